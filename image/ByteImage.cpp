@@ -1,0 +1,64 @@
+#include "ByteImage.h"
+
+#include <cstdlib>
+
+#include "ImageLimits.h"
+
+ByteImage::~ByteImage() { Free(); }
+
+void ByteImage::Allocate(int w, int h) {
+  if (w == width && h == height) return;
+  Free();
+  if (w == 0 || h == 0) return;
+  uint64_t pixelBytes = 0;
+  if (!ImageByteCount(w, h, 3, &pixelBytes)) return;
+  const int64_t rowBytes = StrideFor(w);
+  unsigned char** newRows = static_cast<unsigned char**>(std::malloc(size_t(h) * sizeof(unsigned char*)));
+  if (!newRows) return;
+  unsigned char* block = static_cast<unsigned char*>(std::malloc(size_t(rowBytes) * size_t(h)));
+  if (!block) {
+    std::free(newRows);
+    return;
+  }
+  for (int i = 0; i < h; ++i) newRows[i] = block + size_t(i) * size_t(rowBytes);
+  rows = newRows;
+  width = w;
+  height = h;
+  stride = int32_t(rowBytes);
+  InitHeader();
+}
+
+void ByteImage::Free() {
+  if (rows) {
+    std::free(rows[0]);
+    std::free(rows);
+  }
+  rows = nullptr;
+  width = height = 0;
+}
+
+void ByteImage::InitHeader() {
+  header = BITMAPINFOHEADER();
+  header.biSize = kBitmapInfoHeaderSize;
+  header.biWidth = width;
+  header.biHeight = height;
+  header.biPlanes = 1;
+  header.biBitCount = 24;
+  header.biCompression = BI_RGB;
+  header.biSizeImage = 0;
+  header.biXPelsPerMeter = 2834;
+  header.biYPelsPerMeter = 2834;
+  header.biClrUsed = 0;
+  header.biClrImportant = 0;
+}
+
+void ByteImage::Fill(unsigned char red, unsigned char blue, unsigned char green) {
+  for (int y = 0; y < height; ++y) {
+    unsigned char* p = rows[y];
+    for (int x = 0; x < width; ++x, p += 3) {
+      p[0] = blue;
+      p[1] = green;
+      p[2] = red;
+    }
+  }
+}

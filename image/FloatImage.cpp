@@ -1,0 +1,179 @@
+#include "FloatImage.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <utility>
+
+#include "ImageLimits.h"
+
+FloatImage::FloatImage(const FloatImage& source) { *this = source; }
+
+FloatImage& FloatImage::operator=(const FloatImage& source) {
+  if (this == &source) return *this;
+  SetSize(source.width, source.height);
+  if (source.rows && rows)
+    std::memcpy(rows[0], source.rows[0], size_t(source.PixelCount()) * sizeof(FloatPixel));
+  else
+    Free();
+  return *this;
+}
+
+FloatImage::~FloatImage() { Free(); }
+
+void FloatImage::SetSize(int w, int h) {
+  if (w == width && h == height) return;
+  Free();
+  if (w == 0 || h == 0) return;
+  uint64_t bytes = 0;
+  if (!ImageByteCount(w, h, sizeof(FloatPixel), &bytes)) return;
+  FloatPixel** newRows = static_cast<FloatPixel**>(std::malloc(size_t(h) * sizeof(FloatPixel*)));
+  if (!newRows) return;
+  FloatPixel* block = static_cast<FloatPixel*>(std::malloc(size_t(bytes)));
+  if (!block) {
+    std::free(newRows);
+    return;
+  }
+  for (int i = 0; i < h; ++i) newRows[i] = block + size_t(i) * size_t(w);
+  rows = newRows;
+  width = w;
+  height = h;
+}
+
+void FloatImage::Free() {
+  if (rows) {
+    std::free(rows[0]);
+    std::free(rows);
+  }
+  rows = nullptr;
+  width = height = 0;
+}
+
+void FloatImage::Swap(FloatImage& other) {
+  std::swap(rows, other.rows);
+  std::swap(width, other.width);
+  std::swap(height, other.height);
+}
+
+void FloatImage::SwapByteOrder() {
+  if (!rows) return;
+  unsigned char* p = reinterpret_cast<unsigned char*>(rows[0]);
+  const size_t floats = size_t(PixelCount()) * 3;
+  for (size_t i = 0; i < floats; ++i, p += 4) {
+    std::swap(p[0], p[3]);
+    std::swap(p[1], p[2]);
+  }
+}
+
+void FloatImage::ScaleChannels(float r, float g, float b) {
+  if (!rows) return;
+  FloatPixel* p = rows[0];
+  for (int64_t i = 0, n = PixelCount(); i < n; ++i, ++p) {
+    p->r = float(double(p->r) * r);
+    p->g = float(double(p->g) * g);
+    p->b = float(double(p->b) * b);
+  }
+}
+
+void FloatImage::Scale(float s) { ScaleChannels(s, s, s); }
+
+void FloatImage::Vignette(float inner, float outer) {
+  if (!rows) return;
+  const int cx = width / 2, cy = height / 2;
+  for (int y = 0; y < height; ++y) {
+    FloatPixel* p = rows[y];
+    for (int x = 0; x < width; ++x, ++p) {
+      const double dx = x - cx, dy = y - cy;
+      const double d = std::sqrt(dx * dx + dy * dy);
+      if (d <= inner) continue;
+      double factor = 0.0;
+      if (d < outer) {
+        const float t = (float(d) - inner) / (outer - inner);
+        const float u = 2.0f * (1.0f - t) - 1.0f;
+        // Share of a disc's area on one side of a chord at signed distance u.
+        factor = 0.6366197723675814 *
+                 (0.7853981633974483 + (u * std::sqrt(1.0 - double(u) * u) + std::asin(double(u))) * 0.5);
+      }
+      p->r = float(p->r * factor);
+      p->g = float(p->g * factor);
+      p->b = float(p->b * factor);
+    }
+  }
+}
+
+void FloatImage::SepiaTint(float r, float g, float b) {
+  if (!rows) return;
+  FloatPixel* p = rows[0];
+  for (int64_t i = 0, n = PixelCount(); i < n; ++i, ++p) {
+    const double y = 0.3f * double(p->r) + 0.1f * double(p->b) + 0.6f * double(p->g);
+    p->r = float(r * y);
+    p->g = float(g * y);
+    p->b = float(b * y);
+  }
+}
+
+void FloatImage::Rotate90() {
+  if (!rows) return;
+  FloatImage rotated;
+  rotated.SetSize(height, width);
+  if (!rotated.rows) return;
+  for (int i = 0; i < height; ++i)
+    for (int j = 0; j < width; ++j) rotated.rows[j][i] = rows[i][j];
+  Swap(rotated);
+  for (int y = 0; y < height; ++y) {
+    FloatPixel* row = rows[y];
+    for (int c = 0; c < width - 1 - c; ++c) std::swap(row[c], row[width - 1 - c]);
+  }
+}
+
+void FloatImage::Convolve(const FloatImage& kernel) {
+  if (!rows) return;
+  FloatImage result;
+  result.SetSize(width, height);
+  if (!result.rows) return;
+  const int kw = kernel.width, kh = kernel.height;
+  const int cx = kw / 2, cy = kh / 2;
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      double sum[3] = {0, 0, 0}, outside[3] = {0, 0, 0};
+      for (int j = 0; j < kh; ++j) {
+        const int sy = y + j - cy;
+        for (int k = 0; k < kw; ++k) {
+          const int sx = x + k - cx;
+          const FloatPixel& w = kernel.rows[j][k];
+          if (sx >= 0 && sx < width && sy >= 0 && sy < height) {
+            const FloatPixel& v = rows[sy][sx];
+            sum[0] += double(v.r) * w.r;
+            sum[1] += double(v.g) * w.g;
+            sum[2] += double(v.b) * w.b;
+          } else {
+            outside[0] += w.r;
+            outside[1] += w.g;
+            outside[2] += w.b;
+          }
+        }
+      }
+      FloatPixel& out = result.rows[y][x];
+      out.r = float(sum[0] / (1.0 - outside[0]));
+      out.g = float(sum[1] / (1.0 - outside[1]));
+      out.b = float(sum[2] / (1.0 - outside[2]));
+    }
+  }
+  Swap(result);
+}
+
+void FloatImage::CopyRectTo(FloatImage& dst, int dstX, int dstY, int srcX, int srcY, int w, int h) const {
+  if (w < 0) w = width + 1 + w;
+  if (h < 0) h = height + 1 + h;
+  if (srcX < 0) { w += srcX; dstX -= srcX; srcX = 0; }
+  if (srcY < 0) { h += srcY; dstY -= srcY; srcY = 0; }
+  if (dstX < 0) { srcX -= dstX; w += dstX; dstX = 0; }
+  if (dstY < 0) { srcY -= dstY; h += dstY; dstY = 0; }
+  if (srcX + w > width) w = width - srcX;
+  if (srcY + h > height) h = height - srcY;
+  if (dstX + w > dst.width) w = dst.width - dstX;
+  if (dstY + h > dst.height) h = dst.height - dstY;
+  if (w <= 0 || h <= 0 || !rows || !dst.rows) return;
+  for (int j = 0; j < h; ++j)
+    std::memmove(dst.rows[dstY + j] + dstX, rows[srcY + j] + srcX, size_t(w) * sizeof(FloatPixel));
+}

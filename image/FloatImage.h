@@ -1,0 +1,92 @@
+#pragma once
+// The one in-memory image: three 32-bit float channels of linear light, row 0 at
+// the top, all pixels in one block. Readers and writers of each file format are
+// members declared here and defined in that format's own source file.
+#include <cstdint>
+
+#include "BitmapInfoHeader.h"
+
+struct FloatPixel {
+  float r, g, b;
+  FloatPixel() = default;
+  FloatPixel(float red, float green, float blue) : r(red), g(green), b(blue) {}
+  double Luminance() const { return 0.299f * double(r) + 0.587f * double(g) + 0.114f * double(b); }
+  void Scale(float s) {
+    r = float(double(r) * s);
+    g = float(double(g) * s);
+    b = float(double(b) * s);
+  }
+};
+
+class FloatImage {
+ public:
+  FloatPixel** rows = nullptr;
+  int32_t width = 0;
+  int32_t height = 0;
+
+  FloatImage() = default;
+  FloatImage(const FloatImage& source);
+  FloatImage& operator=(const FloatImage& source);
+  ~FloatImage();
+
+  bool IsEmpty() const { return rows == nullptr; }
+  FloatPixel* Pixels() const { return rows ? rows[0] : nullptr; }
+  int64_t PixelCount() const { return int64_t(width) * height; }
+
+  // Keeps the pixels when the size is unchanged; otherwise fresh, uninitialised
+  // pixels. Refuses negative, overflowing or absurd sizes (the image stays empty).
+  void SetSize(int width, int height);
+  void Free();
+  void Swap(FloatImage& other);
+
+  void SwapByteOrder();
+  void ScaleChannels(float r, float g, float b);
+  void Scale(float s);
+  void Vignette(float inner, float outer);
+  void SepiaTint(float r, float g, float b);
+  void Rotate90();
+  void Convolve(const FloatImage& kernel);
+  void CopyRectTo(FloatImage& destination, int dstX, int dstY, int srcX, int srcY, int width,
+                  int height) const;
+
+  // Radiance RGBE (RadianceFile.cpp): 1 standard orientation, 2 any other, 0 failure.
+  int ReadRadiance(const char* path);
+  int WriteRadiance(const char* path) const;
+
+  // PFM and headerless raw samples (PfmFile.cpp, RawFile.cpp).
+  int ReadPFM(const char* path);
+  int WritePFM(const char* path) const;
+  int WriteRawFloat(const char* path) const;
+  int ReadRaw8(const char* path, int width, int height, int rgb, float gamma, int headerBytes);
+  int ReadRawS16(const char* path, int width, int height, int rgb, int swap, int headerBytes);
+  int ReadRawU16(const char* path, int width, int height, int rgb, int swap, int headerBytes);
+  int ReadRawS32(const char* path, int width, int height, int rgb, int swap, int headerBytes);
+  int ReadRawU32(const char* path, int width, int height, int rgb, int swap, int headerBytes);
+  int ReadRawFloat(const char* path, int width, int height, int rgb, int swap, int headerBytes);
+
+  // BMP and packed bitmaps (BmpFile.cpp).
+  int ReadBMPWithCurves(const char* path, const float* red, const float* green, const float* blue);
+  int ReadBMP(const char* path, float gamma);
+  int WriteBMP(const char* path, float exposure, float gamma) const;
+  // packed: the 40-byte info header (little-endian), colour table and pixels in
+  // one buffer of packedBytes bytes, as the clipboard hands it over.
+  int FromDIBWithCurves(const unsigned char* packed, uint64_t packedBytes, const float* red,
+                        const float* green, const float* blue);
+  int FromDIB(const unsigned char* packed, uint64_t packedBytes, float gamma);
+
+  // PPM (PpmFile.cpp).
+  int ReadPPMWithCurves(const char* path, const float* red, const float* green, const float* blue);
+  int ReadPPM(const char* path, float gamma);
+  int WritePPM(const char* path, float exposure, float gamma) const;
+
+  // JPEG (JpegFile.cpp).
+  int ReadJPEGWithCurves(const char* path, const float* red, const float* green, const float* blue);
+  int ReadJPEG(const char* path, float gamma);
+  int WriteJPEG(const char* path, float exposure, float gamma) const;
+
+  // TIFF (TiffFloatFile.cpp): 8-, 16- and 32-bit float, LogL and LogLuv readers;
+  // the writer writes 32-bit float.
+  int ReadTIFFWithCurves(const char* path, const float* red, const float* green, const float* blue);
+  int ReadTIFF(const char* path, float gamma, int* bits);
+  int WriteTIFF(const char* path) const;
+};

@@ -1,0 +1,40 @@
+#pragma once
+// Helpers shared by every test program: scratch files, byte fixtures and the
+// outside tools that serve as independent oracles.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+namespace testsupport {
+
+// A fresh folder for this test program (made once, under $TMPDIR or /tmp).
+const std::string& TempDir();
+// TempDir()/name.
+std::string TempPath(const std::string& name);
+
+bool ReadFileBytes(const std::string& path, std::vector<uint8_t>* bytes);
+bool WriteFileBytes(const std::string& path, const std::vector<uint8_t>& bytes);
+bool WriteFileText(const std::string& path, const std::string& text);
+bool FileExists(const std::string& path);
+
+// Runs a shell command line (tests only), collecting stdout and stderr; returns
+// the exit status, or -1 when it could not run.
+int RunCommand(const std::string& command, std::string* output = nullptr);
+// Quotes one argument for RunCommand.
+std::string ShellQuote(const std::string& arg);
+// True when an executable of that name is on PATH.
+bool HaveTool(const std::string& name);
+
+}  // namespace testsupport
+
+// Skips the test when an oracle tool is missing, or fails it when
+// LUMIVEX_REQUIRE_TOOLS is set (./test.sh installs them all, so CI must have them).
+#define REQUIRE_TOOL(name)                                                          \
+  do {                                                                              \
+    if (!testsupport::HaveTool(name)) {                                             \
+      if (std::getenv("LUMIVEX_REQUIRE_TOOLS")) FAIL() << "missing tool " << name;  \
+      GTEST_SKIP() << "missing tool " << name;                                      \
+    }                                                                               \
+  } while (0)
