@@ -1,0 +1,23 @@
+#pragma once
+// Display settings shared by every image view for one run (user-interface
+// thread only).
+#include "image/BitmapInfoHeader.h"  // COLORREF
+
+// Shown channels: 1 red, 2 green, 4 blue. A single bit shows that channel as grey.
+extern int ChannelMask;
+
+// Painted around the image, and over the whole view when there is no image.
+constexpr COLORREF DisplayBackgroundColour = 5 | (0 << 8) | (74 << 16);
+
+// The colour chooser's custom colours for the negative colour, kept between uses.
+extern COLORREF NegativeCustomColours[16];
+
+// How views draw their selection.
+enum CropAreaMode { CropNone = 0, CropInvert = 1, CropBlack = 2 };
+struct SelectionDrawOptions {
+  bool dashedOutline = true;
+  bool circle = false;
+  int cropAreaMode = CropNone;
+  bool restrictToImage = true;
+};
+extern SelectionDrawOptions SelectionOptions;
