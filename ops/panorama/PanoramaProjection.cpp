@@ -1,0 +1,195 @@
+#include "PanoramaProjection.h"
+
+#include <cmath>
+
+// Angles and radii are kept as floats, everything else in double: stored
+// conversions depend on exactly this rounding, so it must not be "improved".
+
+namespace {
+
+const Vector2d kNoPixel(2.0, 2.0);
+const Vector3 kNoDirection(2.0f, 2.0f, 2.0f);
+
+constexpr double kInvTwoPi = 0.15915494309189535;
+constexpr double kInvPi = 0.3183098861837907;
+constexpr double kPi = 3.141592653589793;
+constexpr double kTwoPi = 6.283185307179586;
+constexpr double kHalfPi = 1.5707963267948966;
+// Not 1/6: the cube faces were always laid out with this decimal.
+constexpr double kCrossScale = 0.16666;
+
+// The disc formats share theta (angle from forward) and phi (angle about the
+// forward axis from the right toward up).
+Vector2d DiscPoint(float r, float phi) {
+  return Vector2d(0.5 + r * std::cos(double(phi)), 0.5 - r * std::sin(double(phi)));
+}
+
+struct DiscPolar {
+  float r, phi;
+};
+
+DiscPolar ImagePolar(double u, double v) {
+  const double x = 2.0 * (u - 0.5), y = -2.0 * (v - 0.5);
+  return {float(std::sqrt(x * x + y * y)), float(std::atan2(y, x))};
+}
+
+Vector3 DiscDirection(float theta, float phi) {
+  const double s = std::sin(double(theta));
+  return Vector3(float(s * std::cos(double(phi))), float(s * std::sin(double(phi))),
+                 float(-std::cos(double(theta))));
+}
+
+Vector3 Normalized(double x, double y, double z) {
+  Vector3 d{float(x), float(y), float(z)};
+  d.Normalize();
+  return d;
+}
+
+}  // namespace
+
+Vector2d NoneDirectionToImage(const Vector3&) { return kNoPixel; }
+Vector3 NoneImageToDirection(double, double) { return kNoDirection; }
+
+Vector2d MirroredBallDirectionToImage(const Vector3& d) {
+  const float theta = float(std::acos(-double(d.z)));
+  const float phi = float(std::atan2(double(d.y), double(d.x)));
+  const float r = float(0.5 * std::sin(theta * 0.5));
+  return DiscPoint(r, phi);
+}
+
+Vector2d MirroredBallCloseupDirectionToImage(const Vector3& d) {
+  const float theta = float(std::acos(-double(d.z)));
+  if (theta > kHalfPi) return kNoPixel;
+  const float phi = float(std::atan2(double(d.y), double(d.x)));
+  const float r = float(std::sin(theta * 0.5) / std::sqrt(2.0));
+  return DiscPoint(r, phi);
+}
+
+Vector2d LightProbeDirectionToImage(const Vector3& d) {
+  const float theta = float(std::acos(-double(d.z)));
+  const float phi = float(std::atan2(double(d.y), double(d.x)));
+  const float r = float(theta * kInvTwoPi);
+  return DiscPoint(r, phi);
+}
+
+Vector2d LatitudeLongitudeDirectionToImage(const Vector3& d) {
+  return Vector2d(std::atan2(double(d.x), -double(d.z)) * kInvTwoPi + 0.5,
+                  std::acos(double(d.y)) * kInvPi);
+}
+
+Vector2d VerticalCrossDirectionToImage(const Vector3& d) {
+  const double x = d.x, y = d.y, z = d.z;
+  const double ax = std::fabs(x), ay = std::fabs(y), az = std::fabs(z);
+  const double c = kCrossScale;
+  // z wins every tie it is part of; y wins a tie with x alone.
+  if (ax > ay && ax > az) {
+    if (x < 0) return Vector2d(c * (z / x + 1.0), 0.375 + 0.125 * (y / x));
+    return Vector2d(0.8333333333333334 + c * (z / x), 0.375 - 0.125 * (y / x));
+  }
+  if (ay >= ax && ay > az) {
+    if (y < 0) return Vector2d(0.5 - c * (x / y), 0.625 - 0.125 * (z / y));
+    return Vector2d(0.5 + c * (x / y), 0.125 * (1.0 - z / y));
+  }
+  if (z < 0) return Vector2d(0.5 - c * (x / z), 0.375 + 0.125 * (y / z));
+  return Vector2d(0.5 + c * (x / z), 0.875 + 0.125 * (y / z));
+}
+
+Vector2d PerspectiveDirectionToImage(const Vector3&) { return Vector2d(0.0, 0.0); }
+
+Vector3 MirroredBallImageToDirection(double u, double v) {
+  const DiscPolar p = ImagePolar(u, v);
+  if (p.r > 1.0f) return kNoDirection;
+  return DiscDirection(float(2.0 * std::asin(double(p.r))), p.phi);
+}
+
+Vector3 MirroredBallCloseupImageToDirection(double u, double v) {
+  const DiscPolar p = ImagePolar(u, v);
+  const float r = float(p.r * std::sqrt(2.0) * 0.5);
+  if (r > 1.0f) return kNoDirection;
+  return DiscDirection(float(2.0 * std::asin(double(r))), p.phi);
+}
+
+Vector3 LightProbeImageToDirection(double u, double v) {
+  const DiscPolar p = ImagePolar(u, v);
+  if (p.r > 1.0f) return kNoDirection;
+  return DiscDirection(float(p.r * kPi), p.phi);
+}
+
+Vector3 LatitudeLongitudeImageToDirection(double u, double v) {
+  const float phi = float((u - 0.5) * kTwoPi);
+  const float theta = float(v * kPi);
+  const double s = std::sin(double(theta));
+  return Vector3(float(s * std::sin(double(phi))), float(std::cos(double(theta))),
+                 float(-s * std::cos(double(phi))));
+}
+
+Vector3 VerticalCrossImageToDirection(double u, double v) {
+  const int column = int(double(2.99999f) * u);
+  const int row = int(double(3.99999f) * v);
+  switch (column + 3 * row) {
+    case 1:  // up
+      return Normalized(6.0 * (u - 0.5), 1.0, -8.0 * (v - 0.125));
+    case 3:  // left
+      return Normalized(-1.0, -8.0 * (v - 0.375), -6.0 * (u - kCrossScale));
+    case 4:  // front
+      return Normalized(6.0 * (u - 0.5), -8.0 * (v - 0.375), -1.0);
+    case 5:  // right
+      return Normalized(1.0, -8.0 * (v - 0.375), 6.0 * (u - 0.8333333333333334));
+    case 7:  // down
+      return Normalized(6.0 * (u - 0.5), -1.0, 8.0 * (v - 0.625));
+    case 10:  // back, stored upside down so that its top edge meets the down face
+      return Normalized(6.0 * (u - 0.5), 8.0 * (v - 0.875), 1.0);
+    default:
+      return kNoDirection;
+  }
+}
+
+Vector3 PerspectiveImageToDirection(double u, double v) {
+  // An 80-degree half angle; the vertical scale is a quarter of the horizontal
+  // one and the image's top row looks below the forward axis.
+  static const float k = float(2.0 * std::tan(double(1.3962634f)));
+  return Normalized((u - 0.5) * k / 2.0, (v - 0.5) * (k / 4.0f) / 2.0, -1.0);
+}
+
+const DirectionToImageFn DirectionToImageMaps[kPanoramaFormatCount] = {
+    NoneDirectionToImage,
+    MirroredBallDirectionToImage,
+    MirroredBallCloseupDirectionToImage,
+    LightProbeDirectionToImage,
+    LatitudeLongitudeDirectionToImage,
+    VerticalCrossDirectionToImage,
+    LatitudeLongitudeDirectionToImage,
+    LatitudeLongitudeDirectionToImage,
+    LatitudeLongitudeDirectionToImage,
+    PerspectiveDirectionToImage,
+};
+
+const ImageToDirectionFn ImageToDirectionMaps[kPanoramaFormatCount] = {
+    NoneImageToDirection,
+    MirroredBallImageToDirection,
+    MirroredBallCloseupImageToDirection,
+    LightProbeImageToDirection,
+    LatitudeLongitudeImageToDirection,
+    VerticalCrossImageToDirection,
+    LatitudeLongitudeImageToDirection,
+    LatitudeLongitudeImageToDirection,
+    LatitudeLongitudeImageToDirection,
+    PerspectiveImageToDirection,
+};
+
+const int SuggestedAspectTable[kPanoramaFormatCount][2] = {
+    {1, 1}, {1, 1}, {1, 1}, {1, 1}, {2, 1}, {3, 4}, {4, 3}, {6, 1}, {1, 1}, {1, 1},
+};
+
+DirectionToImageFn GetDirectionToImageMap(PanoramaFormat format) {
+  return DirectionToImageMaps[int(format)];
+}
+
+ImageToDirectionFn GetImageToDirectionMap(PanoramaFormat format) {
+  return ImageToDirectionMaps[int(format)];
+}
+
+void GetSuggestedAspect(PanoramaFormat format, int* width, int* height) {
+  *width = SuggestedAspectTable[int(format)][0];
+  *height = SuggestedAspectTable[int(format)][1];
+}
