@@ -115,16 +115,14 @@ int CompareStrings(const void* a, const void* b) {
 }
 
 TEST(SchmArrayTest, SortMovesClassElementsAsObjects) {
-  // Long strings live on the heap; sorting them as raw bytes would corrupt them.
+  // Short strings point into their own object; moved as raw bytes (as the C
+  // library's sort moves them) they would read each other's characters.
   SCHMARRAY<std::string> a(0);
-  const std::vector<std::string> words = {"pear", "apple", "fig", "kiwi", "banana", "cherry"};
-  for (const std::string& w : words) a.Append(w + std::string(30, '-'));
+  for (const char* w : {"pear", "apple", "fig", "kiwi", "banana", "cherry", "date"}) a.Append(w);
   a.Sort(CompareStrings);
-  std::vector<std::string> sorted(a.data, a.data + a.count);
-  std::vector<std::string> expected;
-  for (const char* w : {"apple", "banana", "cherry", "fig", "kiwi", "pear"})
-    expected.push_back(w + std::string(30, '-'));
-  EXPECT_EQ(sorted, expected);
+  const std::vector<std::string> sorted(a.data, a.data + a.count);
+  EXPECT_EQ(sorted,
+            (std::vector<std::string>{"apple", "banana", "cherry", "date", "fig", "kiwi", "pear"}));
 }
 
 // Records the hooks, and shows that Append grows through the virtual Grow.
