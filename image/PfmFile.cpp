@@ -1,0 +1,113 @@
+// Portable float maps: reads "PF" (RGB) and "Pf" (grey, copied into all three
+// channels) in either byte order; writes "PF" little-endian with scale -1.
+// The scale's sign picks the byte order (positive: big-endian); its magnitude is
+// never applied. Exactly one character is taken after the height and after the
+// scale, so a header written with CR LF puts the data one byte early.
+#include <clocale>
+#include <cstdio>
+#include <locale.h>
+#include <new>
+#include <vector>
+
+#include "AtomicFile.h"
+#include "ByteOrder.h"
+#include "FileLength.h"
+#include "FloatImage.h"
+#include "ImageLimits.h"
+
+namespace {
+
+// The scale is text: parse and print it with the C numeric locale whatever the
+// process's locale is.
+class CNumericLocale {
+ public:
+  CNumericLocale() : c_(newlocale(LC_NUMERIC_MASK, "C", locale_t(0))) {
+    if (c_) previous_ = uselocale(c_);
+  }
+  ~CNumericLocale() {
+    if (c_) {
+      uselocale(previous_);
+      freelocale(c_);
+    }
+  }
+  CNumericLocale(const CNumericLocale&) = delete;
+  CNumericLocale& operator=(const CNumericLocale&) = delete;
+
+ private:
+  locale_t c_;
+  locale_t previous_ = locale_t(0);
+};
+
+}  // namespace
+
+int FloatImage::ReadPFM(const char* path) {
+  ReadStream file(path);
+  if (!file) return 0;
+  FILE* f = file.get();
+  unsigned char magic[3];
+  if (std::fread(magic, 1, 3, f) != 3 || magic[0] != 'P' || (magic[1] != 'F' && magic[1] != 'f'))
+    return 0;
+  const int channels = magic[1] == 'F' ? 3 : 1;
+
+  CNumericLocale cLocale;
+  int w = 0, h = 0;
+  char separator;
+  if (std::fscanf(f, "%d %d%c", &w, &h, &separator) < 2 || w <= 0 || h <= 0) return 0;
+  float scale = 0.0f;
+  if (std::fscanf(f, "%f%c", &scale, &separator) < 1) scale = 0.0f;
+  const bool bigEndian = scale > 0.0f;  // false for zero, negative and NaN
+
+  // Refuse a header that promises more floats than the file holds before
+  // allocating anything.
+  uint64_t dataBytes = 0;
+  if (!ImageByteCount(w, h, int64_t(channels) * 4, &dataBytes)) return 0;
+  const int64_t remaining = RemainingFileBytes(f);
+  if (remaining < 0 || dataBytes > uint64_t(remaining)) return 0;
+
+  try {
+    std::vector<unsigned char> row(size_t(w) * size_t(channels) * 4);
+    SetSize(w, h);
+    if (!rows) return 0;
+    // The first row of the file is the bottom row of the picture.
+    for (int i = 0; i < h; ++i) {
+      if (std::fread(row.data(), 1, row.size(), f) != row.size()) return 0;
+      FloatPixel* out = rows[h - 1 - i];
+      const unsigned char* p = row.data();
+      for (int x = 0; x < w; ++x) {
+        float v[3];
+        for (int c = 0; c < channels; ++c, p += 4) v[c] = BitsToFloat(bigEndian ? GetBE32(p) : GetLE32(p));
+        out[x] = channels == 3 ? FloatPixel(v[0], v[1], v[2]) : FloatPixel(v[0], v[0], v[0]);
+      }
+    }
+  } catch (const std::bad_alloc&) {
+    return 0;
+  }
+  return 1;
+}
+
+int FloatImage::WritePFM(const char* path) const {
+  AtomicFile out(path);
+  if (!out.ok()) return 0;
+  FILE* f = out.stream();
+  {
+    CNumericLocale cLocale;
+    if (std::fprintf(f, "PF\n%d %d\n%f\n", width, height, -1.0) < 0) return 0;
+  }
+  if (rows) {
+    try {
+      std::vector<unsigned char> bytes(size_t(width) * 12);
+      for (int y = height - 1; y >= 0; --y) {
+        unsigned char* p = bytes.data();
+        for (int x = 0; x < width; ++x, p += 12) {
+          PutLE32(p, FloatBits(rows[y][x].r));
+          PutLE32(p + 4, FloatBits(rows[y][x].g));
+          PutLE32(p + 8, FloatBits(rows[y][x].b));
+        }
+        if (std::fwrite(bytes.data(), 1, bytes.size(), f) != bytes.size()) return 0;
+      }
+    } catch (const std::bad_alloc&) {
+      return 0;
+    }
+  }
+  return out.commit() ? 1 : 0;
+}

@@ -1,0 +1,119 @@
+// Headerless raw samples: 8-bit (through the gamma table), signed and unsigned
+// 16- and 32-bit integers (unscaled) and 32-bit floats, grey or RGB, after a
+// header of any length. Samples are little-endian unless swapped. The integer and
+// 8-bit readers put the file's first row at the bottom of the picture; the float
+// reader and writer keep it at the top, so a saved ".float" reads back upright.
+#include <cstdio>
+#include <new>
+#include <vector>
+
+#include "AtomicFile.h"
+#include "ByteOrder.h"
+#include "FileLength.h"
+#include "FloatImage.h"
+#include "GammaTable.h"
+#include "ImageLimits.h"
+
+namespace {
+
+// convert(bytes of one sample) -> value.
+template <class Convert>
+int ReadRawSamples(FloatImage* image, const char* path, int w, int h, int rgb, int headerBytes,
+                   int sampleBytes, bool firstRowAtBottom, Convert convert) {
+  if (headerBytes < 0) return 0;
+  ReadStream file(path);
+  if (!file) return 0;
+  FILE* f = file.get();
+  if (std::fseek(f, headerBytes, SEEK_SET) != 0) return 0;
+  const int samplesPerPixel = rgb ? 3 : 1;
+  uint64_t dataBytes = 0;
+  if (!ImageByteCount(w, h, int64_t(samplesPerPixel) * sampleBytes, &dataBytes)) return 0;
+  // A header that skips past the end leaves a negative remainder.
+  const int64_t remaining = RemainingFileBytes(f);
+  if (remaining < 0 || dataBytes > uint64_t(remaining)) return 0;
+
+  try {
+    std::vector<unsigned char> row(size_t(w) * size_t(samplesPerPixel) * size_t(sampleBytes));
+    image->SetSize(w, h);
+    if (!image->rows) return 0;
+    for (int i = 0; i < h; ++i) {
+      if (std::fread(row.data(), 1, row.size(), f) != row.size()) return 0;
+      FloatPixel* out = image->rows[firstRowAtBottom ? h - 1 - i : i];
+      const unsigned char* p = row.data();
+      for (int x = 0; x < w; ++x) {
+        if (rgb) {
+          const float r = convert(p), g = convert(p + sampleBytes), b = convert(p + 2 * sampleBytes);
+          out[x] = FloatPixel(r, g, b);
+          p += 3 * sampleBytes;
+        } else {
+          const float v = convert(p);
+          out[x] = FloatPixel(v, v, v);
+          p += sampleBytes;
+        }
+      }
+    }
+  } catch (const std::bad_alloc&) {
+    return 0;
+  }
+  return 1;
+}
+
+}  // namespace
+
+int FloatImage::ReadRaw8(const char* path, int w, int h, int rgb, float gamma, int headerBytes) {
+  SetGammaTable(gamma);
+  const float* table = GammaTable.value;
+  return ReadRawSamples(this, path, w, h, rgb, headerBytes, 1, true,
+                        [table](const unsigned char* p) { return table[*p]; });
+}
+
+int FloatImage::ReadRawS16(const char* path, int w, int h, int rgb, int swap, int headerBytes) {
+  return ReadRawSamples(this, path, w, h, rgb, headerBytes, 2, true, [swap](const unsigned char* p) {
+    return float(int16_t(swap ? GetBE16(p) : GetLE16(p)));
+  });
+}
+
+int FloatImage::ReadRawU16(const char* path, int w, int h, int rgb, int swap, int headerBytes) {
+  return ReadRawSamples(this, path, w, h, rgb, headerBytes, 2, true,
+                        [swap](const unsigned char* p) { return float(swap ? GetBE16(p) : GetLE16(p)); });
+}
+
+int FloatImage::ReadRawS32(const char* path, int w, int h, int rgb, int swap, int headerBytes) {
+  return ReadRawSamples(this, path, w, h, rgb, headerBytes, 4, true, [swap](const unsigned char* p) {
+    return float(int32_t(swap ? GetBE32(p) : GetLE32(p)));
+  });
+}
+
+int FloatImage::ReadRawU32(const char* path, int w, int h, int rgb, int swap, int headerBytes) {
+  return ReadRawSamples(this, path, w, h, rgb, headerBytes, 4, true,
+                        [swap](const unsigned char* p) { return float(swap ? GetBE32(p) : GetLE32(p)); });
+}
+
+int FloatImage::ReadRawFloat(const char* path, int w, int h, int rgb, int swap, int headerBytes) {
+  return ReadRawSamples(this, path, w, h, rgb, headerBytes, 4, false, [swap](const unsigned char* p) {
+    return BitsToFloat(swap ? GetBE32(p) : GetLE32(p));
+  });
+}
+
+int FloatImage::WriteRawFloat(const char* path) const {
+  AtomicFile out(path);
+  if (!out.ok()) return 0;
+  if (rows) {
+    try {
+      std::vector<unsigned char> bytes(size_t(width) * 12);
+      // Top row first: the order ReadRawFloat puts back at the top.
+      for (int y = 0; y < height; ++y) {
+        unsigned char* p = bytes.data();
+        for (int x = 0; x < width; ++x, p += 12) {
+          PutLE32(p, FloatBits(rows[y][x].r));
+          PutLE32(p + 4, FloatBits(rows[y][x].g));
+          PutLE32(p + 8, FloatBits(rows[y][x].b));
+        }
+        if (std::fwrite(bytes.data(), 1, bytes.size(), out.stream()) != bytes.size()) return 0;
+      }
+    } catch (const std::bad_alloc&) {
+      return 0;
+    }
+  }
+  return out.commit() ? 1 : 0;
+}
