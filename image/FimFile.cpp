@@ -1,0 +1,337 @@
+// FIM reader and writer. Reads and writes any channel count and all three
+// channel types; the image functions use three channels of kFimType16. The
+// lossy types round to nearest at their lowest kept bit, so values just below
+// the float maximum round up to infinity, and a channel without a sign plane
+// reads back with every sign clear (-0.0 comes back as +0.0).
+#include "FimFile.h"
+
+#include <cmath>
+#include <cstring>
+#include <new>
+
+#include <zlib.h>
+
+#include "AtomicFile.h"
+#include "ByteOrder.h"
+#include "FileLength.h"
+#include "ImageLimits.h"
+
+namespace {
+
+// Deflate cannot expand its input more than 1032-fold, so a plane needs at least
+// its size / 1032 compressed bytes: that bounds what a file can ask us to allocate.
+constexpr uint64_t kMaxInflateRatio = 1032;
+
+bool WriteWord(FILE* f, uint32_t v) {
+  unsigned char b[4];
+  PutLE32(b, v);
+  return std::fwrite(b, 1, 4, f) == 4;
+}
+
+bool ReadWord(FILE* f, uint32_t* v) {
+  unsigned char b[4];
+  if (std::fread(b, 1, 4, f) != 4) return false;
+  *v = GetLE32(b);
+  return true;
+}
+
+int PlaneCount(uint32_t type) {
+  switch (type) {
+    case kFimType16: return 2;
+    case kFimType24: return 3;
+    case kFimType32: return 4;
+    default: return 0;
+  }
+}
+
+// Lowest bit of each plane in file order; the lowest plane of the exact type
+// holds 7 bits, every other plane 8.
+template <int Planes>
+constexpr int PlaneShift(int i) {
+  return Planes == 2 ? 15 + 8 * i : Planes == 3 ? 7 + 8 * i : (i == 0 ? 0 : 7 + 8 * (i - 1));
+}
+template <int Planes>
+constexpr uint32_t PlaneMask(int i) {
+  return Planes == 4 && i == 0 ? 0x7F : 0xFF;
+}
+
+bool IsNaNBits(uint32_t u) { return (u & 0x7F800000) == 0x7F800000 && (u & 0x007FFFFF) != 0; }
+
+struct FimLayout {
+  int width = 0, height = 0, channels = 0;
+  std::vector<uint32_t> types;
+};
+
+// Header and channel table; the table's size is checked against the file first.
+bool ReadFimLayout(FILE* f, FimLayout* layout) {
+  uint32_t words[6];
+  for (uint32_t& w : words)
+    if (!ReadWord(f, &w)) return false;
+  if (words[0] != kFimMagic || words[1] != kFimVersion || words[2] != kFimHeaderTag) return false;
+  layout->width = int32_t(words[3]);
+  layout->height = int32_t(words[4]);
+  layout->channels = int32_t(words[5]);
+  if (layout->channels <= 0) return false;
+  const int64_t remaining = RemainingFileBytes(f);
+  if (remaining < 0 || int64_t(layout->channels) * 8 > remaining) return false;
+  layout->types.resize(size_t(layout->channels));
+  for (uint32_t& type : layout->types) {
+    uint32_t tag;
+    if (!ReadWord(f, &tag) || !ReadWord(f, &type)) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+int64_t PackSignBits(const float* first, std::vector<uint32_t>* words, int width, int height, int step) {
+  const int64_t count = int64_t(width) * height;
+  const int64_t wordCount = (count + 31) / 32;
+  try {
+    words->assign(size_t(wordCount), 0);
+  } catch (const std::bad_alloc&) {
+    return -1;
+  }
+  uint32_t* out = words->data();
+  for (int64_t k = 0; k < count; ++k)
+    if (FloatBits(first[k * step]) & 0x80000000u) out[k >> 5] |= 0x80000000u >> (k & 31);
+  return wordCount;
+}
+
+int WriteFimChunk(FILE* stream, const FimPlane& plane) {
+  const uint64_t size = uint64_t(plane.width) * uint64_t(plane.height);
+  if (size != plane.bytes.size()) return 1;
+  // Room for data that does not shrink at all.
+  uLongf capacity = uLongf(20 + size + size / 50);
+  if (capacity < compressBound(uLong(size))) capacity = compressBound(uLong(size));
+  std::vector<unsigned char> out;
+  try {
+    out.resize(capacity);
+  } catch (const std::bad_alloc&) {
+    return 1;
+  }
+  if (compress(out.data(), &capacity, plane.bytes.data(), uLong(size)) != Z_OK) return 1;
+  if (capacity > 0xFFFFFFFFu) return 1;
+  if (!WriteWord(stream, kFimChunkTag) || !WriteWord(stream, uint32_t(capacity))) return 1;
+  return std::fwrite(out.data(), 1, capacity, stream) == capacity ? 0 : 1;
+}
+
+int ReadFimChunk(FILE* stream, FimPlane* plane, int width, int height) {
+  uint32_t length;
+  if (width <= 0 || height <= 0 || !ReadWord(stream, &length)) return 1;
+  const uint64_t size = uint64_t(width) * uint64_t(height);
+  const int64_t remaining = RemainingFileBytes(stream);
+  if (remaining < 0 || length > uint64_t(remaining) || size > kMaxInflateRatio * length) return 1;
+  std::vector<unsigned char> packed;
+  try {
+    packed.resize(length);
+    plane->bytes.resize(size_t(size));
+  } catch (const std::bad_alloc&) {
+    return 1;
+  }
+  plane->width = width;
+  plane->height = height;
+  if (std::fread(packed.data(), 1, length, stream) != length) return 1;
+  uLongf produced = uLongf(size);
+  if (uncompress(plane->bytes.data(), &produced, packed.data(), length) != Z_OK) return 1;
+  // A short plane would leave values undefined: refuse the file.
+  return produced == size ? 0 : 1;
+}
+
+int WriteFimSignPlane(FILE* stream, const float* first, int width, int height, int step) {
+  std::vector<uint32_t> words;
+  const int64_t wordCount = PackSignBits(first, &words, width, height, step);
+  if (wordCount < 0 || wordCount * 4 > INT32_MAX) return 1;
+  FimPlane plane;
+  try {
+    plane.bytes.resize(size_t(wordCount) * 4);
+  } catch (const std::bad_alloc&) {
+    return 1;
+  }
+  for (int64_t w = 0; w < wordCount; ++w) PutLE32(&plane.bytes[size_t(w) * 4], words[size_t(w)]);
+  plane.width = int(wordCount * 4);
+  plane.height = 1;
+  return WriteFimChunk(stream, plane);
+}
+
+int ReadFimSignPlane(FILE* stream, float* first, int width, int height, int step) {
+  const int64_t count = int64_t(width) * height;
+  const int64_t bytes = (count + 31) / 32 * 4;
+  uint32_t tag;
+  if (bytes > INT32_MAX || !ReadWord(stream, &tag) || tag != kFimChunkTag) return 1;
+  FimPlane plane;
+  if (ReadFimChunk(stream, &plane, int(bytes), 1) != 0) return 1;
+  const unsigned char* p = plane.bytes.data();
+  for (int64_t k = 0; k < count; ++k) {
+    const uint32_t word = GetLE32(p + (k >> 5) * 4);
+    if (word & (0x80000000u >> (k & 31))) {
+      float& v = first[k * step];
+      v = BitsToFloat(FloatBits(v) | 0x80000000u);
+    }
+  }
+  return 0;
+}
+
+template <int Planes>
+int FimChannel<Planes>::WriteFimChannel(FILE* stream, const float* first, int width, int height,
+                                        int step) {
+  if (!ImageByteCount(width, height, 1)) return 1;
+  const int64_t count = int64_t(width) * height;
+  FimPlane planes[Planes];
+  try {
+    for (FimPlane& plane : planes) {
+      plane.width = width;
+      plane.height = height;
+      plane.bytes.resize(size_t(count));
+    }
+  } catch (const std::bad_alloc&) {
+    return 1;
+  }
+  constexpr uint32_t round = Planes == 2 ? 0x4000 : Planes == 3 ? 0x40 : 0;
+  bool needSigns = false;
+  for (int64_t k = 0; k < count; ++k) {
+    const uint32_t bits = FloatBits(first[k * step]);
+    if (IsNaNBits(bits) || (bits & 0x80000000u && (bits & 0x7FFFFFFF) != 0)) needSigns = true;
+    uint32_t u = bits & 0x7FFFFFFF;
+    if ((u & 0x7F800000) != 0x7F800000)
+      u += round;
+    else if (u & 0x007FFFFF)
+      u |= 0x00400000;  // keeps a NaN's mantissa non-zero after truncation
+    for (int i = 0; i < Planes; ++i)
+      planes[i].bytes[size_t(k)] = uint8_t((u >> PlaneShift<Planes>(i)) & PlaneMask<Planes>(i));
+  }
+  for (const FimPlane& plane : planes)
+    if (WriteFimChunk(stream, plane) != 0) return 1;
+  if (!WriteWord(stream, needSigns ? kFimSignPlane : kFimNoSignPlane)) return 1;
+  return needSigns ? WriteFimSignPlane(stream, first, width, height, step) : 0;
+}
+
+template <int Planes>
+int FimChannel<Planes>::ReadFimChannel(FILE* stream, float* first, int width, int height, int step) {
+  if (!ImageByteCount(width, height, 1)) return 1;
+  const int64_t count = int64_t(width) * height;
+  FimPlane planes[Planes];
+  for (FimPlane& plane : planes) {
+    uint32_t tag;
+    if (!ReadWord(stream, &tag) || tag != kFimChunkTag) return 1;
+    if (ReadFimChunk(stream, &plane, width, height) != 0) return 1;
+  }
+  uint32_t signWord;
+  if (!ReadWord(stream, &signWord)) return 1;
+  if (signWord != kFimSignPlane && signWord != kFimNoSignPlane) return 1;
+  for (int64_t k = 0; k < count; ++k) {
+    uint32_t u = 0;
+    for (int i = 0; i < Planes; ++i) u |= uint32_t(planes[i].bytes[size_t(k)]) << PlaneShift<Planes>(i);
+    first[k * step] = BitsToFloat(u);
+  }
+  if (signWord == kFimSignPlane) return ReadFimSignPlane(stream, first, width, height, step);
+  return 0;
+}
+
+template struct FimChannel<2>;
+template struct FimChannel<3>;
+template struct FimChannel<4>;
+
+int WriteFimFile(const char* path, const float* data, int width, int height, int channels,
+                 const uint32_t* types) {
+  if (!data || channels <= 0 || !ImageByteCount(width, height, int64_t(channels) * 4)) return 1;
+  std::vector<uint32_t> channelTypes;
+  try {
+    channelTypes.assign(size_t(channels), kFimType16);
+  } catch (const std::bad_alloc&) {
+    return 1;
+  }
+  if (types) std::memcpy(channelTypes.data(), types, size_t(channels) * sizeof(uint32_t));
+  for (uint32_t type : channelTypes)
+    if (PlaneCount(type) == 0) return 1;
+
+  AtomicFile out(path);
+  if (!out.ok()) return 1;
+  FILE* f = out.stream();
+  const uint32_t header[6] = {kFimMagic, kFimVersion, kFimHeaderTag, uint32_t(width), uint32_t(height),
+                              uint32_t(channels)};
+  for (uint32_t w : header)
+    if (!WriteWord(f, w)) return 1;
+  for (uint32_t type : channelTypes)
+    if (!WriteWord(f, kFimChannelTag) || !WriteWord(f, type)) return 1;
+  for (int c = 0; c < channels; ++c) {
+    int failed = 1;
+    switch (PlaneCount(channelTypes[size_t(c)])) {
+      case 2: failed = FimChannel16::WriteFimChannel(f, data + c, width, height, channels); break;
+      case 3: failed = FimChannel24::WriteFimChannel(f, data + c, width, height, channels); break;
+      case 4: failed = FimChannel32::WriteFimChannel(f, data + c, width, height, channels); break;
+    }
+    if (failed) return 1;
+  }
+  return out.commit() ? 0 : 1;
+}
+
+int ReadFimFile(const char* path, float* data, size_t floatCapacity) {
+  ReadStream file(path);
+  if (!file || !data) return 1;
+  FimLayout layout;
+  try {
+    if (!ReadFimLayout(file.get(), &layout)) return 1;
+  } catch (const std::bad_alloc&) {
+    return 1;
+  }
+  uint64_t bytes = 0;
+  if (!ImageByteCount(layout.width, layout.height, int64_t(layout.channels) * 4, &bytes)) return 1;
+  if (bytes / 4 > floatCapacity) return 1;
+  const int n = layout.channels;
+  try {
+    for (int c = 0; c < n; ++c) {
+      int failed = 1;
+      FILE* f = file.get();
+      switch (PlaneCount(layout.types[size_t(c)])) {
+        case 2: failed = FimChannel16::ReadFimChannel(f, data + c, layout.width, layout.height, n); break;
+        case 3: failed = FimChannel24::ReadFimChannel(f, data + c, layout.width, layout.height, n); break;
+        case 4: failed = FimChannel32::ReadFimChannel(f, data + c, layout.width, layout.height, n); break;
+      }
+      if (failed) return 1;
+    }
+  } catch (const std::bad_alloc&) {
+    return 1;
+  }
+  return 0;
+}
+
+int ReadFimHeader(const char* path, int* width, int* height, int* channels) {
+  ReadStream file(path);
+  if (!file) return 1;
+  uint32_t words[6];
+  bool ok = true;
+  for (uint32_t& w : words) ok = ok && ReadWord(file.get(), &w);
+  ok = ok && words[0] == kFimMagic && words[1] == kFimVersion && words[2] == kFimHeaderTag;
+  if (width) *width = ok ? int32_t(words[3]) : 0;
+  if (height) *height = ok ? int32_t(words[4]) : 0;
+  if (channels) *channels = ok ? int32_t(words[5]) : 0;
+  return ok ? 0 : 1;
+}
+
+int ReadFimImage(FloatImage* image, const char* path) {
+  int w = 0, h = 0, n = 0;
+  if (!image || ReadFimHeader(path, &w, &h, &n) != 0 || n != 3) return 1;
+  // Refuse a size the file could not possibly hold before allocating the image:
+  // each channel has at least two planes, each at least size / 1032 bytes.
+  if (!ImageByteCount(w, h, sizeof(FloatPixel))) return 1;
+  {
+    ReadStream file(path);
+    const uint64_t planeBytes = uint64_t(w) * uint64_t(h);
+    const uint64_t minimum = 24 + 3 * 8 + 3 * (2 * (8 + (planeBytes + kMaxInflateRatio - 1) / kMaxInflateRatio) + 4);
+    const int64_t length = file ? RemainingFileBytes(file.get()) : -1;
+    if (length < 0 || uint64_t(length) < minimum) return 1;
+  }
+  image->SetSize(w, h);
+  if (!image->rows) return 1;
+  if (ReadFimFile(path, &image->rows[0][0].r, size_t(image->PixelCount()) * 3) != 0) {
+    image->Free();
+    return 1;
+  }
+  return 0;
+}
+
+int WriteFimImage(const FloatImage* image, const char* path) {
+  if (!image || !image->rows) return 1;
+  return WriteFimFile(path, &image->rows[0][0].r, image->width, image->height, 3, nullptr);
+}

@@ -1,0 +1,189 @@
+#include "FlxFile.h"
+
+#include <cstdio>
+#include <cstring>
+#include <new>
+#include <vector>
+
+#include "AtomicFile.h"
+#include "ByteOrder.h"
+#include "FileLength.h"
+#include "ImageLimits.h"
+#include "PackBits.h"
+
+namespace {
+
+float& Channel(FloatPixel& p, int c) { return c == 0 ? p.r : c == 1 ? p.g : p.b; }
+
+bool Put(FILE* f, const void* bytes, size_t n) { return std::fwrite(bytes, 1, n, f) == n; }
+
+bool PutChunkHeader(FILE* f, const char* id, uint32_t size) {
+  unsigned char b[8];
+  std::memcpy(b, id, 4);
+  PutBE32(b + 4, size);
+  return Put(f, b, 8);
+}
+
+bool GetChunkHeader(FILE* f, const char* id, uint64_t* paddedSize, uint32_t* size = nullptr) {
+  unsigned char b[8];
+  if (std::fread(b, 1, 8, f) != 8 || std::memcmp(b, id, 4) != 0) return false;
+  const uint32_t s = GetBE32(b + 4);
+  if (size) *size = s;
+  *paddedSize = (uint64_t(s) + 1) & ~uint64_t(1);
+  return true;
+}
+
+bool Skip(FILE* f, uint64_t n) { return n == 0 || (n <= 0x7FFFFFFF && std::fseek(f, long(n), SEEK_CUR) == 0); }
+
+bool WriteImage(FILE* f, const FloatImage& image) {
+  const int w = image.width, h = image.height;
+  unsigned char head[12 + 8 + 28 + 8 + 2];
+  std::memcpy(head, "FORM\0\0\0\0FPBMFPHD", 16);
+  PutBE32(head + 16, 28);
+  unsigned char* p = head + 20;
+  const uint16_t fields[8] = {uint16_t(w), uint16_t(h), 3, 1, 1, 1, 4, 0};
+  for (uint16_t v : fields) { PutBE16(p, v); p += 2; }
+  PutBE32(p, FloatBits(1.0f));
+  PutBE32(p + 4, 0);
+  PutBE32(p + 8, 0);
+  p += 12;
+  std::memcpy(p, "FLEX", 4);
+  PutBE32(p + 4, 2);
+  PutBE16(p + 8, 3);
+  if (!Put(f, head, sizeof head)) return false;
+
+  std::vector<unsigned char> column[4], packed;
+  for (std::vector<unsigned char>& bytes : column) bytes.resize(size_t(h));
+  for (int layer = 1; layer <= 3; ++layer) {
+    unsigned char lyhd[8 + 20];
+    std::memcpy(lyhd, "LYHD", 4);
+    PutBE32(lyhd + 4, 20);
+    PutBE16(lyhd + 8, 1);
+    PutBE16(lyhd + 10, uint16_t(layer));
+    PutBE16(lyhd + 12, 4);
+    PutBE16(lyhd + 14, 3);
+    PutBE32(lyhd + 16, 0);
+    PutBE32(lyhd + 20, FloatBits(1.0f));
+    PutBE32(lyhd + 24, FloatBits(1.0f));
+    if (!Put(f, lyhd, sizeof lyhd)) return false;
+    const long sizeAt = std::ftell(f) + 4;
+    if (sizeAt < 4 || !PutChunkHeader(f, "LAYR", 0)) return false;
+    uint64_t length = 0;
+    for (int x = 0; x < w; ++x) {
+      for (int y = 0; y < h; ++y) {
+        const uint32_t bits = FloatBits(Channel(image.rows[y][x], layer - 1));
+        for (int k = 0; k < 4; ++k) column[k][size_t(y)] = uint8_t(bits >> (24 - 8 * k));
+      }
+      packed.clear();
+      for (int k = 0; k < 4; ++k) PackBitsEncode(&packed, column[k].data(), size_t(h), 1);
+      if (!Put(f, packed.data(), packed.size())) return false;
+      length += packed.size();
+    }
+    if (length > 0xFFFFFFFEu) return false;
+    if (length & 1) {
+      const unsigned char pad = 0;
+      if (!Put(f, &pad, 1)) return false;
+    }
+    const long end = std::ftell(f);
+    unsigned char b[4];
+    PutBE32(b, uint32_t(length));
+    if (end < 0 || std::fseek(f, sizeAt, SEEK_SET) != 0 || !Put(f, b, 4) || std::fseek(f, end, SEEK_SET) != 0)
+      return false;
+  }
+  const long total = std::ftell(f);
+  if (total < 8 || uint64_t(total) - 8 > 0xFFFFFFFFu) return false;
+  unsigned char b[4];
+  PutBE32(b, uint32_t(total - 8));
+  return std::fseek(f, 4, SEEK_SET) == 0 && Put(f, b, 4);
+}
+
+bool ReadImage(FILE* f, FloatImage* image) {
+  const int64_t fileLength = RemainingFileBytes(f);
+  uint64_t padded;
+  unsigned char form[12];
+  if (std::fread(form, 1, 12, f) != 12 || std::memcmp(form, "FORM", 4) != 0 ||
+      std::memcmp(form + 8, "FPBM", 4) != 0)
+    return false;
+  unsigned char fphd[28];
+  if (!GetChunkHeader(f, "FPHD", &padded) || padded < 28 || std::fread(fphd, 1, 28, f) != 28 ||
+      !Skip(f, padded - 28))
+    return false;
+  if (GetBE16(fphd + 4) != 3 || GetBE16(fphd + 6) != 1 || GetBE16(fphd + 8) != 1) return false;
+  const int w = int16_t(GetBE16(fphd)), h = int16_t(GetBE16(fphd + 2));
+  if (w <= 0 || h <= 0) return false;
+  // Each PackBits stream of h bytes takes at least 2 bytes per 129: refuse a size
+  // the file could not hold before allocating the image.
+  const uint64_t minimumData = 3 * uint64_t(w) * 4 * 2 * ((uint64_t(h) + 128) / 129);
+  if (fileLength < 0 || uint64_t(fileLength) < minimumData) return false;
+  image->SetSize(w, h);
+  if (!image->rows) return false;
+  std::memset(image->rows[0], 0, size_t(image->PixelCount()) * sizeof(FloatPixel));
+
+  unsigned char count[2];
+  if (!GetChunkHeader(f, "FLEX", &padded) || padded < 2 || std::fread(count, 1, 2, f) != 2 ||
+      !Skip(f, padded - 2) || GetBE16(count) != 3)
+    return false;
+
+  std::vector<unsigned char> data, column(static_cast<size_t>(h));
+  for (int i = 0; i < 3; ++i) {
+    unsigned char lyhd[20];
+    if (!GetChunkHeader(f, "LYHD", &padded) || padded < 20 || std::fread(lyhd, 1, 20, f) != 20 ||
+        !Skip(f, padded - 20))
+      return false;
+    if (!(GetBE16(lyhd) & 1) || !(GetBE16(lyhd + 6) & 3)) return false;
+    const int layer = GetBE16(lyhd + 2);
+    uint32_t size;
+    if (!GetChunkHeader(f, "LAYR", &padded, &size)) return false;
+    if (layer < 1 || layer > 3) {
+      if (!Skip(f, padded)) return false;
+      continue;
+    }
+    const int64_t remaining = RemainingFileBytes(f);
+    if (remaining < 0 || size > uint64_t(remaining)) return false;
+    data.resize(size);
+    if (std::fread(data.data(), 1, size, f) != size) return false;
+    if (padded > size) std::fgetc(f);  // the pad byte; the last chunk may lack it
+    const unsigned char* cursor = data.data();
+    const unsigned char* const end = cursor + size;
+    for (int x = 0; x < w; ++x) {
+      for (int k = 0; k < 4; ++k) {
+        const int shift = 24 - 8 * k;
+        for (int y = 0; y < h; ++y)
+          column[size_t(y)] = uint8_t(FloatBits(Channel(image->rows[y][x], layer - 1)) >> shift);
+        // A damaged stream does not stop the read: the next starts where it stopped.
+        PackBitsDecode(&cursor, column.data(), size_t(end - cursor), size_t(h), 1);
+        for (int y = 0; y < h; ++y) {
+          float& v = Channel(image->rows[y][x], layer - 1);
+          v = BitsToFloat((FloatBits(v) & ~(0xFFu << shift)) | (uint32_t(column[size_t(y)]) << shift));
+        }
+      }
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+int ReadFLX(const char* path, FloatImage* image) {
+  if (!image) return 0;
+  ReadStream file(path);
+  if (!file) return 0;
+  try {
+    return ReadImage(file.get(), image) ? 1 : 0;
+  } catch (const std::bad_alloc&) {
+    return 0;
+  }
+}
+
+int WriteFLX(const char* path, const FloatImage* image) {
+  if (!image || !image->rows || image->width > kFlxMaxDimension || image->height > kFlxMaxDimension)
+    return 0;
+  AtomicFile out(path);
+  if (!out.ok()) return 0;
+  try {
+    if (!WriteImage(out.stream(), *image)) return 0;
+  } catch (const std::bad_alloc&) {
+    return 0;
+  }
+  return out.commit() ? 1 : 0;
+}
