@@ -1,0 +1,90 @@
+// PFM and FIM read and write of an 8192 × 4096 HDR image; FIM also reports its
+// compressed size. Files go to $TMPDIR (or /tmp), so the figures include the
+// page cache, not the disk.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "BenchImages.h"
+#include "FimFile.h"
+#include "FloatImage.h"
+
+namespace {
+
+constexpr int kWidth = 8192, kHeight = 4096;
+
+const FloatImage& HdrImage() {
+  static const FloatImage image = [] {
+    FloatImage i;
+    MakeSmoothHdr(&i, kWidth, kHeight);
+    return i;
+  }();
+  return image;
+}
+
+std::string BenchPath(const char* extension) {
+  const char* dir = std::getenv("TMPDIR");
+  return std::string(dir && *dir ? dir : "/tmp") + "/lumivex-bench-" + std::to_string(getpid()) + extension;
+}
+
+int64_t FileSize(const std::string& path) {
+  struct stat st;
+  return stat(path.c_str(), &st) == 0 ? int64_t(st.st_size) : -1;
+}
+
+void SetImageBytes(benchmark::State& state) {
+  state.SetBytesProcessed(int64_t(state.iterations()) * kWidth * kHeight * int64_t(sizeof(FloatPixel)));
+}
+
+void BM_WritePFM(benchmark::State& state) {
+  const FloatImage& image = HdrImage();
+  const std::string path = BenchPath(".pfm");
+  for (auto _ : state)
+    if (!image.WritePFM(path.c_str())) state.SkipWithError("write failed");
+  SetImageBytes(state);
+  std::remove(path.c_str());
+}
+
+void BM_ReadPFM(benchmark::State& state) {
+  const std::string path = BenchPath(".pfm");
+  if (!HdrImage().WritePFM(path.c_str())) state.SkipWithError("write failed");
+  FloatImage image;
+  for (auto _ : state)
+    if (!image.ReadPFM(path.c_str())) state.SkipWithError("read failed");
+  SetImageBytes(state);
+  std::remove(path.c_str());
+}
+
+void BM_WriteFIM(benchmark::State& state) {
+  const FloatImage& image = HdrImage();
+  const std::string path = BenchPath(".fim");
+  for (auto _ : state)
+    if (WriteFimImage(&image, path.c_str()) != 0) state.SkipWithError("write failed");
+  SetImageBytes(state);
+  const int64_t size = FileSize(path);
+  state.counters["compressed_bytes"] = double(size);
+  state.counters["bits_per_pixel"] = 8.0 * double(size) / (double(kWidth) * kHeight);
+  std::remove(path.c_str());
+}
+
+void BM_ReadFIM(benchmark::State& state) {
+  const std::string path = BenchPath(".fim");
+  if (WriteFimImage(&HdrImage(), path.c_str()) != 0) state.SkipWithError("write failed");
+  FloatImage image;
+  for (auto _ : state)
+    if (ReadFimImage(&image, path.c_str()) != 0) state.SkipWithError("read failed");
+  SetImageBytes(state);
+  state.counters["compressed_bytes"] = double(FileSize(path));
+  std::remove(path.c_str());
+}
+
+}  // namespace
+
+BENCHMARK(BM_WritePFM)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ReadPFM)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_WriteFIM)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ReadFIM)->Unit(benchmark::kMillisecond)->UseRealTime();
