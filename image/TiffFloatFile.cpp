@@ -1,0 +1,175 @@
+// TIFF into the float image. Reads interleaved 8- and 16-bit unsigned and 32-bit
+// float samples (grey, RGB, RGB plus extra samples, which are skipped) in strips,
+// and LogL/LogLuv pictures through libtiff's SGILOG codec. Refuses tiled files
+// (libtiff reports it on the first scanline), separate planes, grey plus alpha,
+// other sample formats and bit depths. Writes uncompressed 32-bit float RGB.
+#include <cstring>
+
+#include <tiffio.h>
+
+#include "AtomicFile.h"
+#include "FloatImage.h"
+#include "GammaTable.h"
+#include "ImageLimits.h"
+#include "TiffHandlers.h"
+
+namespace {
+
+// LogL and LogLuv arrive as CIE XYZ; rows give red, green, blue.
+const float kXyzToRgb[3][3] = {
+    {2.5656195f, -1.1669891f, -0.39851087f},
+    {-1.0220947f, 1.9782606f, 0.043820981f},
+    {0.074697994f, -0.25185061f, 1.1767995f},
+};
+
+// 16-bit samples through a 256-entry curve: entry k sits at 256 k + 128, values
+// in between interpolate, values below 128 extrapolate below entry 0 and values
+// from 65408 up give the last entry.
+float CurveValue16(const float* curve, unsigned value) {
+  const int g = int(value) - 128;
+  const int i = g / 256;
+  const int f = g - 256 * i;
+  if (i == 255) return curve[255];
+  const float t = float(f) / 256.0f;
+  return (1.0f - t) * curve[i] + t * curve[i + 1];
+}
+
+template <typename Sample, typename Convert>
+void ConvertRow(const void* line, FloatPixel* out, uint32_t width, unsigned samples, Convert convert) {
+  const Sample* in = static_cast<const Sample*>(line);
+  if (samples == 1) {
+    for (uint32_t x = 0; x < width; ++x)
+      out[x] = FloatPixel(convert(0, in[x]), convert(1, in[x]), convert(2, in[x]));
+  } else {
+    for (uint32_t x = 0; x < width; ++x, in += samples)
+      out[x] = FloatPixel(convert(0, in[0]), convert(1, in[1]), convert(2, in[2]));
+  }
+}
+
+// curves null: the gamma form (8 bits through GammaTable, 16 bits divided by
+// 65536). Returns 1 when at least one row was read.
+int ReadOpenTiff(TIFF* tif, FloatImage* image, const float* const* curves, float gamma, int* bitsOut) {
+  uint32_t width = 0, height = 0;
+  uint16_t samples = 1, bits = 0, compression = COMPRESSION_NONE, photometric = 0;
+  TIFFGetField(tif, TIFFTAG_IMAGEWIDTH, &width);
+  TIFFGetField(tif, TIFFTAG_IMAGELENGTH, &height);
+  TIFFGetField(tif, TIFFTAG_SAMPLESPERPIXEL, &samples);
+  TIFFGetField(tif, TIFFTAG_BITSPERSAMPLE, &bits);
+  TIFFGetField(tif, TIFFTAG_COMPRESSION, &compression);
+  TIFFGetFieldDefaulted(tif, TIFFTAG_PHOTOMETRIC, &photometric);
+
+  const bool logPicture = photometric == PHOTOMETRIC_LOGL || photometric == PHOTOMETRIC_LOGLUV;
+  if (logPicture) {
+    if (compression != COMPRESSION_SGILOG && compression != COMPRESSION_SGILOG24) return 0;
+    // Must precede TIFFScanlineSize: the codec then reports float-sized scanlines.
+    if (!TIFFSetField(tif, TIFFTAG_SGILOGDATAFMT, SGILOGDATAFMT_FLOAT)) return 0;
+    bits = 32;
+  }
+  if (bits != 8 && bits != 16 && bits != 32) return 0;
+  if (!TiffLayoutReadable(tif, width, samples, bits, logPicture)) return 0;
+  const tmsize_t lineBytes = TIFFScanlineSize(tif);
+  if (lineBytes <= 0 || !TiffDecodedSizePlausible(uint64_t(lineBytes), height, TiffFileBytes(tif)))
+    return 0;
+  if (!ImageByteCount(width, height, sizeof(FloatPixel))) return 0;
+  image->SetSize(int(width), int(height));
+  if (!image->rows) return 0;
+  // Rows after a failed scanline stay black rather than showing stale memory.
+  std::memset(image->Pixels(), 0, size_t(image->PixelCount()) * sizeof(FloatPixel));
+  if (bitsOut) *bitsOut = bits;
+
+  void* line = _TIFFmalloc(lineBytes);
+  if (!line) {
+    image->Free();
+    return 0;
+  }
+  _TIFFmemset(line, 0, lineBytes);
+  if (!curves && bits != 32) SetGammaTable(gamma);
+
+  uint32_t rowsRead = 0;
+  for (uint32_t y = 0; y < height; ++y) {
+    TiffErrorFlag = 0;
+    if (TIFFReadScanline(tif, line, y, 0) < 0 || TiffErrorFlag) break;
+    FloatPixel* out = image->rows[y];
+    if (bits == 32) {
+      ConvertRow<float>(line, out, width, samples, [](int, float v) { return v; });
+    } else if (bits == 16) {
+      if (curves)
+        ConvertRow<uint16_t>(line, out, width, samples,
+                             [curves](int c, uint16_t v) { return CurveValue16(curves[c], v); });
+      else
+        ConvertRow<uint16_t>(line, out, width, samples,
+                             [](int, uint16_t v) { return float(v) / 65536.0f; });
+    } else {
+      if (curves)
+        ConvertRow<uint8_t>(line, out, width, samples, [curves](int c, uint8_t v) { return curves[c][v]; });
+      else
+        ConvertRow<uint8_t>(line, out, width, samples, [](int, uint8_t v) { return GammaTable.value[v]; });
+    }
+    ++rowsRead;
+  }
+  _TIFFfree(line);
+  // A file whose first scanline fails (a tiled file, a damaged strip) is not a black picture.
+  if (rowsRead == 0) {
+    image->Free();
+    return 0;
+  }
+
+  if (logPicture) {
+    FloatPixel* p = image->Pixels();
+    for (int64_t i = 0, n = image->PixelCount(); i < n; ++i, ++p) {
+      const float x = p->r, yy = p->g, z = p->b;
+      p->r = kXyzToRgb[0][0] * x + kXyzToRgb[0][1] * yy + kXyzToRgb[0][2] * z;
+      p->g = kXyzToRgb[1][0] * x + kXyzToRgb[1][1] * yy + kXyzToRgb[1][2] * z;
+      p->b = kXyzToRgb[2][0] * x + kXyzToRgb[2][1] * yy + kXyzToRgb[2][2] * z;
+    }
+  }
+  return 1;
+}
+
+int ReadTiffFile(FloatImage* image, const char* path, const float* const* curves, float gamma,
+                 int* bitsOut) {
+  InstallTiffHandlers();
+  if (!path) return 0;
+  TIFF* tif = TIFFOpen(path, "ru");
+  if (!tif) return 0;
+  const int result = ReadOpenTiff(tif, image, curves, gamma, bitsOut);
+  TIFFClose(tif);
+  return result;
+}
+
+}  // namespace
+
+int FloatImage::ReadTIFF(const char* path, float gamma, int* bits) {
+  return ReadTiffFile(this, path, nullptr, gamma, bits);
+}
+
+int FloatImage::ReadTIFFWithCurves(const char* path, const float* red, const float* green,
+                                   const float* blue) {
+  const float* curves[3] = {red, green, blue};
+  return ReadTiffFile(this, path, curves, 0.0f, nullptr);
+}
+
+int FloatImage::WriteTIFF(const char* path) const {
+  if (!rows) return 0;
+  InstallTiffHandlers();
+  AtomicFile out(path);
+  if (!out.ok() || !out.releaseStream()) return 0;
+  TIFF* tif = TIFFOpen(out.tempPath(), "w");
+  if (!tif) return 0;
+  bool ok = TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, uint32_t(width)) &&
+            TIFFSetField(tif, TIFFTAG_IMAGELENGTH, uint32_t(height)) &&
+            TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, uint32_t(height)) &&
+            TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, 3) &&
+            TIFFSetField(tif, TIFFTAG_SAMPLEFORMAT, SAMPLEFORMAT_IEEEFP) &&
+            TIFFSetField(tif, TIFFTAG_COMPRESSION, COMPRESSION_NONE) &&
+            TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, 32) &&
+            TIFFSetField(tif, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG) &&
+            TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB);
+  // Each raw write appends to strip 0, so the file holds one strip of all rows.
+  const tmsize_t rowBytes = tmsize_t(width) * tmsize_t(sizeof(FloatPixel));
+  for (int y = 0; ok && y < height; ++y) ok = TIFFWriteRawStrip(tif, 0, rows[y], rowBytes) == rowBytes;
+  // TIFFClose reports nothing; the flush writes the directory and says whether it could.
+  ok = ok && TIFFFlush(tif) == 1;
+  TIFFClose(tif);
+  return ok && out.commit() ? 1 : 0;
+}

@@ -1,0 +1,70 @@
+#pragma once
+// Small TIFF files of any layout, written straight through libtiff so that the
+// readers can be fed what our own writers never produce.
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include <tiffio.h>
+
+struct TiffLayout {
+  uint32_t width = 2, height = 2;
+  uint16_t samples = 1, bits = 8, format = SAMPLEFORMAT_UINT;
+  uint16_t photometric = PHOTOMETRIC_MINISBLACK, planar = PLANARCONFIG_CONTIG;
+  uint16_t compression = COMPRESSION_NONE;
+  int logDataFormat = -1;  // SGILOGDATAFMT to hand the SGILOG encoder, when >= 0
+};
+
+// The tag lines of tiffdump, e.g. "ImageWidth (256) SHORT (3) 1<4>" → "1<4>".
+inline std::string DumpedTag(const std::string& dump, const std::string& tag) {
+  const size_t at = dump.find(tag + " (");
+  if (at == std::string::npos) return "missing";
+  const size_t end = dump.find('\n', at);
+  const std::string line = dump.substr(at, end - at);
+  const size_t value = line.rfind(") ");
+  return line.substr(value + 2);
+}
+
+template <typename T>
+std::vector<uint8_t> SampleBytes(const std::vector<T>& samples) {
+  std::vector<uint8_t> bytes(samples.size() * sizeof(T));
+  if (!bytes.empty()) std::memcpy(bytes.data(), samples.data(), bytes.size());
+  return bytes;
+}
+
+// data holds height scanlines (per plane for separate planes) of the size libtiff
+// gives the layout; false when libtiff refused any of it.
+inline bool WriteTiffFixture(const std::string& path, const TiffLayout& l,
+                             const std::vector<uint8_t>& data) {
+  TIFF* tif = TIFFOpen(path.c_str(), "w");
+  if (!tif) return false;
+  bool ok = TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, l.width) &&
+            TIFFSetField(tif, TIFFTAG_IMAGELENGTH, l.height) &&
+            TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, l.samples) &&
+            TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, l.photometric) &&
+            TIFFSetField(tif, TIFFTAG_PLANARCONFIG, l.planar) &&
+            TIFFSetField(tif, TIFFTAG_COMPRESSION, l.compression);
+  if (ok && l.logDataFormat >= 0) {
+    ok = TIFFSetField(tif, TIFFTAG_SGILOGDATAFMT, l.logDataFormat);
+  } else if (ok) {
+    ok = TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, l.bits) &&
+         TIFFSetField(tif, TIFFTAG_SAMPLEFORMAT, l.format);
+  }
+  if (ok && l.samples == 4)
+    ok = TIFFSetField(tif, TIFFTAG_EXTRASAMPLES, 1, std::vector<uint16_t>{EXTRASAMPLE_UNASSALPHA}.data());
+  ok = ok && TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, l.height);
+  const tmsize_t line = ok ? TIFFScanlineSize(tif) : 0;
+  const uint16_t planes = l.planar == PLANARCONFIG_SEPARATE ? l.samples : 1;
+  ok = ok && line > 0 && data.size() == size_t(line) * l.height * planes;
+  std::vector<uint8_t> row(size_t(line > 0 ? line : 0));
+  for (uint16_t s = 0; ok && s < planes; ++s) {
+    for (uint32_t y = 0; ok && y < l.height; ++y) {
+      std::memcpy(row.data(), data.data() + (size_t(s) * l.height + y) * size_t(line), row.size());
+      ok = TIFFWriteScanline(tif, row.data(), y, s) == 1;
+    }
+  }
+  ok = ok && TIFFFlush(tif) == 1;
+  TIFFClose(tif);
+  return ok;
+}
