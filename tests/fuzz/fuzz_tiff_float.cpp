@@ -1,0 +1,22 @@
+// TIFF bytes through the float reader, in its gamma form and its curve form.
+#include "FuzzScratch.h"
+#include "image/ImageMessages.h"
+#include "image/FloatImage.h"
+
+static void IgnoreMessage(const char*, const char*) {}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  // libjpeg and libtiff have much to say about damaged files.
+  static const bool quiet = (SetImageMessageHandler(IgnoreMessage), true);
+  (void)quiet;
+  const char* path = WriteFuzzInput("tiff-float", data, size);
+  if (!path) return 0;
+  FloatImage image;
+  int bits = 0;
+  if (image.ReadTIFF(path, 2.2f, &bits)) {
+    static float curve[256];
+    for (int i = 0; i < 256; ++i) curve[i] = float(i);
+    image.ReadTIFFWithCurves(path, curve, curve, curve);
+  }
+  return 0;
+}
