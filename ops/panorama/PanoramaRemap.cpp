@@ -115,8 +115,14 @@ using RowFn = void (*)(const RemapJob&, int);
 // Rows are independent, so handing them out to threads in any order gives the
 // same bits as one thread.
 void ForEachRow(const RemapJob& job, RowFn rowFn) {
-  const FloatImage& dst = *job.destination;
+  FloatImage& dst = *job.destination;
   if (dst.IsEmpty() || dst.width <= 0 || dst.height <= 0) return;
+  if (job.source->IsEmpty()) {
+    // Nothing to read: every sample lacks a source pixel, which shows black.
+    for (int i = 0; i < dst.height; ++i)
+      for (int j = 0; j < dst.width; ++j) dst.rows[i][j] = FloatPixel(0.0f, 0.0f, 0.0f);
+    return;
+  }
   const int height = dst.height;
   const int64_t samplesPerRow = int64_t(dst.width) * std::max(1, job.n) * std::max(1, job.n);
   int threads = gThreadLimit.load();

@@ -510,6 +510,16 @@ TEST(PanoramaRemapTest, ZeroSubSamplesAndEmptyDestinations) {
   }
 }
 
+TEST(PanoramaRemapTest, EmptySourceGivesBlack) {
+  const FloatImage empty;
+  for (const Kind& kind : Kinds()) {
+    FloatImage destination = MakeImage(6, 4, kSentinel);
+    kind.run(empty, destination, F::LatitudeLongitude, F::LightProbe, 2, kIdentity);
+    for (int y = 0; y < 4; ++y)
+      for (int x = 0; x < 6; ++x) ASSERT_EQ(destination.rows[y][x].r, 0.0f) << kind.name;
+  }
+}
+
 TEST(PanoramaRemapTest, ThreadsChangeNoBit) {
   Random random(9);
   FloatImage source;
