@@ -136,6 +136,14 @@ TranslatedKey TranslateKeyEvent(const QKeyEvent& event) {
   return out;
 }
 
+bool TranslateViewKey(const QKeyEvent* event, unsigned* code, unsigned* flags) {
+  const TranslatedKey key = TranslateKeyEvent(*event);
+  if (key.code == 0 || key.altOnly) return false;
+  *code = key.code;
+  *flags = event->isAutoRepeat() ? 0x4000u : 0u;
+  return true;
+}
+
 short GetKeyState(unsigned code) {
   const TrackedState& s = State();
   if (const unsigned bit = ForceBit(code); bit && (s.forcedMask & bit))

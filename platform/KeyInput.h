@@ -52,6 +52,11 @@ struct TranslatedKey {
 // The key code of a press or release; numeric pad keys keep their own codes.
 TranslatedKey TranslateKeyEvent(const QKeyEvent& event);
 
+// The views' translator: false (the key goes on to the frame and its menus)
+// for keys without a code and for keys pressed with only Alt held. flags gets
+// 0x4000 for an automatic repeat.
+bool TranslateViewKey(const QKeyEvent* event, unsigned* code, unsigned* flags);
+
 // Whether a key is held: the high bit (0x8000) is set when it is down. Shift,
 // Ctrl and Alt come from the modifiers of the latest input event, the space bar
 // from its own presses and releases; a state a test set wins over both.
