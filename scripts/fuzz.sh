@@ -11,7 +11,7 @@ targets=()
 for exe in "$build"/tests/fuzz/fuzz_*; do
   [ -x "$exe" ] && targets+=("$exe")
 done
-if [ ${#targets[@]} -eq 0 ]; then echo "fuzz: no targets"; exit 0; fi
+if [ ${#targets[@]} -eq 0 ]; then echo "fuzz: no targets in $build/tests/fuzz"; exit 1; fi
 pids=()
 for exe in "${targets[@]}"; do
   name=$(basename "$exe")

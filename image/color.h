@@ -1,0 +1,36 @@
+#pragma once
+// RGBE pixels and scanlines of Radiance pictures: four bytes per pixel (red,
+// green and blue mantissas and a shared exponent biased by 128), each scanline
+// flat, run-length coded per component, or in the older repeat-pixel form.
+// Every call shares one process-wide scratch buffer (user-interface thread only).
+#include <cstddef>
+#include <cstdio>
+
+#include "FloatImage.h"
+
+// Lines shorter or longer than this are never run-length coded.
+constexpr int kMinRunLengthScanline = 8;
+constexpr int kMaxRunLengthScanline = 32767;
+
+// Negative components and NaN are stored as 0, values at or above the largest
+// RGBE value as that value.
+void FloatToRgbe(unsigned char rgbe[4], double red, double green, double blue);
+void RgbeToFloat(FloatPixel* out, const unsigned char rgbe[4]);
+
+// All return 0 on success and a negative value on failure.
+int WriteFloatScanline(const FloatPixel* pixels, int length, FILE* stream);
+int ReadFloatScanline(FloatPixel* pixels, int length, FILE* stream);
+int WriteRgbeScanline(const unsigned char* pixels, int length, FILE* stream);
+// Reads any of the three forms. A run, literal or repeat that would reach past
+// the line, or a repeat code at the line's first pixel, fails the line; nothing
+// is ever stored outside it.
+int ReadRgbeScanline(unsigned char* pixels, int length, FILE* stream);
+int ReadRgbeScanlineOld(unsigned char* pixels, int length, FILE* stream);
+
+// The shared buffer, grown to at least byteCount bytes, or null when it cannot
+// be had (the old block is released then, so the next call tries afresh).
+unsigned char* GetScratchBuffer(size_t byteCount);
+
+// The fewest file bytes any valid scanline of this length can take (the old
+// form's repeat codes make that a handful of bytes even for long lines).
+int MinimumScanlineBytes(int length);
