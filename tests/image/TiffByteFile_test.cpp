@@ -159,6 +159,7 @@ TEST(TiffByteImage, DamagedStripsAndTruncatedFilesFailCleanly) {
 
 TEST(TiffByteInterop, WrittenFileShowsItsTagsAndOpensInImageMagick) {
   REQUIRE_TOOL("tiffdump");
+  REQUIRE_TOOL("tiffinfo");
   REQUIRE_TOOL("convert-im6.q16");
   ByteImage image;
   FillNumbered(&image, 2, 2);
@@ -172,6 +173,9 @@ TEST(TiffByteInterop, WrittenFileShowsItsTagsAndOpensInImageMagick) {
       {"BitsPerSample", "3<8 8 8>"}, {"PlanarConfig", "1<1>"},   {"Photometric", "1<2>"},
       {"StripByteCounts", "1<12>"}};
   for (const auto& tag : tags) EXPECT_EQ(DumpedTag(dump, tag.first), tag.second) << tag.first;
+  std::string info;
+  ASSERT_EQ(RunCommand("tiffinfo -D " + ShellQuote(path), &info), 0) << info;
+  EXPECT_EQ(info.find("Error"), std::string::npos) << info;
   ToolPicture decoded;
   ASSERT_TRUE(ToolDecode(path, 8, &decoded));
   for (int y = 0; y < 2; ++y)

@@ -401,6 +401,8 @@ TEST(TiffFloatInterop, WrittenFileShowsItsTagsInTiffdumpAndOpensInImageMagick) {
   EXPECT_EQ(DumpedTag(dump, "StripByteCounts"), "1<288>") << "one strip of all rows";
   std::string info;
   ASSERT_EQ(RunCommand("tiffinfo -D " + ShellQuote(path), &info), 0) << info;
+  EXPECT_NE(info.find("Sample Format: IEEE floating point"), std::string::npos) << info;
+  EXPECT_EQ(info.find("Error"), std::string::npos) << info;
 
   ToolPicture decoded;
   ASSERT_TRUE(ToolDecode(path, 16, &decoded));
