@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <ftw.h>
 #include <fstream>
 #include <iterator>
 #include <sys/stat.h>
@@ -10,6 +11,16 @@
 
 namespace testsupport {
 
+namespace {
+int RemoveEntry(const char* path, const struct stat*, int, struct FTW*) { return remove(path); }
+// Set once; removed when the program exits, unless LUMIVEX_KEEP_TEST_FILES is set.
+std::string* g_tempDir = nullptr;
+void RemoveTempDir() {
+  if (g_tempDir && !std::getenv("LUMIVEX_KEEP_TEST_FILES"))
+    nftw(g_tempDir->c_str(), RemoveEntry, 16, FTW_DEPTH | FTW_PHYS);
+}
+}  // namespace
+
 const std::string& TempDir() {
   static const std::string dir = [] {
     const char* base = std::getenv("TMPDIR");
@@ -17,6 +28,10 @@ const std::string& TempDir() {
     if (!mkdtemp(&pattern[0])) std::abort();
     return pattern;
   }();
+  if (!g_tempDir) {
+    g_tempDir = new std::string(dir);
+    std::atexit(RemoveTempDir);
+  }
   return dir;
 }
 

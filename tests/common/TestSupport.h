@@ -9,7 +9,8 @@
 
 namespace testsupport {
 
-// A fresh folder for this test program (made once, under $TMPDIR or /tmp).
+// A fresh folder for this test program (made once, under $TMPDIR or /tmp; removed
+// at exit unless LUMIVEX_KEEP_TEST_FILES is set).
 const std::string& TempDir();
 // TempDir()/name.
 std::string TempPath(const std::string& name);
