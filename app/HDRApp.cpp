@@ -1,0 +1,138 @@
+#include "HDRApp.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <vector>
+
+#include "AboutDlg.h"
+#include "ChildFrm.h"
+#include "HDRDoc.h"
+#include "HDRImageView.h"
+#include "MainFrm.h"
+#include "Resource.h"
+#include "platform/Dialog.h"
+#include "platform/ModalSeam.h"
+
+CHDRApp theApp;
+HCURSOR g_cursorSizeNWSE = 0, g_cursorSizeNESW = 0, g_cursorSizeNS = 0, g_cursorSizeWE = 0;
+const char* const kProjectWebPage = "https://example.org/lumivex";
+
+BEGIN_COMMAND_TABLE(CHDRApp, CWinApp)
+ON_COMMAND(ID_APP_ABOUT, OnAppAbout)
+ON_COMMAND(ID_FILE_OPEN, OnFileOpen)
+END_COMMAND_TABLE()
+
+CHDRApp::CHDRApp() : CWinApp(nullptr) {
+  RegisterAppResources();
+  // Ask for the length first; the directory can be longer than any fixed buffer.
+  std::vector<char> buffer(256);
+  while (!getcwd(buffer.data(), buffer.size())) {
+    if (errno != ERANGE) {
+      buffer.assign(1, '\0');
+      break;
+    }
+    buffer.resize(buffer.size() * 2);
+  }
+  m_startupDirectory = buffer.data();
+}
+
+CHDRApp::~CHDRApp() = default;
+
+BOOL CHDRApp::InitInstance() {
+  Enable3dControlsStatic();
+  // The platform's own document manager.
+  m_pDocManager = new CDocManager;
+  SetRegistryKey("Local AppWizard-Generated Applications");
+  LoadStdProfileSettings(8);
+
+  m_pDocTemplate = new CMultiDocTemplate(
+      IDR_HDRTYPE, [] { return new CHDRDoc; }, [] { return new CChildFrame; },
+      [] { return new CHDRImageView; });
+  AddDocTemplate(m_pDocTemplate);
+
+  auto* frame = new CMainFrame;
+  m_pMainFrame = frame;
+  m_pMainWnd = frame;
+  if (!frame->LoadFrame(IDR_MAINFRAME, WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE)) return FALSE;
+
+  frame->DragAcceptFiles();
+  EnableShellOpen();
+
+  CCommandLineInfo info;
+  ParseCommandLine(info);
+  // No empty document at start.
+  if (info.m_nShellCommand == CCommandLineInfo::FileNew) info.m_nShellCommand = CCommandLineInfo::FileNothing;
+  if (!ProcessShellCommand(info)) return FALSE;
+  frame->ShowWindow(m_nCmdShow);
+  frame->UpdateWindow();
+
+  g_cursorSizeNWSE = LoadStockCursor(IDC_SIZENWSE);
+  g_cursorSizeNESW = LoadStockCursor(IDC_SIZENESW);
+  g_cursorSizeNS = LoadStockCursor(IDC_SIZENS);
+  g_cursorSizeWE = LoadStockCursor(IDC_SIZEWE);
+  return TRUE;
+}
+
+int CHDRApp::ExitInstance() {
+  m_pDocTemplate = nullptr;  // the document manager deletes it
+  m_pMainFrame = nullptr;
+  m_pSelectRangeDlg = nullptr;
+  m_pPointsDlg = nullptr;
+  m_pActiveView = nullptr;
+  return CWinApp::ExitInstance();
+}
+
+BOOL CHDRApp::OnIdle(long count) {
+  BOOL more = CWinApp::OnIdle(count);
+  if (count < 50) return TRUE;
+  return more;
+}
+
+CDocument* CHDRApp::OpenDocumentFile(const char* path) { return CWinApp::OpenDocumentFile(path); }
+
+static const char kOpenFilter[] =
+    "Supported Formats|*.hdr;*.pic;*.tif;*.tiff;*.pfm;*.raw;*.float;*.flx;*.bmp;*.jpg;*.jpeg;*.ppm;*.tim;*.tga|"
+    "Radiance Files (*.hdr, *.pic)|*.hdr;*.pic|"
+    "TIFF Files (*.tif, *.tiff)|*.tif;*.tiff|"
+    "Portable Floatmap Files (*.pfm)|*.pfm|"
+    "Raw Binary Files (*.raw, *.float)|*.raw;*.float|"
+    "FLX Files (*.flx)|*.flx|"
+    "Windows BMP Files (*.bmp)|*.bmp|"
+    "JPEG Files (*.jpg, *.jpeg)|*.jpg;*.jpeg|"
+    "Portable Pixmap Files (*.ppm)|*.ppm|"
+    "Targa Files (*.tga)|*.tga|"
+    "Terse Image Files (*.tim)|*.tim|"
+    "All Files (*.*)|*.*||";
+
+void CHDRApp::OnFileOpen() {
+  // The selection has no length limit here.
+  CFileDialog dlg(TRUE, "hdr", nullptr, OFN_EXPLORER | OFN_ALLOWMULTISELECT | OFN_FILEMUSTEXIST,
+                  kOpenFilter);
+  if (dlg.DoModal() != IDOK) return;
+  for (const std::string& path : dlg.GetPathNames()) {
+    CDocTemplate* tmpl = GetFirstDocTemplate();
+    if (!tmpl) return;
+    CDocument* doc = tmpl->CreateNewDocument();
+    if (!doc) continue;
+    CMDIChildWnd* frame = tmpl->CreateNewFrame(doc, nullptr);
+    if (!frame) {
+      delete doc;
+      continue;
+    }
+    size_t slash = path.find_last_of('/');
+    doc->SetTitle((slash == std::string::npos ? path : path.substr(slash + 1)).c_str());
+    if (!doc->OnOpenDocument(path.c_str())) {
+      frame->DestroyWindow();  // ends the document too
+      continue;
+    }
+    // Only a file that loaded enters the recent-file list.
+    doc->SetPathName(path.c_str());
+    tmpl->InitialUpdateFrame(frame, doc);
+  }
+}
+
+void CHDRApp::OnAppAbout() {
+  CAboutDlg about;
+  about.DoModal();
+}

@@ -1,0 +1,425 @@
+#include "HDRDoc.h"
+
+#include <cstring>
+#include <string>
+#include <strings.h>
+
+#include "HDRImageView.h"
+#include "Resource.h"
+#include "RawDialogs.h"
+#include "ResponseChoice.h"
+#include "SaveFormatDlg.h"
+#include "platform/ModalSeam.h"
+
+#if __has_include("image/TgaFile.h")
+#include "image/TgaFile.h"
+#define LUMIVEX_HAVE_TGA 1
+#endif
+#if __has_include("image/FlxFile.h")
+#include "image/FlxFile.h"
+#define LUMIVEX_HAVE_FLX 1
+#endif
+#if __has_include("image/FimFile.h")
+#include "image/FimFile.h"
+#define LUMIVEX_HAVE_FIM 1
+#endif
+#if __has_include("image/TimFile.h")
+#include "image/TimFile.h"
+#define LUMIVEX_HAVE_TIM 1
+#endif
+
+BEGIN_COMMAND_TABLE(CHDRDoc, CDocument)
+ON_COMMAND(ID_FILE_REVERT, OnFileRevert)
+ON_COMMAND(ID_WINDOW_IMAGELIST, OnImageList)
+END_COMMAND_TABLE()
+
+namespace {
+
+void Box(const std::string& text, const std::string& caption) {
+  MessageBoxA(text.c_str(), caption.c_str(), MB_OK);
+}
+
+// The extension after the last point of the whole path; false (after the box)
+// when the path has no point.
+bool Extension(const std::string& path, std::string* ext) {
+  size_t dot = path.find_last_of('.');
+  if (dot == std::string::npos) {
+    Box("未知文件类型 (没有文件扩展名)", path);
+    return false;
+  }
+  *ext = path.substr(dot + 1);
+  return true;
+}
+
+bool Is(const std::string& ext, const char* name) { return strcasecmp(ext.c_str(), name) == 0; }
+
+// Formats whose reader or writer is not part of this build fail cleanly.
+int Missing(const char* what) {
+  std::fprintf(stderr, "%s is not available in this build\n", what);
+  return 0;
+}
+
+}  // namespace
+
+CHDRDoc::CHDRDoc() : m_image(new FloatImage) {}
+
+CHDRDoc::~CHDRDoc() { delete m_image; }
+
+BOOL CHDRDoc::OnNewDocument() { return CDocument::OnNewDocument(); }
+
+void CHDRDoc::DeleteContents() {
+  m_image->Free();
+  CDocument::DeleteContents();
+}
+
+BOOL CHDRDoc::OnOpenDocument(const char* path) {
+  if (!CDocument::OnOpenDocument(path)) return FALSE;
+  g_responseCurveChoice.applyToAll = false;
+  return LoadImage(0.0f, path) ? TRUE : FALSE;
+}
+
+int CHDRDoc::LoadImage(float gamma, const char* path) {
+  if (!(gamma > 0.0f)) gamma = 0.0f;
+  bool useDefault = gamma == 0.0f;
+  if (useDefault) gamma = kDefaultLoadGamma;
+  m_loadGamma = gamma;
+  return Load(false, useDefault, gamma, nullptr, nullptr, nullptr, path);
+}
+
+int CHDRDoc::LoadImageWithCurves(const float* red, const float* green, const float* blue,
+                                 const char* path) {
+  return Load(true, false, 0.0f, red, green, blue, path);
+}
+
+int CHDRDoc::Load(bool withCurves, bool markPending, float gamma, const float* red, const float* green,
+                  const float* blue, const char* pathArg) {
+  std::string path = pathArg ? pathArg : GetPathName();
+  std::string ext;
+  if (!Extension(path, &ext)) return 0;
+  const char* p = path.c_str();
+  (void)p;
+  (void)red;
+  (void)green;
+  (void)blue;
+  (void)withCurves;
+  (void)gamma;
+  bool eightBit = false;
+  int result = 0;
+  if (Is(ext, "hdr") || Is(ext, "pic")) {
+#if LUMIVEX_HAVE_RadianceFile
+    result = m_image->ReadRadiance(p);
+#else
+    result = Missing("the Radiance reader");
+#endif
+  } else if (Is(ext, "pfm")) {
+#if LUMIVEX_HAVE_PfmFile
+    result = m_image->ReadPFM(p);
+#else
+    result = Missing("the PFM reader");
+#endif
+  } else if (Is(ext, "fim")) {
+#if LUMIVEX_HAVE_FIM
+    result = ReadFimImage(m_image, p) == 0 ? 1 : 0;
+#else
+    result = Missing("the FIM reader");
+#endif
+  } else if (Is(ext, "flx")) {
+#if LUMIVEX_HAVE_FLX
+    result = ReadFLX(p, m_image);
+#else
+    result = Missing("the FLX reader");
+#endif
+  } else if (Is(ext, "float")) {
+    CRawImageSizeDlg dlg(nullptr);
+    if (dlg.DoModal() == IDOK) {
+#if LUMIVEX_HAVE_RawFile
+      result = m_image->ReadRawFloat(p, dlg.m_width, dlg.m_height, dlg.m_rgb, dlg.m_swapBytes, 0);
+#else
+      result = Missing("the raw reader");
+#endif
+    }
+  } else if (Is(ext, "tif") || Is(ext, "tiff")) {
+#if LUMIVEX_HAVE_TiffFloatFile
+    if (withCurves) {
+      result = m_image->ReadTIFFWithCurves(p, red, green, blue);
+    } else {
+      int bits = 0;
+      result = m_image->ReadTIFF(p, gamma, &bits);
+      eightBit = bits == 8;
+    }
+#else
+    result = Missing("the TIFF reader");
+#endif
+  } else if (Is(ext, "bmp")) {
+    eightBit = true;
+#if LUMIVEX_HAVE_BmpFile
+    result = withCurves ? m_image->ReadBMPWithCurves(p, red, green, blue) : m_image->ReadBMP(p, gamma);
+#else
+    result = Missing("the BMP reader");
+#endif
+  } else if (Is(ext, "ppm")) {
+    eightBit = true;
+#if LUMIVEX_HAVE_PpmFile
+    result = withCurves ? m_image->ReadPPMWithCurves(p, red, green, blue) : m_image->ReadPPM(p, gamma);
+#else
+    result = Missing("the PPM reader");
+#endif
+  } else if (Is(ext, "jpg")) {
+    eightBit = true;
+#if LUMIVEX_HAVE_JpegFile
+    result = withCurves ? m_image->ReadJPEGWithCurves(p, red, green, blue) : m_image->ReadJPEG(p, gamma);
+#else
+    result = Missing("the JPEG reader");
+#endif
+  } else if (Is(ext, "tga")) {
+    eightBit = true;
+#if LUMIVEX_HAVE_TGA
+    result = withCurves ? LoadTGAWithCurves(p, m_image, red, green, blue) : LoadTGA(p, m_image, gamma);
+#else
+    result = Missing("the TGA reader");
+#endif
+  } else if (Is(ext, "tim")) {
+    eightBit = true;
+#if LUMIVEX_HAVE_TIM
+    result = withCurves ? ReadTimWithCurves(p, m_image, red, green, blue) : ReadTim(p, m_image, gamma);
+#else
+    result = Missing("the TIM reader");
+#endif
+  } else {
+    Box("未知文件类型", path);
+    return 0;
+  }
+  // Set after the reader returns, whether or not it succeeded.
+  if (markPending && eightBit) m_flags |= kPendingResponseCurve;
+  if (!result || m_image->IsEmpty()) {
+    Box("读取文件时出错 (" + path + ")", "Brannox");
+    // A reader that claims success but leaves no pixels has failed.
+    return 0;
+  }
+  return result;
+}
+
+BOOL CHDRDoc::OnSaveDocument(const char* pathArg) {
+  std::string path = pathArg ? pathArg : GetPathName();
+  std::string ext;
+  if (!Extension(path, &ext)) return FALSE;
+  const char* p = path.c_str();
+  (void)p;
+  int result = 0;
+  if (Is(ext, "hdr") || Is(ext, "pic")) {
+#if LUMIVEX_HAVE_RadianceFile
+    result = m_image->WriteRadiance(p);
+#else
+    result = Missing("the Radiance writer");
+#endif
+  } else if (Is(ext, "pfm")) {
+#if LUMIVEX_HAVE_PfmFile
+    result = m_image->WritePFM(p);
+#else
+    result = Missing("the PFM writer");
+#endif
+  } else if (Is(ext, "fim")) {
+#if LUMIVEX_HAVE_FIM
+    result = WriteFimImage(m_image, p) == 0 ? 1 : 0;
+#else
+    result = Missing("the FIM writer");
+#endif
+  } else if (Is(ext, "float")) {
+#if LUMIVEX_HAVE_RawFile
+    result = m_image->WriteRawFloat(p);
+#else
+    result = Missing("the raw writer");
+#endif
+  } else if (Is(ext, "tif") || Is(ext, "tiff")) {
+#if LUMIVEX_HAVE_TiffFloatFile
+    result = m_image->WriteTIFF(p);
+#else
+    result = Missing("the TIFF writer");
+#endif
+  } else if (Is(ext, "bmp")) {
+#if LUMIVEX_HAVE_BmpFile
+    result = m_image->WriteBMP(p, 1.0f, 2.2f);
+#else
+    result = Missing("the BMP writer");
+#endif
+  } else if (Is(ext, "ppm")) {
+#if LUMIVEX_HAVE_PpmFile
+    result = m_image->WritePPM(p, 1.0f, 2.2f);
+#else
+    result = Missing("the PPM writer");
+#endif
+  } else if (Is(ext, "jpg")) {
+#if LUMIVEX_HAVE_JpegFile
+    result = m_image->WriteJPEG(p, 1.0f, 2.2f);
+#else
+    result = Missing("the JPEG writer");
+#endif
+  } else if (Is(ext, "tga")) {
+#if LUMIVEX_HAVE_TGA
+    result = SaveTGA(p, m_image, 1.0f, 2.2f);
+#else
+    result = Missing("the TGA writer");
+#endif
+  } else if (Is(ext, "flx")) {
+#if LUMIVEX_HAVE_FLX
+    result = WriteFLX(p, m_image);
+#else
+    result = Missing("the FLX writer");
+#endif
+  } else {
+    Box("未知文件类型", path);
+    return FALSE;
+  }
+  if (!result || m_image->IsEmpty()) {
+    Box("错误节能文件 (" + path + ")", "Brannox");
+    return FALSE;
+  }
+  return TRUE;
+}
+
+void CHDRDoc::OnFileRevert() {
+  if (GetPathName().empty()) {
+    // No path: the extension lookup fails with an empty caption.
+    Box("未知文件类型 (没有文件扩展名)", "");
+    return;
+  }
+  LoadImage(m_loadGamma, nullptr);
+  UpdateAllViews(nullptr);
+  for (CView* v : Views())
+    if (auto* view = dynamic_cast<CHDRImageView*>(v)) view->FitWindowToImage();
+}
+
+void CHDRDoc::OnImageList() {}
+
+namespace {
+
+struct SaveFormat {
+  const char* extension;
+  const char* filter;
+};
+const SaveFormat kSaveFormats[] = {
+    {"None", "所有文件  (*.*)|*.*||"},
+    {"hdr", "Radiance 文件 (*.hdr, *.pic)|*.hdr;*.pic|所有文件  (*.*)|*.*||"},
+    {"tif", "HDR TIFF 文件 (*.tif, *.tiff)|*.tif;*.tiff|所有文件  (*.*)|*.*||"},
+    {"pfm", "Portable Floatmap 文件 (*.pfm)|*.pfm|所有文件  (*.*)|*.*||"},
+    {"raw", "Raw Binary 文件 (*.raw, *.float)|*.raw;*.float|所有文件  (*.*)|*.*||"},
+    {"flx", "FLX 文件 (*.flx)|*.flx|所有文件  (*.*)|*.*||"},
+    {"bmp", "Windows BMP 文件 (*.bmp)|*.bmp|所有文件  (*.*)|*.*||"},
+    {"jpg", "JPEG 文件 (*.jpg, *.jpeg)|*.jpg;*.jpeg|所有文件  (*.*)|*.*||"},
+    {"tif", "LDR TIFF 文件 (*.tif, *.tiff)|*.tif;*.tiff|所有文件  (*.*)|*.*||"},
+    {"ppm", "Portable Pixmap 文件 (*.ppm)|*.ppm|所有文件  (*.*)|*.*||"},
+    {"tga", "Targa 文件 (*.tga)|*.tga|所有文件  (*.*)|*.*||"},
+    {"fim", "FIM 文件 (*.fim)|*.fim|所有文件 (*.*)|*.*||"},
+};
+
+}  // namespace
+
+std::string ProposedSaveName(const std::string& pathName, int code) {
+  if (code < 0 || code > 11) return pathName;
+  size_t dot = pathName.find_last_of('.');
+  if (dot != std::string::npos && dot > 0)
+    return pathName.substr(0, dot + 1) + kSaveFormats[code].extension;
+  return pathName;
+}
+
+void CHDRDoc::SaveAs() {
+  CSaveFormatDlg chooser(m_image->width, m_image->height, nullptr);
+  chooser.DoModal();
+  int code = chooser.m_saveFormatCode;
+  if (code <= 0 || code > 11) return;
+  std::string proposed = ProposedSaveName(GetPathName(), code);
+  CFileDialog dlg(FALSE, kSaveFormats[code].extension, proposed.c_str(),
+                  OFN_EXPLORER | OFN_OVERWRITEPROMPT, kSaveFormats[code].filter);
+  if (dlg.DoModal() != IDOK) return;
+  std::string target = dlg.GetPathName();
+  const char* p = target.c_str();
+  (void)p;
+  auto askDisplay = [&]() {
+    if (!m_lentDisplayImage) return false;
+    return MessageBoxA("保存使用当前显示设置？  (否 = 使用默认的显示设置)", p, MB_YESNO) == IDYES;
+  };
+  int ok = 0;
+  switch (code) {
+    case 1:
+#if LUMIVEX_HAVE_RadianceFile
+      ok = m_image->WriteRadiance(p);
+#endif
+      break;
+    case 2:
+#if LUMIVEX_HAVE_TiffFloatFile
+      ok = m_image->WriteTIFF(p);
+#endif
+      break;
+    case 3:
+#if LUMIVEX_HAVE_PfmFile
+      ok = m_image->WritePFM(p);
+#endif
+      break;
+    case 4:
+#if LUMIVEX_HAVE_RawFile
+      ok = m_image->WriteRawFloat(p);
+#endif
+      break;
+    case 5:
+#if LUMIVEX_HAVE_FLX
+      ok = WriteFLX(p, m_image);
+#endif
+      break;
+    case 6:
+      if (askDisplay()) {
+#if LUMIVEX_HAVE_BmpFile
+        ok = m_lentDisplayImage->WriteBMP(p);
+#endif
+      } else {
+#if LUMIVEX_HAVE_BmpFile
+        ok = m_image->WriteBMP(p, 1.0f, 2.2f);
+#endif
+      }
+      break;
+    case 7:
+      if (askDisplay()) {
+#if LUMIVEX_HAVE_JpegFile
+        ok = m_lentDisplayImage->WriteJPEG(p);
+#endif
+      } else {
+#if LUMIVEX_HAVE_JpegFile
+        ok = m_image->WriteJPEG(p, 1.0f, 2.2f);
+#endif
+      }
+      break;
+    case 8:
+      if (askDisplay()) {
+#if LUMIVEX_HAVE_TiffByteFile
+        ok = m_lentDisplayImage->WriteTIFF(p);
+#endif
+      }
+      break;
+    case 9:
+      if (askDisplay()) {
+#if LUMIVEX_HAVE_PpmFile
+        ok = m_lentDisplayImage->WritePPM(p);
+#endif
+      } else {
+#if LUMIVEX_HAVE_PpmFile
+        ok = m_image->WritePPM(p, 1.0f, 2.2f);
+#endif
+      }
+      break;
+    case 10:
+#if LUMIVEX_HAVE_TGA
+      ok = SaveTGA(p, m_image, 1.0f, 2.2f);
+#endif
+      break;
+    case 11:
+#if LUMIVEX_HAVE_FIM
+      ok = WriteFimImage(m_image, p) == 0 ? 1 : 0;
+#endif
+      break;
+    default: break;
+  }
+  if (!ok) {
+    Box("错误节能文件 (" + target + ")", "Brannox");
+    return;
+  }
+  SetModifiedFlag(FALSE);
+}

@@ -1,0 +1,119 @@
+#include "MainFrm.h"
+
+#include "HDRApp.h"
+#include "HDRDoc.h"
+#include "RawDialogs.h"
+#include "platform/ModalSeam.h"
+#include "Resource.h"
+
+BEGIN_COMMAND_TABLE(CMainFrame, CMDIFrameWnd)
+ON_COMMAND(IDC_DIALOGBAR_ABOUT, OnAbout)
+ON_COMMAND(IDC_DIALOGBAR_OK, OnDialogBarOK)
+ON_COMMAND(ID_FILE_IMPORTRAW, OnImportRaw)
+ON_COMMAND(ID_WINDOW_TITLEBAR, OnToggleTitleBar)
+ON_COMMAND(ID_WINDOW_FULLSCREEN, OnFullScreen)
+ON_COMMAND(ID_CREATE_SPHERICAL, OnDoNothing)
+ON_COMMAND(ID_WINDOW_INFO, OnDoNothing)
+ON_COMMAND(ID_FILTER_IDENTITY, OnDoNothing)
+END_COMMAND_TABLE()
+
+static const UINT kIndicators[] = {ID_SEPARATOR,       ID_INDICATOR_PIXEL, ID_INDICATOR_X,
+                                   ID_INDICATOR_Y,     ID_INDICATOR_COLOUR, ID_INDICATOR_R,
+                                   ID_INDICATOR_G,     ID_INDICATOR_B,     ID_INDICATOR_STOPS};
+
+CMainFrame::CMainFrame() = default;
+CMainFrame::~CMainFrame() = default;
+
+int CMainFrame::OnCreate() {
+  if (CMDIFrameWnd::OnCreate() == -1) return -1;
+  if (!m_wndToolBar.CreateEx(this) || !m_wndToolBar.LoadToolBar(IDR_MAINFRAME)) return -1;
+  if (!m_wndStatusBar.Create(this) ||
+      !m_wndStatusBar.SetIndicators(kIndicators, sizeof(kIndicators) / sizeof(kIndicators[0])))
+    return -1;
+  struct PaneSetting {
+    int pane;
+    UINT style;
+    int width;
+  };
+  static const PaneSetting panes[] = {
+      {0, SBPS_NOBORDERS | SBPS_STRETCH, 50}, {1, SBPS_NOBORDERS, 50}, {2, SBPS_NOBORDERS, 35},
+      {3, SBPS_NOBORDERS, 35},                {5, SBPS_NOBORDERS, 45}, {6, SBPS_NOBORDERS, 45},
+      {7, SBPS_NOBORDERS, 45},                {8, SBPS_NORMAL, 120}};
+  for (const PaneSetting& p : panes) {
+    UINT id, style;
+    int width;
+    m_wndStatusBar.GetPaneInfo(p.pane, id, style, width);
+    m_wndStatusBar.SetPaneInfo(p.pane, id, p.style, p.width);
+  }
+  SetMessageText(AFX_IDS_IDLEMESSAGE);
+  m_wndDialogBar.Create(this, IDD_DIALOGBAR, CBRS_BOTTOM, IDW_DIALOGBAR);
+  AddBottomBar(&m_wndDialogBar);
+  RegisterDialogBar(&m_wndDialogBar);
+  m_wndDialogBar.SetDlgItemText(IDC_DIALOGBAR_TEXT,
+                                "Lumivex：按 + 和 - 调整曝光，Ctrl + 和 Ctrl - 缩放。");
+  m_wndToolBar.EnableDocking(CBRS_ALIGN_ANY);
+  EnableDocking(CBRS_ALIGN_ANY);
+  DockControlBar(&m_wndToolBar);
+  ShowControlBar(&m_wndToolBar, FALSE, FALSE);
+  return 0;
+}
+
+void CMainFrame::OnAbout() { theApp.OnAppAbout(); }
+
+void CMainFrame::OnDialogBarOK() {
+  ShowControlBar(&m_wndDialogBar, FALSE, FALSE);
+  RecalcLayout();
+}
+
+// The tick follows the window's real state in both menu bars, so it is right in
+// whichever bar shows after the next swap.
+void CMainFrame::SetTitleBarTick(bool ticked) {
+  UINT flag = ticked ? MF_CHECKED : MF_UNCHECKED;
+  OwnMenu()->CheckMenuItem(ID_WINDOW_TITLEBAR, flag);
+  if (theApp.m_pDocTemplate && theApp.m_pDocTemplate->Menu())
+    theApp.m_pDocTemplate->Menu()->CheckMenuItem(ID_WINDOW_TITLEBAR, flag);
+}
+
+void CMainFrame::OnToggleTitleBar() {
+  if (GetStyle() & WS_CAPTION) {
+    ModifyStyle(WS_CAPTION, WS_POPUP, SWP_FRAMECHANGED);
+    SetTitleBarTick(false);
+  } else {
+    ModifyStyle(WS_POPUP, WS_CAPTION, SWP_FRAMECHANGED);
+    SetTitleBarTick(true);
+  }
+}
+
+void CMainFrame::OnFullScreen() {
+  ShowWindow(SW_RESTORE);
+  if (GetStyle() & WS_CAPTION) {
+    ModifyStyle(WS_CAPTION, WS_POPUP, SWP_FRAMECHANGED);
+    SetTitleBarTick(false);
+  }
+  ShowWindow(SW_SHOWMAXIMIZED);
+}
+
+void CMainFrame::OnDoNothing() {}
+
+void CMainFrame::OnImportRaw() {
+  CFileDialog open(TRUE, nullptr, nullptr, OFN_EXPLORER | OFN_FILEMUSTEXIST,
+                   "所有文件 (*.*)|*.*|RAW 文件 (*.raw)|*.raw||");
+  if (open.DoModal() != IDOK) return;
+  std::string path = open.GetPathName(), name = open.GetFileName();
+  CRawImportDlg dlg(path, name, nullptr);
+  if (dlg.DoModal() != IDOK) return;
+  CDocTemplate* tmpl = theApp.GetFirstDocTemplate();
+  if (!tmpl) return;
+  auto* doc = static_cast<CHDRDoc*>(tmpl->CreateNewDocument());
+  if (!doc) return;
+  CMDIChildWnd* frame = tmpl->CreateNewFrame(doc, nullptr);
+  if (!frame) {
+    delete doc;
+    return;
+  }
+  // The window opens with whatever the reader left; the readers zero-fill what
+  // a short file does not hold.
+  ReadRawInto(doc->m_image, dlg);
+  doc->SetTitle(name.c_str());
+  tmpl->InitialUpdateFrame(frame, doc);
+}

@@ -1,0 +1,27 @@
+#pragma once
+#include "platform/Dialog.h"
+#include "platform/Frame.h"
+
+class CMainFrame : public CMDIFrameWnd {
+  DECLARE_COMMAND_TABLE()
+ public:
+  CMainFrame();
+  ~CMainFrame() override;
+  BOOL PreCreateWindow() override { return CMDIFrameWnd::PreCreateWindow(); }
+  int OnCreate() override;
+
+  void OnAbout();
+  void OnDialogBarOK();
+  void OnImportRaw();
+  void OnToggleTitleBar();
+  void OnFullScreen();
+  void OnDoNothing();
+
+  CStatusBar m_wndStatusBar;
+  CDialogBar m_wndDialogBar;
+  CToolBar m_wndToolBar;
+  CMenu m_pluginMenu;
+
+ private:
+  void SetTitleBarTick(bool ticked);
+};

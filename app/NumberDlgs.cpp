@@ -1,0 +1,115 @@
+#include "NumberDlgs.h"
+
+#include <cstdio>
+
+#include "NumberText.h"
+
+namespace {
+std::string Str(const char* s) { return s ? s : ""; }
+std::string Format(const char* format, double v) {
+  char buffer[512];
+  std::snprintf(buffer, sizeof buffer, format, v);
+  return buffer;
+}
+std::string Format(int v) {
+  char buffer[32];
+  std::snprintf(buffer, sizeof buffer, "%d", v);
+  return buffer;
+}
+}  // namespace
+
+CGetNumberDlg::CGetNumberDlg(const char* title, const char* label, int value, CWnd* parent)
+    : CDialog(133, parent), m_title(Str(title)), m_label(Str(label)), m_intValue(value),
+      m_floatValue(float(value)), m_floatMode(FALSE) {}
+
+CGetNumberDlg::CGetNumberDlg(const char* title, const char* label, float value, CWnd* parent)
+    : CDialog(133, parent), m_title(Str(title)), m_label(Str(label)), m_intValue(int(value)),
+      m_floatValue(value), m_floatMode(TRUE) {}
+
+void CGetNumberDlg::DoDataExchange(CDataExchange* dx) {
+  CDialog::DoDataExchange(dx);
+  DDX_Control(dx, 1014, m_labelText);
+  DDX_Control(dx, 1013, m_valueEdit);
+}
+
+BOOL CGetNumberDlg::OnInitDialog() {
+  CDialog::OnInitDialog();
+  SetWindowText(m_title.c_str());
+  m_labelText.SetWindowText(m_label.c_str());
+  std::string start = m_floatMode ? Format("%f", m_floatValue) : Format(m_intValue);
+  m_valueEdit.SetWindowText(start.c_str());
+  return TRUE;
+}
+
+void CGetNumberDlg::OnOK() {
+  std::string text = m_valueEdit.GetWindowText();
+  m_intValue = TextToInt(text.c_str());
+  m_floatValue = TextToFloat(text.c_str());
+  EndDialog(IDOK);
+}
+
+CGetTwoNumbersDlg::CGetTwoNumbersDlg(const char* title, const char* description, const char* label1,
+                                     const char* label2, int value1, int value2, CWnd* parent)
+    : CDialog(139, parent), m_title(Str(title)), m_description(Str(description)),
+      m_label2(Str(label2)), m_label1(Str(label1)), m_value2(value2), m_value1(value1) {}
+
+void CGetTwoNumbersDlg::DoDataExchange(CDataExchange* dx) {
+  CDialog::DoDataExchange(dx);
+  DDX_Control(dx, 1531, m_label1Text);
+  DDX_Control(dx, 1532, m_label2Text);
+  DDX_Control(dx, 1009, m_value1Edit);
+  DDX_Control(dx, 1530, m_descriptionText);
+  DDX_Control(dx, 1010, m_value2Edit);
+}
+
+BOOL CGetTwoNumbersDlg::OnInitDialog() {
+  CDialog::OnInitDialog();
+  SetWindowText(m_title.c_str());
+  m_descriptionText.SetWindowText(m_description.c_str());
+  m_label2Text.SetWindowText(m_label2.c_str());
+  m_label1Text.SetWindowText(m_label1.c_str());
+  m_value2Edit.SetWindowText(Format(m_value2).c_str());
+  m_value1Edit.SetWindowText(Format(m_value1).c_str());
+  return TRUE;
+}
+
+void CGetTwoNumbersDlg::OnOK() {
+  m_value1 = TextToInt(m_value1Edit.GetWindowText().c_str());
+  m_value2 = TextToInt(m_value2Edit.GetWindowText().c_str());
+  EndDialog(IDOK);
+}
+
+CGetThreeNumbersDlg::CGetThreeNumbersDlg(const char* title, const char* label1, float value1,
+                                         const char* label2, float value2, const char* label3,
+                                         float value3, CWnd* parent)
+    : CDialog(160, parent), m_title(Str(title)), m_label1(Str(label1)), m_label2(Str(label2)),
+      m_label3(Str(label3)), m_value1(value1), m_value2(value2), m_value3(value3) {}
+
+void CGetThreeNumbersDlg::DoDataExchange(CDataExchange* dx) {
+  CDialog::DoDataExchange(dx);
+  DDX_Control(dx, 1017, m_value3Edit);
+  DDX_Control(dx, 1015, m_value2Edit);
+  DDX_Control(dx, 1013, m_value1Edit);
+  DDX_Control(dx, 1018, m_label3Text);
+  DDX_Control(dx, 1016, m_label2Text);
+  DDX_Control(dx, 1014, m_label1Text);
+}
+
+BOOL CGetThreeNumbersDlg::OnInitDialog() {
+  CDialog::OnInitDialog();
+  SetWindowText(m_title.c_str());
+  m_label1Text.SetWindowText(m_label1.c_str());
+  m_label2Text.SetWindowText(m_label2.c_str());
+  m_label3Text.SetWindowText(m_label3.c_str());
+  m_value1Edit.SetWindowText(Format("%f", m_value1).c_str());
+  m_value2Edit.SetWindowText(Format("%f", m_value2).c_str());
+  m_value3Edit.SetWindowText(Format("%f", m_value3).c_str());
+  return TRUE;
+}
+
+void CGetThreeNumbersDlg::OnOK() {
+  m_value1 = TextToFloat(m_value1Edit.GetWindowText().c_str());
+  m_value2 = TextToFloat(m_value2Edit.GetWindowText().c_str());
+  m_value3 = TextToFloat(m_value3Edit.GetWindowText().c_str());
+  EndDialog(IDOK);
+}

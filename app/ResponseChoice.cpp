@@ -1,0 +1,3 @@
+#include "ResponseChoice.h"
+
+ResponseCurveChoice g_responseCurveChoice;

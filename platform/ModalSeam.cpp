@@ -1,0 +1,294 @@
+#include "ModalSeam.h"
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QUrl>
+#include <cstdio>
+#include <deque>
+
+namespace modal {
+namespace {
+
+enum class Kind { MessageBox, FileDialog, Dialog, ShellOpen };
+const char* KindName(Kind k) {
+  switch (k) {
+    case Kind::MessageBox: return "message box";
+    case Kind::FileDialog: return "file dialog";
+    case Kind::Dialog: return "dialog";
+    case Kind::ShellOpen: return "shell open";
+  }
+  return "?";
+}
+
+struct Expectation {
+  Kind kind = Kind::MessageBox;
+  int answer = 0;
+  std::vector<std::string> paths;
+  int templateId = 0;
+  DialogScript script;
+};
+
+struct State {
+  bool testing = false;
+  std::function<void(const std::string&)> report;
+  std::deque<Expectation> queue;
+  std::vector<MessageBoxRecord> boxes;
+  std::vector<FileDialogRecord> files;
+  std::vector<std::string> shellOpens;
+  int depth = 0;
+};
+State& S() {
+  static State s;
+  return s;
+}
+
+// Pops the next expectation when it is of kind (and dialog id); reports otherwise.
+bool Take(Kind kind, int templateId, Expectation* out, const std::string& what) {
+  State& s = S();
+  if (s.queue.empty()) {
+    ReportFailure("unexpected " + std::string(KindName(kind)) + ": " + what);
+    return false;
+  }
+  Expectation& e = s.queue.front();
+  if (e.kind != kind || (kind == Kind::Dialog && e.templateId != templateId)) {
+    std::string want = KindName(e.kind);
+    if (e.kind == Kind::Dialog) want += " " + std::to_string(e.templateId);
+    ReportFailure("expected " + want + " but got " + KindName(kind) + ": " + what);
+    return false;
+  }
+  *out = std::move(e);
+  s.queue.pop_front();
+  return true;
+}
+
+}  // namespace
+
+void SetTesting(bool on) { S().testing = on; }
+bool Testing() { return S().testing; }
+void SetFailureReporter(std::function<void(const std::string&)> report) { S().report = report; }
+
+void ExpectMessageBox(int answer) {
+  Expectation e;
+  e.kind = Kind::MessageBox;
+  e.answer = answer;
+  S().queue.push_back(e);
+}
+void ExpectFileDialog(const std::vector<std::string>& paths) {
+  Expectation e;
+  e.kind = Kind::FileDialog;
+  e.paths = paths;
+  S().queue.push_back(e);
+}
+void ExpectDialog(int templateId, DialogScript script) {
+  Expectation e;
+  e.kind = Kind::Dialog;
+  e.templateId = templateId;
+  e.script = std::move(script);
+  S().queue.push_back(std::move(e));
+}
+void ExpectShellOpen() {
+  Expectation e;
+  e.kind = Kind::ShellOpen;
+  S().queue.push_back(e);
+}
+
+std::string Unmet() {
+  std::string out;
+  for (const Expectation& e : S().queue) {
+    if (!out.empty()) out += ", ";
+    out += KindName(e.kind);
+    if (e.kind == Kind::Dialog) out += " " + std::to_string(e.templateId);
+  }
+  return out;
+}
+
+void Reset() {
+  State& s = S();
+  s.queue.clear();
+  s.boxes.clear();
+  s.files.clear();
+  s.shellOpens.clear();
+}
+const std::vector<MessageBoxRecord>& MessageBoxes() { return S().boxes; }
+const std::vector<FileDialogRecord>& FileDialogs() { return S().files; }
+const std::vector<std::string>& ShellOpens() { return S().shellOpens; }
+
+void ReportFailure(const std::string& what) {
+  if (S().report)
+    S().report(what);
+  else
+    std::fprintf(stderr, "modal: %s\n", what.c_str());
+}
+
+int Depth() { return S().depth; }
+Scope::Scope() { ++S().depth; }
+Scope::~Scope() { --S().depth; }
+
+static int CancelAnswer(UINT type) {
+  switch (type & MB_TYPEMASK) {
+    case MB_OK: return IDOK;
+    case MB_YESNO: return IDNO;
+    default: return IDCANCEL;
+  }
+}
+
+int RunMessageBox(const char* text, const char* caption, UINT type) {
+  MessageBoxRecord rec;
+  rec.text = text ? text : "";
+  rec.caption = caption ? caption : "";
+  rec.type = type;
+  if (Testing()) {
+    Expectation e;
+    rec.answer = Take(Kind::MessageBox, 0, &e, "\"" + rec.text + "\" / \"" + rec.caption + "\"")
+                     ? e.answer
+                     : CancelAnswer(type);
+    S().boxes.push_back(rec);
+    return rec.answer;
+  }
+  Scope scope;
+  QMessageBox box(QApplication::activeWindow());
+  box.setWindowTitle(QString::fromStdString(rec.caption));
+  box.setText(QString::fromStdString(rec.text));
+  switch (type & 0xF0) {
+    case MB_ICONERROR: box.setIcon(QMessageBox::Critical); break;
+    case MB_ICONQUESTION: box.setIcon(QMessageBox::Question); break;
+    case MB_ICONWARNING: box.setIcon(QMessageBox::Warning); break;
+    case MB_ICONINFORMATION: box.setIcon(QMessageBox::Information); break;
+    default: break;
+  }
+  struct B { QMessageBox::StandardButton b; int id; };
+  B buttons[3] = {{QMessageBox::Ok, IDOK}, {QMessageBox::NoButton, 0}, {QMessageBox::NoButton, 0}};
+  int count = 1;
+  switch (type & MB_TYPEMASK) {
+    case MB_OKCANCEL:
+      buttons[1] = {QMessageBox::Cancel, IDCANCEL};
+      count = 2;
+      break;
+    case MB_YESNOCANCEL:
+      buttons[0] = {QMessageBox::Yes, IDYES};
+      buttons[1] = {QMessageBox::No, IDNO};
+      buttons[2] = {QMessageBox::Cancel, IDCANCEL};
+      count = 3;
+      break;
+    case MB_YESNO:
+      buttons[0] = {QMessageBox::Yes, IDYES};
+      buttons[1] = {QMessageBox::No, IDNO};
+      count = 2;
+      break;
+    default: break;
+  }
+  QMessageBox::StandardButtons set;
+  for (int i = 0; i < count; ++i) set |= buttons[i].b;
+  box.setStandardButtons(set);
+  box.setDefaultButton(buttons[0].b);
+  if ((type & MB_TYPEMASK) != MB_YESNO) box.setEscapeButton(buttons[count - 1].b);
+  box.exec();
+  QMessageBox::StandardButton clicked = box.standardButton(box.clickedButton());
+  for (int i = 0; i < count; ++i)
+    if (buttons[i].b == clicked) return buttons[i].id;
+  return CancelAnswer(type);
+}
+
+std::string QtFilterFromWindows(const std::string& filter) {
+  std::vector<std::string> parts;
+  std::string cur;
+  for (char c : filter) {
+    if (c == '|') {
+      parts.push_back(cur);
+      cur.clear();
+    } else {
+      cur += c;
+    }
+  }
+  if (!cur.empty()) parts.push_back(cur);
+  std::string out;
+  for (size_t i = 0; i + 1 < parts.size(); i += 2) {
+    if (parts[i].empty() && parts[i + 1].empty()) break;
+    std::string patterns = parts[i + 1];
+    for (char& c : patterns)
+      if (c == ';') c = ' ';
+    if (!out.empty()) out += ";;";
+    out += parts[i] + " (" + patterns + ")";
+  }
+  return out;
+}
+
+bool RunFileDialog(FileDialogRecord* request) {
+  if (Testing()) {
+    Expectation e;
+    bool ok = Take(Kind::FileDialog, 0, &e, request->filter) && !e.paths.empty();
+    request->answered = ok;
+    request->paths = ok ? e.paths : std::vector<std::string>();
+    S().files.push_back(*request);
+    return ok;
+  }
+  Scope scope;
+  QFileDialog dlg(QApplication::activeWindow());
+  dlg.setOption(QFileDialog::DontUseNativeDialog, true);
+  dlg.setNameFilter(QString::fromStdString(QtFilterFromWindows(request->filter)));
+  if (!request->defaultExtension.empty())
+    dlg.setDefaultSuffix(QString::fromStdString(request->defaultExtension));
+  if (request->open) {
+    dlg.setAcceptMode(QFileDialog::AcceptOpen);
+    dlg.setFileMode(request->flags & OFN_ALLOWMULTISELECT ? QFileDialog::ExistingFiles
+                                                           : QFileDialog::ExistingFile);
+  } else {
+    dlg.setAcceptMode(QFileDialog::AcceptSave);
+    dlg.setFileMode(QFileDialog::AnyFile);
+    dlg.setOption(QFileDialog::DontConfirmOverwrite, !(request->flags & OFN_OVERWRITEPROMPT));
+  }
+  if (!request->fileName.empty()) dlg.selectFile(QString::fromStdString(request->fileName));
+  if (dlg.exec() != QDialog::Accepted) return false;
+  request->paths.clear();
+  for (const QString& f : dlg.selectedFiles()) request->paths.push_back(f.toStdString());
+  request->answered = !request->paths.empty();
+  return request->answered;
+}
+
+bool TakeDialogScript(int templateId, DialogScript* script) {
+  Expectation e;
+  if (!Take(Kind::Dialog, templateId, &e, "dialog " + std::to_string(templateId))) return false;
+  *script = std::move(e.script);
+  return true;
+}
+
+void ShellOpen(const std::string& target) {
+  if (Testing()) {
+    Expectation e;
+    Take(Kind::ShellOpen, 0, &e, target);
+    S().shellOpens.push_back(target);
+    return;
+  }
+  QDesktopServices::openUrl(QUrl::fromUserInput(QString::fromStdString(target)));
+}
+
+}  // namespace modal
+
+int MessageBoxA(const char* text, const char* caption, UINT type) {
+  return modal::RunMessageBox(text, caption, type);
+}
+
+CFileDialog::CFileDialog(BOOL open, const char* defaultExtension, const char* fileName, UINT flags,
+                         const char* filter, CWnd*) {
+  request_.open = open != FALSE;
+  request_.defaultExtension = defaultExtension ? defaultExtension : "";
+  request_.fileName = fileName ? fileName : "";
+  request_.flags = flags;
+  request_.filter = filter ? filter : "";
+}
+
+int CFileDialog::DoModal() {
+  paths_.clear();
+  modal::FileDialogRecord request = request_;
+  if (!modal::RunFileDialog(&request)) return IDCANCEL;
+  paths_ = request.paths;
+  return IDOK;
+}
+
+std::string CFileDialog::GetFileName() const {
+  std::string p = GetPathName();
+  size_t slash = p.find_last_of('/');
+  return slash == std::string::npos ? p : p.substr(slash + 1);
+}

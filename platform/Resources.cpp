@@ -1,0 +1,316 @@
+#include "Resources.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <sstream>
+
+namespace res {
+namespace {
+
+std::vector<EmbeddedFile>& Files() {
+  static std::vector<EmbeddedFile> files;
+  return files;
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::string line;
+  std::istringstream in(text);
+  while (std::getline(in, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    lines.push_back(line);
+  }
+  return lines;
+}
+
+bool IsBlankOrComment(const std::string& line) {
+  size_t i = line.find_first_not_of(" \t");
+  return i == std::string::npos || line[i] == '#';
+}
+
+bool ParseUInt(const std::string& s, long* out) {
+  if (s.empty()) return false;
+  char* end = nullptr;
+  long v = std::strtol(s.c_str(), &end, 10);
+  if (*end) return false;
+  *out = v;
+  return true;
+}
+
+}  // namespace
+
+void RegisterFiles(const EmbeddedFile* files, size_t count) {
+  for (size_t i = 0; i < count; ++i) Files().push_back(files[i]);
+}
+
+bool FindFile(const std::string& name, std::string* text) {
+  for (const EmbeddedFile& f : Files()) {
+    if (name == f.name) {
+      text->assign(reinterpret_cast<const char*>(f.data), f.size);
+      return true;
+    }
+  }
+  return false;
+}
+
+bool Tokenize(const std::string& line, std::vector<std::string>* tokens,
+              std::vector<bool>* quoted) {
+  tokens->clear();
+  quoted->clear();
+  size_t i = 0, n = line.size();
+  while (i < n) {
+    char c = line[i];
+    if (c == ' ' || c == '\t') {
+      ++i;
+      continue;
+    }
+    if (c == '#') break;
+    std::string tok;
+    if (c == '"') {
+      ++i;
+      bool closed = false;
+      while (i < n) {
+        char d = line[i++];
+        if (d == '"') {
+          closed = true;
+          break;
+        }
+        if (d == '\\' && i < n) {
+          char e = line[i++];
+          tok += e == 't' ? '\t' : e == 'n' ? '\n' : e;
+        } else {
+          tok += d;
+        }
+      }
+      if (!closed) return false;
+      tokens->push_back(tok);
+      quoted->push_back(true);
+    } else {
+      while (i < n && line[i] != ' ' && line[i] != '\t') tok += line[i++];
+      tokens->push_back(tok);
+      quoted->push_back(false);
+    }
+  }
+  return true;
+}
+
+// popup "text" [grayed]
+//   item <id> "text" [grayed] [checked]
+//   separator
+// end
+bool ParseMenu(const std::string& text, std::vector<MenuItem>* popups, std::string* error) {
+  popups->clear();
+  std::vector<std::vector<MenuItem>*> stack{popups};
+  int lineNo = 0;
+  for (const std::string& line : Lines(text)) {
+    ++lineNo;
+    if (IsBlankOrComment(line)) continue;
+    std::vector<std::string> t;
+    std::vector<bool> q;
+    auto fail = [&](const char* why) {
+      if (error) *error = "line " + std::to_string(lineNo) + ": " + why;
+      return false;
+    };
+    if (!Tokenize(line, &t, &q)) return fail("unclosed string");
+    MenuItem item;
+    size_t flagsFrom = 0;
+    if (t[0] == "popup") {
+      if (t.size() < 2 || !q[1]) return fail("popup needs a text");
+      item.kind = MenuItem::Popup;
+      item.text = t[1];
+      flagsFrom = 2;
+    } else if (t[0] == "item") {
+      long id;
+      if (t.size() < 3 || !ParseUInt(t[1], &id) || !q[2]) return fail("item needs an id and a text");
+      item.kind = MenuItem::Item;
+      item.id = UINT(id);
+      item.text = t[2];
+      flagsFrom = 3;
+    } else if (t[0] == "separator") {
+      item.kind = MenuItem::Separator;
+      flagsFrom = 1;
+    } else if (t[0] == "end") {
+      if (stack.size() < 2) return fail("end without popup");
+      stack.pop_back();
+      continue;
+    } else {
+      return fail("unknown word");
+    }
+    for (size_t i = flagsFrom; i < t.size(); ++i) {
+      if (t[i] == "grayed")
+        item.grayed = true;
+      else if (t[i] == "checked")
+        item.checked = true;
+      else
+        return fail("unknown flag");
+    }
+    if (stack.size() == 1 && item.kind != MenuItem::Popup) return fail("top level holds popups only");
+    stack.back()->push_back(item);
+    if (item.kind == MenuItem::Popup) stack.push_back(&stack.back()->back().children);
+  }
+  if (stack.size() != 1) {
+    if (error) *error = "popup without end";
+    return false;
+  }
+  return true;
+}
+
+bool LoadMenu(UINT id, std::vector<MenuItem>* popups) {
+  std::string text, error;
+  if (!FindFile("menu_" + std::to_string(id) + ".txt", &text)) return false;
+  if (!ParseMenu(text, popups, &error)) {
+    std::fprintf(stderr, "menu %u: %s\n", id, error.c_str());
+    return false;
+  }
+  return true;
+}
+
+// One line per entry: <keys> <command>, keys like Ctrl+Shift+A or Alt+Backspace.
+bool LoadAccelerators(UINT id, std::vector<Accelerator>* table) {
+  std::string text;
+  table->clear();
+  if (!FindFile("accelerators_" + std::to_string(id) + ".txt", &text)) return false;
+  for (const std::string& line : Lines(text)) {
+    if (IsBlankOrComment(line)) continue;
+    std::vector<std::string> t;
+    std::vector<bool> q;
+    long command;
+    if (!Tokenize(line, &t, &q) || t.size() != 2 || !ParseUInt(t[1], &command)) return false;
+    Accelerator a;
+    a.command = UINT(command);
+    std::string keys = t[0];
+    for (;;) {
+      size_t plus = keys.find('+');
+      if (plus == std::string::npos || plus + 1 >= keys.size()) break;
+      std::string mod = keys.substr(0, plus);
+      if (mod == "Ctrl")
+        a.ctrl = true;
+      else if (mod == "Shift")
+        a.shift = true;
+      else if (mod == "Alt")
+        a.alt = true;
+      else
+        return false;
+      keys = keys.substr(plus + 1);
+    }
+    a.key = keys;
+    table->push_back(a);
+  }
+  return true;
+}
+
+const std::string* String(UINT id) {
+  static std::map<UINT, std::string> table;
+  static bool loaded = false;
+  if (!loaded) {
+    std::string text;
+    if (FindFile("strings.txt", &text)) {
+      loaded = true;
+      for (const std::string& line : Lines(text)) {
+        if (IsBlankOrComment(line)) continue;
+        std::vector<std::string> t;
+        std::vector<bool> q;
+        long v;
+        if (Tokenize(line, &t, &q) && t.size() == 2 && q[1] && ParseUInt(t[0], &v))
+          table[UINT(v)] = t[1];
+        else
+          std::fprintf(stderr, "strings.txt: bad line: %s\n", line.c_str());
+      }
+    }
+  }
+  auto it = table.find(id);
+  return it == table.end() ? nullptr : &it->second;
+}
+
+std::string Prompt(UINT id) {
+  const std::string* s = String(id);
+  if (!s) return std::string();
+  return s->substr(0, s->find('\n'));
+}
+
+bool DialogControl::Has(const char* flag) const {
+  for (const std::string& f : flags)
+    if (f == flag) return true;
+  return false;
+}
+
+// dialog <id> "title"
+// <kind> <id> "text" [flags...]     (static, edit, button, check, radio, combo, list,
+//                                     listctrl, slider, tab; id -1 for plain labels)
+// group "text" ... end / row ... end (nesting for the automatic layout)
+bool ParseDialog(const std::string& text, DialogTemplate* tmpl, std::string* error) {
+  *tmpl = DialogTemplate();
+  std::vector<std::vector<DialogControl>*> stack{&tmpl->controls};
+  bool haveHeader = false;
+  int lineNo = 0;
+  static const char* kinds[] = {"static", "edit",     "button", "check", "radio", "combo",
+                                "list",   "listctrl", "slider", "tab"};
+  for (const std::string& line : Lines(text)) {
+    ++lineNo;
+    if (IsBlankOrComment(line)) continue;
+    std::vector<std::string> t;
+    std::vector<bool> q;
+    auto fail = [&](const char* why) {
+      if (error) *error = "line " + std::to_string(lineNo) + ": " + why;
+      return false;
+    };
+    if (!Tokenize(line, &t, &q)) return fail("unclosed string");
+    long v;
+    if (!haveHeader) {
+      if (t.size() != 3 || t[0] != "dialog" || !ParseUInt(t[1], &v) || !q[2])
+        return fail("expected: dialog <id> \"title\"");
+      tmpl->id = int(v);
+      tmpl->title = t[2];
+      haveHeader = true;
+      continue;
+    }
+    if (t[0] == "end") {
+      if (stack.size() < 2) return fail("end without group or row");
+      stack.pop_back();
+      continue;
+    }
+    DialogControl c;
+    c.kind = t[0];
+    size_t flagsFrom;
+    if (c.kind == "group" || c.kind == "row") {
+      flagsFrom = 1;
+      if (t.size() > 1 && q[1]) {
+        c.text = t[1];
+        flagsFrom = 2;
+      }
+    } else {
+      bool known = false;
+      for (const char* k : kinds) known = known || c.kind == k;
+      if (!known) return fail("unknown control kind");
+      if (t.size() < 2 || !ParseUInt(t[1], &v)) return fail("control needs an id");
+      c.id = int(v);
+      flagsFrom = 2;
+      if (t.size() > 2 && q[2]) {
+        c.text = t[2];
+        flagsFrom = 3;
+      }
+    }
+    for (size_t i = flagsFrom; i < t.size(); ++i) {
+      if (q[i]) return fail("stray text");
+      c.flags.push_back(t[i]);
+    }
+    stack.back()->push_back(c);
+    if (c.kind == "group" || c.kind == "row") stack.push_back(&stack.back()->back().children);
+  }
+  if (!haveHeader) return error ? (*error = "empty template", false) : false;
+  if (stack.size() != 1) return error ? (*error = "group or row without end", false) : false;
+  return true;
+}
+
+bool LoadDialog(int id, DialogTemplate* tmpl) {
+  std::string text, error;
+  if (!FindFile("dialog_" + std::to_string(id) + ".txt", &text)) return false;
+  if (!ParseDialog(text, tmpl, &error)) {
+    std::fprintf(stderr, "dialog %d: %s\n", id, error.c_str());
+    return false;
+  }
+  return true;
+}
+
+}  // namespace res

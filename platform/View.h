@@ -1,0 +1,91 @@
+#pragma once
+// The view base: a child window that draws through device contexts on its
+// retained surface and receives mouse, key, timer and focus events.
+#include <memory>
+
+#include "Wnd.h"
+
+class CDocument;
+class CDC;
+class CMDIChildWnd;
+class QImage;
+class QRegion;
+class QKeyEvent;
+class ViewWidget;
+
+// Key events reach views as Windows-style virtual key codes through a
+// translator; the key-input service installs the real one.
+using KeyTranslator = bool (*)(const QKeyEvent* event, UINT* virtualKey, UINT* flags);
+void SetKeyTranslator(KeyTranslator translator);
+
+enum StockCursor { IDC_ARROW = 32512, IDC_CROSS = 32515, IDC_SIZENWSE = 32642, IDC_SIZENESW = 32643,
+                   IDC_SIZEWE = 32644, IDC_SIZENS = 32645, IDC_SIZEALL = 32646, IDC_HAND = 32649,
+                   IDC_WAIT = 32514 };
+using HCURSOR = intptr_t;
+HCURSOR LoadStockCursor(StockCursor cursor);
+
+class CView : public CWnd {
+ public:
+  CView();
+  ~CView() override;
+
+  CDocument* GetDocument() const { return document_; }
+  CFrameWnd* GetParentFrame() const override;
+
+  virtual void OnInitialUpdate();
+  // Base: invalidates the whole client area.
+  virtual void OnUpdate(CView* sender, intptr_t hint, CCmdTarget* object);
+  virtual void OnDraw(CDC* dc) = 0;
+  // On a change of active view the old view hears first.
+  virtual void OnActivateView(BOOL activate, CView* activateView, CView* deactiveView);
+  virtual void OnDestroy() {}
+  virtual void OnSize(UINT type, int cx, int cy);
+  virtual void OnMouseMove(UINT flags, CPoint point);
+  virtual void OnLButtonDown(UINT flags, CPoint point);
+  virtual void OnLButtonUp(UINT flags, CPoint point);
+  virtual void OnLButtonDblClk(UINT flags, CPoint point);
+  virtual void OnRButtonDown(UINT flags, CPoint point);
+  virtual void OnRButtonUp(UINT flags, CPoint point);
+  virtual void OnMButtonDown(UINT flags, CPoint point);
+  virtual void OnMButtonUp(UINT flags, CPoint point);
+  virtual BOOL OnMouseWheel(UINT flags, short delta, CPoint point);
+  virtual void OnKeyDown(UINT key, UINT repeat, UINT flags);
+  virtual void OnKeyUp(UINT key, UINT repeat, UINT flags);
+  virtual void OnTimer(UINT id);
+  virtual void OnSetFocus() {}
+  virtual void OnKillFocus() {}
+  // The cursor shown over the view; base: the arrow.
+  virtual void OnSetCursor() {}
+
+  void Invalidate(BOOL erase = TRUE) override;
+  void InvalidateRect(const CRect* rect, BOOL erase = TRUE) override;
+  void UpdateWindow() override;
+  // Moves the surface's pixels and invalidates what was uncovered.
+  void ScrollWindow(int dx, int dy);
+  void SetCapture();
+  void ReleaseCapture();
+  bool HasCapture() const;
+  UINT SetTimer(UINT id, UINT milliseconds);
+  BOOL KillTimer(UINT id);
+  void SetCursor(HCURSOR cursor);
+  CPoint ClientToScreen(CPoint p) const;
+  CPoint ScreenToClient(CPoint p) const;
+  bool HasFocus() const;
+
+  // The layer's side.
+  QImage& Surface();
+  QRegion& InvalidRegion();
+  void Present(const CRect& rect);
+  void PaintNow();  // runs OnDraw for the invalid region, as a paint message would
+  ViewWidget* Widget() const { return view_widget_; }
+  void CreateWidget(CMDIChildWnd* frame);
+  void AttachDocument(CDocument* document) { document_ = document; }
+
+ private:
+  friend class ViewWidget;
+  CDocument* document_ = nullptr;
+  CMDIChildWnd* frame_ = nullptr;
+  ViewWidget* view_widget_ = nullptr;
+  std::unique_ptr<QImage> surface_;
+  std::unique_ptr<QRegion> invalid_;
+};

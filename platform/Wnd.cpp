@@ -1,0 +1,115 @@
+#include "Wnd.h"
+
+#include <QWidget>
+#include <algorithm>
+
+#include "App.h"
+#include "ModalSeam.h"
+
+CWnd::~CWnd() = default;
+
+void CWnd::SetWindowText(const char* text) {
+  if (!widget_) return;
+  // "[*]" is Qt's modified marker; doubling it shows the characters themselves.
+  widget_->setWindowTitle(QString::fromUtf8(text ? text : "").replace("[*]", "[*][*]"));
+}
+
+std::string CWnd::GetWindowText() const {
+  if (!widget_) return std::string();
+  return widget_->windowTitle().replace("[*][*]", "[*]").toStdString();
+}
+
+BOOL CWnd::ShowWindow(int showState) {
+  if (!widget_) return FALSE;
+  BOOL wasVisible = widget_->isVisible();
+  switch (showState) {
+    case SW_HIDE: widget_->hide(); break;
+    case SW_SHOWMAXIMIZED: widget_->showMaximized(); break;
+    case SW_MINIMIZE: widget_->showMinimized(); break;
+    case SW_RESTORE:
+    case SW_SHOWNORMAL: widget_->showNormal(); break;
+    default: widget_->show(); break;
+  }
+  return wasVisible;
+}
+
+BOOL CWnd::IsWindowVisible() const { return widget_ && widget_->isVisible(); }
+
+BOOL CWnd::EnableWindow(BOOL enable) {
+  if (!widget_) return FALSE;
+  BOOL wasDisabled = !widget_->isEnabled();
+  widget_->setEnabled(enable != FALSE);
+  return wasDisabled;
+}
+
+BOOL CWnd::IsWindowEnabled() const { return widget_ && widget_->isEnabled(); }
+
+void CWnd::GetClientRect(CRect* rect) const {
+  *rect = CRect();
+  if (widget_) *rect = CRect(0, 0, widget_->width(), widget_->height());
+}
+
+void CWnd::GetWindowRect(CRect* rect) const {
+  *rect = CRect();
+  if (!widget_) return;
+  QRect g = widget_->frameGeometry();
+  *rect = CRect(g.x(), g.y(), g.x() + g.width(), g.y() + g.height());
+}
+
+void CWnd::MoveWindow(int x, int y, int width, int height, BOOL) {
+  if (!widget_) return;
+  // Qt places top-level and child windows by their outer frame through move().
+  widget_->move(x, y);
+  QSize frameExtra = widget_->frameGeometry().size() - widget_->size();
+  widget_->resize(std::max(0, width - frameExtra.width()), std::max(0, height - frameExtra.height()));
+}
+
+void CWnd::Invalidate(BOOL) {
+  if (widget_) widget_->update();
+}
+
+void CWnd::InvalidateRect(const CRect* rect, BOOL erase) {
+  if (!widget_) return;
+  if (!rect) {
+    Invalidate(erase);
+    return;
+  }
+  widget_->update(QRect(rect->left, rect->top, rect->Width(), rect->Height()));
+}
+
+void CWnd::UpdateWindow() {
+  if (widget_) widget_->repaint();
+}
+
+void CWnd::SetFocus() {
+  if (widget_) widget_->setFocus(Qt::OtherFocusReason);
+}
+
+BOOL CWnd::IsZoomed() const { return widget_ && widget_->isMaximized(); }
+BOOL CWnd::IsIconic() const { return widget_ && widget_->isMinimized(); }
+
+unsigned long CWnd::GetStyle() const {
+  if (!widget_) return 0;
+  if (widget_->windowFlags() & Qt::FramelessWindowHint) return WS_POPUP;
+  return WS_OVERLAPPEDWINDOW;
+}
+
+BOOL CWnd::ModifyStyle(unsigned long remove, unsigned long add, UINT) {
+  if (!widget_) return FALSE;
+  bool frameless = widget_->windowFlags() & Qt::FramelessWindowHint;
+  bool want = frameless;
+  if (remove & WS_CAPTION) want = true;
+  if (add & WS_CAPTION) want = false;
+  if (want == frameless) return FALSE;
+  bool visible = widget_->isVisible();
+  bool maximized = widget_->isMaximized();
+  widget_->setWindowFlag(Qt::FramelessWindowHint, want);
+  // Changing window flags hides a top-level window.
+  if (visible) maximized ? widget_->showMaximized() : widget_->show();
+  return TRUE;
+}
+
+int CWnd::MessageBox(const char* text, const char* caption, UINT type) {
+  std::string title = caption ? caption : AfxGetAppName();
+  return MessageBoxA(text, title.c_str(), type);
+}

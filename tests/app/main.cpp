@@ -1,0 +1,27 @@
+// The GUI tests' main: a QApplication on the offscreen platform with its own
+// config folder, and the modal seam in test mode (an unexpected modal fails
+// the running test and is answered with Cancel).
+#include <QApplication>
+#include <QStandardPaths>
+#include <cstdlib>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "TestSupport.h"
+#include "platform/App.h"
+#include "platform/ModalSeam.h"
+
+int main(int argc, char** argv) {
+  setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  setenv("QT_SCALE_FACTOR", "1", 1);
+  std::string config = testsupport::TempPath("config");
+  setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+  QStandardPaths::setTestModeEnabled(true);
+  QApplication app(argc, argv);
+  AfxQtStarted();
+  modal::SetTesting(true);
+  modal::SetFailureReporter([](const std::string& what) { ADD_FAILURE() << what; });
+  ::testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
+}
