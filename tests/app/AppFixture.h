@@ -1,0 +1,50 @@
+#pragma once
+// Starts the editor for one test and shuts it down after, answering every
+// modal through the seam.
+#include <QApplication>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "HDRApp.h"
+#include "HDRDoc.h"
+#include "MainFrm.h"
+#include "TestSupport.h"
+#include "image/FloatImage.h"
+#include "platform/ModalSeam.h"
+
+class AppTest : public ::testing::Test {
+ protected:
+  void TearDown() override {
+    Stop();
+    EXPECT_EQ(modal::Unmet(), "") << "expected modals that never came";
+    modal::Reset();
+  }
+  BOOL Start(const std::vector<std::string>& args = {}) {
+    theApp.SetCommandLine(args);
+    started_ = true;
+    return theApp.InitInstance();
+  }
+  void Stop() {
+    if (!started_) return;
+    theApp.ShutDown();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    started_ = false;
+  }
+  CMainFrame* Frame() { return theApp.m_pMainFrame; }
+  int WindowCount() { return Frame() ? int(Frame()->Children().size()) : 0; }
+  CHDRDoc* ActiveDoc() { return Frame() ? static_cast<CHDRDoc*>(Frame()->GetActiveDocument()) : nullptr; }
+
+  // A small Radiance picture written by our own writer.
+  static std::string WriteHdr(const std::string& name, int w = 4, int h = 3) {
+    FloatImage img;
+    img.SetSize(w, h);
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) img.rows[y][x] = FloatPixel(0.1f * x, 0.2f * y, 0.5f);
+    std::string path = testsupport::TempPath(name);
+    EXPECT_TRUE(img.WriteRadiance(path.c_str()));
+    return path;
+  }
+  bool started_ = false;
+};
