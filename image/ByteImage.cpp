@@ -1,6 +1,7 @@
 #include "ByteImage.h"
 
 #include <cstdlib>
+#include <cstring>
 
 #include "ImageLimits.h"
 
@@ -10,9 +11,9 @@ void ByteImage::Allocate(int w, int h) {
   if (w == width && h == height) return;
   Free();
   if (w == 0 || h == 0) return;
-  uint64_t pixelBytes = 0;
-  if (!ImageByteCount(w, h, 3, &pixelBytes)) return;
+  // The block is stride × height, a little more than 3 × width × height: bound both.
   const int64_t rowBytes = StrideFor(w);
+  if (!ImageByteCount(w, h, 3) || uint64_t(rowBytes) * uint64_t(h) > kMaxImageBytes) return;
   unsigned char** newRows = static_cast<unsigned char**>(std::malloc(size_t(h) * sizeof(unsigned char*)));
   if (!newRows) return;
   unsigned char* block = static_cast<unsigned char*>(std::malloc(size_t(rowBytes) * size_t(h)));
@@ -20,7 +21,13 @@ void ByteImage::Allocate(int w, int h) {
     std::free(newRows);
     return;
   }
-  for (int i = 0; i < h; ++i) newRows[i] = block + size_t(i) * size_t(rowBytes);
+  // The pixels stay uninitialised, but the padding is zeroed once: nothing writes
+  // it later, and the BMP writers save the block as it is.
+  const size_t pixelBytes = size_t(3) * size_t(w);
+  for (int i = 0; i < h; ++i) {
+    newRows[i] = block + size_t(i) * size_t(rowBytes);
+    std::memset(newRows[i] + pixelBytes, 0, size_t(rowBytes) - pixelBytes);
+  }
   rows = newRows;
   width = w;
   height = h;

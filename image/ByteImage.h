@@ -63,9 +63,16 @@ class ByteImage {
 
 enum NegativeDisplayMode { Absolute = 0, Colour = 1, OffsetGrey = 2, Negative = 3 };
 
+// Channels the views show: 1 red, 2 green, 4 blue; one bit alone shows that
+// channel as grey. Process-wide, user-interface thread only; initially 7.
+extern int ChannelMask;
+
 // Fills table[65536] for exposure multiplier scale and gamma: entry k is the
 // display byte of the float whose bits are k << 15 (sign ignored).
 void BuildFloatToByteTable(unsigned char* table, float scale, float gamma);
+// One entry of that rule: the display byte of value × scale through 1/gamma
+// (inverseGamma = 1.0 / double(gamma)).
+unsigned char FloatToDisplayByte(float value, float scale, double inverseGamma);
 // The table index of v: bits 15 to 30 of its pattern.
 inline unsigned FloatToByteIndex(float v) {
   uint32_t u;

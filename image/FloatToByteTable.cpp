@@ -1,21 +1,18 @@
 #include <cmath>
 
 #include "ByteImage.h"
+#include "ByteOrder.h"
+
+unsigned char FloatToDisplayByte(float value, float scale, double inverseGamma) {
+  const double p = std::pow(double(value) * scale, inverseGamma);
+  const double d = 256.0 * p;
+  // Negative and NaN products (a zero or negative multiplier) show black.
+  if (std::isnan(d) || d <= 0.0) return 0;
+  if (d > 255.0) return 255;
+  return static_cast<unsigned char>(d);
+}
 
 void BuildFloatToByteTable(unsigned char* table, float scale, float gamma) {
   const double inverseGamma = 1.0 / double(gamma);
-  for (uint32_t k = 0; k < 65536; ++k) {
-    uint32_t bits = k << 15;
-    float f;
-    __builtin_memcpy(&f, &bits, 4);
-    const double p = std::pow(double(f) * scale, inverseGamma);
-    const double d = 256.0 * p;
-    // Negative and NaN products (a zero or negative multiplier) show black.
-    if (std::isnan(d) || d <= 0.0)
-      table[k] = 0;
-    else if (d > 255.0)
-      table[k] = 255;
-    else
-      table[k] = static_cast<unsigned char>(d);
-  }
+  for (uint32_t k = 0; k < 65536; ++k) table[k] = FloatToDisplayByte(BitsToFloat(k << 15), scale, inverseGamma);
 }
