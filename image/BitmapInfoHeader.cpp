@@ -29,3 +29,19 @@ void UnpackBitmapInfoHeader(const unsigned char in[40], BITMAPINFOHEADER* h) {
   h->biClrUsed = GetLE32(in + 32);
   h->biClrImportant = GetLE32(in + 36);
 }
+
+BITMAPINFOHEADER MakeRgb24InfoHeader(int32_t width, int32_t height) {
+  BITMAPINFOHEADER h;
+  h.biSize = kBitmapInfoHeaderSize;
+  h.biWidth = width;
+  h.biHeight = height;
+  h.biPlanes = 1;
+  h.biBitCount = 24;
+  h.biCompression = BI_RGB;
+  h.biSizeImage = 0;
+  h.biXPelsPerMeter = 2834;
+  h.biYPelsPerMeter = 2834;
+  h.biClrUsed = 0;
+  h.biClrImportant = 0;
+  return h;
+}

@@ -23,6 +23,11 @@ struct BITMAPINFOHEADER {
   uint32_t biClrImportant = 0;
 };
 
+// The description of a bottom-up, uncompressed 24-bit bitmap: 40, width,
+// height, 1 plane, 24 bits, BI_RGB, image size 0, 2834 pixels per metre both
+// ways (about 72 per inch), no colour table.
+BITMAPINFOHEADER MakeRgb24InfoHeader(int32_t width, int32_t height);
+
 // Little-endian field-by-field conversion of the 40 bytes.
 void PackBitmapInfoHeader(const BITMAPINFOHEADER& info, unsigned char out[40]);
 void UnpackBitmapInfoHeader(const unsigned char in[40], BITMAPINFOHEADER* info);

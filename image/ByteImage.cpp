@@ -44,20 +44,7 @@ void ByteImage::Free() {
   width = height = 0;
 }
 
-void ByteImage::InitHeader() {
-  header = BITMAPINFOHEADER();
-  header.biSize = kBitmapInfoHeaderSize;
-  header.biWidth = width;
-  header.biHeight = height;
-  header.biPlanes = 1;
-  header.biBitCount = 24;
-  header.biCompression = BI_RGB;
-  header.biSizeImage = 0;
-  header.biXPelsPerMeter = 2834;
-  header.biYPelsPerMeter = 2834;
-  header.biClrUsed = 0;
-  header.biClrImportant = 0;
-}
+void ByteImage::InitHeader() { header = MakeRgb24InfoHeader(width, height); }
 
 void ByteImage::Fill(unsigned char red, unsigned char blue, unsigned char green) {
   for (int y = 0; y < height; ++y) {
