@@ -1,5 +1,6 @@
 #pragma once
 // Small pictures and hand-made files for the tests of the 8-bit formats.
+#include <algorithm>
 #include <cctype>
 #include <cstdint>
 #include <string>
@@ -84,7 +85,8 @@ struct BmpSpec {
 };
 
 inline std::vector<uint8_t> BmpBytes(const BmpSpec& s, const std::vector<uint8_t>& pixels) {
-  std::vector<uint8_t> out(14 + s.infoSize + s.paletteBytes, 0);
+  // Room for all 40 bytes of fields even when infoSize claims fewer.
+  std::vector<uint8_t> out(std::max<size_t>(14 + s.infoSize + s.paletteBytes, 54), 0);
   out[0] = 'B';
   out[1] = 'M';
   PutLE32(&out[2], uint32_t(out.size() + pixels.size()));
