@@ -2,6 +2,7 @@
 // Starts the editor for one test and shuts it down after, answering every
 // modal through the seam.
 #include <QApplication>
+#include <QSettings>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,8 @@
 
 class AppTest : public ::testing::Test {
  protected:
+  // Every test starts with an empty profile.
+  void SetUp() override { QSettings("Local AppWizard-Generated Applications", "Lumivex").clear(); }
   void TearDown() override {
     Stop();
     EXPECT_EQ(modal::Unmet(), "") << "expected modals that never came";

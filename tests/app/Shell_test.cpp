@@ -1,0 +1,313 @@
+// The shell: menus, enabling, accelerators, prompts, bars, window toggles,
+// opening files and the recent-file list.
+#include <QAbstractButton>
+#include <QAction>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QToolBar>
+#include <set>
+
+#include "AppFixture.h"
+#include "MenuTable.h"
+#include "Resource.h"
+#include "platform/Frame.h"
+
+namespace {
+
+struct Flat {
+  int depth;
+  std::string text;
+  UINT id;
+  bool popup;
+  bool checked;
+  QAction* action;
+  CMenu* sub;
+};
+
+void Walk(CMenu* menu, int depth, std::vector<Flat>* out) {
+  for (const CMenu::Item& it : menu->Items()) {
+    if (it.separator) continue;
+    out->push_back({depth, it.action->text().toStdString(), it.id, it.popup != nullptr,
+                    it.action->isChecked(), it.action, it.popup});
+    if (it.popup) Walk(it.popup, depth + 1, out);
+  }
+}
+
+template <size_t N>
+void ExpectTexts(CMenu* menu, const MenuRow (&table)[N], const char* name) {
+  std::vector<Flat> items;
+  Walk(menu, 0, &items);
+  ASSERT_EQ(items.size(), N) << name;
+  for (size_t i = 0; i < N; ++i) {
+    EXPECT_EQ(items[i].depth, table[i].depth) << name << " " << table[i].text;
+    EXPECT_EQ(items[i].text, table[i].text) << name << " item " << i;
+    EXPECT_EQ(items[i].id, table[i].legend == 'p' ? 0u : table[i].id) << name << " " << table[i].text;
+    EXPECT_EQ(items[i].checked, table[i].ticked) << name << " " << table[i].text;
+    if (table[i].legend == 'p') {
+      EXPECT_EQ(!items[i].action->isEnabled(), table[i].greyed) << name << " " << table[i].text;
+    }
+  }
+}
+
+// Which handlers exist so far, by legend: everything of the platform but the
+// empty recent-file entry, the empty handlers, and these commands.
+bool ExpectedEnabled(const MenuRow& row, bool withDocument) {
+  static const std::set<unsigned> built = {57601, 57664, 32881, 32872, 33045, 33044, 57604};
+  switch (row.legend) {
+    case '0': return true;
+    case '-': return false;
+    case 'P':
+      if (row.id == ID_FILE_MRU_FILE1) return !theApp.RecentFiles().empty();
+      if (!withDocument && (row.id == ID_FILE_CLOSE || row.id == ID_FILE_SAVE)) return false;
+      if (!withDocument && row.id >= 57648 && row.id <= 57651) return true;
+      return true;
+    case 'D':
+    case 'V': return withDocument && built.count(row.id);
+    case 'A':
+    case 'F': return built.count(row.id) > 0;
+    default: return false;  // I, Q: later
+  }
+}
+
+template <size_t N>
+void ExpectEnabling(CMainFrame* frame, CMenu* menu, const MenuRow (&table)[N], bool withDocument,
+                    const char* name) {
+  std::vector<Flat> items;
+  Walk(menu, 0, &items);
+  ASSERT_EQ(items.size(), N);
+  // Enabling happens as each popup opens.
+  for (const Flat& f : items)
+    if (f.popup) frame->UpdateMenuPopup(f.sub);
+  for (size_t i = 0; i < N; ++i) {
+    if (table[i].legend == 'p') continue;
+    EXPECT_EQ(items[i].action->isEnabled(), ExpectedEnabled(table[i], withDocument))
+        << name << " " << table[i].id << " " << table[i].text;
+  }
+}
+
+void Key(CMainFrame* frame, int key, Qt::KeyboardModifiers mods) {
+  QKeyEvent press(QEvent::KeyPress, key, mods);
+  QApplication::sendEvent(frame->GetWidget(), &press);
+}
+
+TEST_F(AppTest, MenuBarsCarryTheirExactTexts) {
+  ASSERT_TRUE(Start());
+  ExpectTexts(Frame()->OwnMenu(), kMenu128, "128");
+  ExpectTexts(theApp.m_pDocTemplate->Menu(), kMenu136, "136");
+}
+
+TEST_F(AppTest, MenuEnablingFollowsTheRoute) {
+  ASSERT_TRUE(Start());
+  ExpectEnabling(Frame(), Frame()->OwnMenu(), kMenu128, false, "128");
+  ASSERT_TRUE(theApp.OpenDocumentFile(WriteHdr("enable.hdr").c_str()));
+  ExpectEnabling(Frame(), theApp.m_pDocTemplate->Menu(), kMenu136, true, "136");
+}
+
+TEST_F(AppTest, MenuBarSwapsWithDocumentWindows) {
+  ASSERT_TRUE(Start());
+  CMenu* docMenu = theApp.m_pDocTemplate->Menu();
+  EXPECT_EQ(Frame()->GetMenu(), Frame()->OwnMenu());
+  CDocument* a = theApp.OpenDocumentFile(WriteHdr("swap1.hdr").c_str());
+  CDocument* b = theApp.OpenDocumentFile(WriteHdr("swap2.hdr").c_str());
+  ASSERT_TRUE(a && b);
+  EXPECT_EQ(Frame()->GetMenu(), docMenu);
+  EXPECT_EQ(Frame()->GetActiveDocument(), b);
+  EXPECT_EQ(Frame()->FrameTitle() + " - swap2.hdr", Frame()->GetWindowText());
+  ASSERT_TRUE(Frame()->RunCommand(ID_FILE_CLOSE));
+  EXPECT_EQ(Frame()->GetActiveDocument(), a);
+  EXPECT_EQ(Frame()->GetMenu(), docMenu);
+  ASSERT_TRUE(Frame()->RunCommand(ID_FILE_CLOSE));
+  EXPECT_EQ(WindowCount(), 0);
+  EXPECT_EQ(Frame()->GetMenu(), Frame()->OwnMenu());
+}
+
+TEST_F(AppTest, AcceleratorsRunEnabledCommandsOnly) {
+  ASSERT_TRUE(Start());
+  // Ctrl+O opens the multi-select open dialog in both menu states.
+  modal::ExpectFileDialog({});
+  Key(Frame(), Qt::Key_O, Qt::ControlModifier);
+  ASSERT_EQ(modal::FileDialogs().size(), 1u);
+  EXPECT_TRUE(modal::FileDialogs()[0].flags & OFN_ALLOWMULTISELECT);
+  EXPECT_EQ(modal::FileDialogs()[0].filter.rfind("Supported Formats|", 0), 0u);
+  ASSERT_TRUE(theApp.OpenDocumentFile(WriteHdr("accel.hdr").c_str()));
+  modal::ExpectFileDialog({});
+  Key(Frame(), Qt::Key_O, Qt::ControlModifier);
+  EXPECT_EQ(modal::FileDialogs().size(), 2u);
+  // Ctrl+Z and Shift+Delete have no handler: nothing runs, nothing asks.
+  Key(Frame(), Qt::Key_Z, Qt::ControlModifier);
+  Key(Frame(), Qt::Key_Delete, Qt::ShiftModifier);
+  EXPECT_FALSE(Frame()->RunCommand(57643));
+  // Ctrl+N is the platform's new document.
+  Key(Frame(), Qt::Key_N, Qt::ControlModifier);
+  EXPECT_EQ(WindowCount(), 2);
+  EXPECT_EQ(ActiveDoc()->GetTitle(), "HDR1");
+}
+
+TEST_F(AppTest, PromptOfHighlightedItemShowsInPaneZero) {
+  ASSERT_TRUE(Start());
+  CStatusBar* bar = Frame()->StatusBar();
+  ASSERT_NE(bar, nullptr);
+  EXPECT_EQ(bar->GetPaneText(0), "就绪");
+  QAction* open = Frame()->OwnMenu()->ActionOf(ID_FILE_OPEN);
+  ASSERT_NE(open, nullptr);
+  open->hover();
+  EXPECT_EQ(bar->GetPaneText(0), "打开一个现有文档");
+  QMenu* file = Frame()->OwnMenu()->GetSubMenu(0)->Popup();
+  emit file->aboutToHide();
+  EXPECT_EQ(bar->GetPaneText(0), "就绪");
+}
+
+TEST_F(AppTest, StatusBarPanesToolbarAndDialogBar) {
+  ASSERT_TRUE(Start());
+  CStatusBar* bar = Frame()->StatusBar();
+  ASSERT_EQ(bar->PaneCount(), 9);
+  struct Pane {
+    const char* text;
+    int width;  // -1: stretches; 0: sized to its text
+    bool border;
+  };
+  const Pane panes[] = {{"就绪", -1, false}, {"像素", 50, false}, {"X -", 35, false},
+                        {"Y -", 35, false},  {"颜色", 0, true},   {"R -", 45, false},
+                        {"G -", 45, false},  {"B -", 45, false},  {"停止", 120, true}};
+  for (int i = 0; i < 9; ++i) {
+    QLabel* l = bar->PaneLabel(i);
+    EXPECT_EQ(bar->GetPaneText(i), panes[i].text) << i;
+    EXPECT_EQ(l->frameShape() != QFrame::NoFrame, panes[i].border) << i;
+    if (panes[i].width > 0) {
+      EXPECT_EQ(l->minimumWidth(), panes[i].width) << i;
+      EXPECT_EQ(l->maximumWidth(), panes[i].width) << i;
+    } else if (panes[i].width < 0) {
+      EXPECT_GE(l->width(), 50);
+      EXPECT_GT(l->width(), bar->PaneLabel(8)->width()) << "pane 0 takes the free width";
+    } else {
+      EXPECT_GE(l->width(), l->fontMetrics().horizontalAdvance(l->text()));
+    }
+  }
+  EXPECT_TRUE(Frame()->m_wndToolBar.Bar()->isHidden());
+  EXPECT_FALSE(Frame()->m_wndDialogBar.GetWidget()->isHidden());
+  EXPECT_FALSE(Frame()->StatusBar()->GetWidget()->isHidden());
+  // Window/Toolbar shows it.
+  EXPECT_TRUE(Frame()->RunCommand(ID_VIEW_TOOLBAR));
+  EXPECT_FALSE(Frame()->m_wndToolBar.Bar()->isHidden());
+  EXPECT_TRUE(Frame()->OwnMenu()->GetMenuState(ID_VIEW_TOOLBAR, MF_BYCOMMAND) & MF_CHECKED);
+  // The dialog bar's OK hides it.
+  EXPECT_TRUE(Frame()->m_wndDialogBar.GetDlgItem(1632)->Widget() != nullptr);
+  static_cast<QAbstractButton*>(Frame()->m_wndDialogBar.GetDlgItem(1632)->Widget())->click();
+  EXPECT_TRUE(Frame()->m_wndDialogBar.GetWidget()->isHidden());
+}
+
+TEST_F(AppTest, TitleBarAndFullScreenToggles) {
+  ASSERT_TRUE(Start());
+  CMenu* own = Frame()->OwnMenu();
+  CMenu* doc = theApp.m_pDocTemplate->Menu();
+  auto ticked = [](CMenu* m) { return (m->GetMenuState(ID_WINDOW_TITLEBAR, MF_BYCOMMAND) & MF_CHECKED) != 0; };
+  EXPECT_TRUE(Frame()->GetStyle() & WS_CAPTION);
+  EXPECT_TRUE(Frame()->RunCommand(ID_WINDOW_TITLEBAR));
+  EXPECT_FALSE(Frame()->GetStyle() & WS_CAPTION);
+  EXPECT_TRUE(Frame()->IsWindowVisible()) << "changing the frame must not hide the window";
+  // The tick follows the window in whichever bar shows next.
+  EXPECT_FALSE(ticked(own));
+  ASSERT_TRUE(theApp.OpenDocumentFile(WriteHdr("title.hdr").c_str()));
+  EXPECT_EQ(Frame()->GetMenu(), doc);
+  EXPECT_FALSE(ticked(doc));
+  EXPECT_TRUE(Frame()->RunCommand(ID_WINDOW_TITLEBAR));
+  EXPECT_TRUE(Frame()->GetStyle() & WS_CAPTION);
+  EXPECT_TRUE(ticked(doc));
+  EXPECT_TRUE(ticked(own));
+  // Full screen: no caption, maximised; the title bar command brings the caption back.
+  EXPECT_TRUE(Frame()->RunCommand(ID_WINDOW_FULLSCREEN));
+  EXPECT_FALSE(Frame()->GetStyle() & WS_CAPTION);
+  EXPECT_TRUE(Frame()->IsZoomed());
+  EXPECT_FALSE(ticked(doc));
+  EXPECT_TRUE(Frame()->RunCommand(ID_WINDOW_TITLEBAR));
+  EXPECT_TRUE(Frame()->GetStyle() & WS_CAPTION);
+  EXPECT_TRUE(Frame()->IsZoomed());
+}
+
+TEST_F(AppTest, EmptyHandlersAreEnabledAndDoNothing) {
+  ASSERT_TRUE(Start());
+  for (UINT id : {ID_CREATE_SPHERICAL, ID_WINDOW_INFO, ID_FILTER_IDENTITY}) EXPECT_TRUE(Frame()->RunCommand(id)) << id;
+  ASSERT_TRUE(theApp.OpenDocumentFile(WriteHdr("empty.hdr").c_str()));
+  EXPECT_TRUE(Frame()->RunCommand(ID_WINDOW_IMAGELIST));
+  EXPECT_EQ(WindowCount(), 1);
+}
+
+TEST_F(AppTest, FileOpenOfThreeWithOneFailing) {
+  std::string good1 = WriteHdr("one.hdr"), good2 = WriteHdr("two.hdr");
+  std::string bad = testsupport::TempPath("bad.hdr");
+  testsupport::WriteFileText(bad, "#?RADIANCE\nbroken");
+  ASSERT_TRUE(Start());
+  modal::ExpectFileDialog({good1, bad, good2});
+  modal::ExpectMessageBox(IDOK);
+  ASSERT_TRUE(Frame()->RunCommand(ID_FILE_OPEN));
+  ASSERT_EQ(modal::MessageBoxes().size(), 1u);
+  EXPECT_EQ(modal::MessageBoxes()[0].text, "读取文件时出错 (" + bad + ")");
+  EXPECT_EQ(modal::MessageBoxes()[0].caption, "Brannox");
+  std::vector<std::string> titles;
+  for (CMDIChildWnd* c : Frame()->Children()) titles.push_back(c->Title());
+  EXPECT_EQ(titles, (std::vector<std::string>{"one.hdr", "two.hdr"}));
+  // Only the files that loaded enter the recent-file list, and it outlives a restart.
+  std::vector<std::string> recent = {AfxFullPath(good2), AfxFullPath(good1)};
+  EXPECT_EQ(theApp.RecentFiles(), recent);
+  Stop();
+  ASSERT_TRUE(Start());
+  EXPECT_EQ(theApp.RecentFiles(), recent);
+  // The recent-file entry reopens a file; it activates it when it is already open.
+  EXPECT_TRUE(Frame()->RunCommand(ID_FILE_MRU_FILE1));
+  EXPECT_TRUE(Frame()->RunCommand(ID_FILE_MRU_FILE1));
+  EXPECT_EQ(WindowCount(), 1);
+  EXPECT_EQ(ActiveDoc()->GetTitle(), "two.hdr");
+}
+
+TEST_F(AppTest, FileOpenTakesAnySelectionLength) {
+  // Far beyond a 260-character name buffer.
+  std::vector<std::string> paths;
+  for (int i = 0; i < 12; ++i)
+    paths.push_back(WriteHdr("a-rather-long-file-name-for-the-selection-buffer-" + std::to_string(i) + ".hdr"));
+  ASSERT_TRUE(Start());
+  modal::ExpectFileDialog(paths);
+  ASSERT_TRUE(Frame()->RunCommand(ID_FILE_OPEN));
+  EXPECT_EQ(WindowCount(), 12);
+}
+
+TEST_F(AppTest, DroppedFilesOpenOrActivate) {
+  std::string path = WriteHdr("drop.hdr");
+  ASSERT_TRUE(Start());
+  Frame()->OnDropFiles({path, path});
+  EXPECT_EQ(WindowCount(), 1);
+}
+
+TEST_F(AppTest, ModifiedDocumentAsksBeforeClosing) {
+  ASSERT_TRUE(Start());
+  CDocument* doc = theApp.OpenDocumentFile(WriteHdr("ask.hdr").c_str());
+  ASSERT_TRUE(doc);
+  doc->SetModifiedFlag(TRUE);
+  modal::ExpectMessageBox(IDCANCEL);
+  Frame()->RunCommand(ID_FILE_CLOSE);
+  EXPECT_EQ(WindowCount(), 1);
+  EXPECT_EQ(modal::MessageBoxes().back().text, "Save changes to ask.hdr?");
+  modal::ExpectMessageBox(IDNO);
+  Frame()->RunCommand(ID_APP_EXIT);
+  EXPECT_EQ(WindowCount(), 0);
+}
+
+TEST_F(AppTest, ScreenshotOfTheMainWindow) {
+  ASSERT_TRUE(Start());
+  ASSERT_TRUE(theApp.OpenDocumentFile(WriteHdr("shot.hdr", 160, 100).c_str()));
+  QWidget* w = Frame()->GetWidget();
+  w->resize(800, 600);
+  QCoreApplication::processEvents();
+  QPixmap shot = w->grab();
+  std::string path = std::string(LUMIVEX_BINARY_DIR) + "/lumivex-screenshot.png";
+  EXPECT_TRUE(shot.save(QString::fromStdString(path)));
+  EXPECT_EQ(shot.width(), 800);
+}
+
+TEST(NumberLocale, ResetToCAfterQtStarts) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.1f", 2.5);
+  EXPECT_STREQ(text, "2.5");
+}
+
+}  // namespace
