@@ -54,7 +54,7 @@ bool Extension(const std::string& path, std::string* ext) {
 bool Is(const std::string& ext, const char* name) { return strcasecmp(ext.c_str(), name) == 0; }
 
 // Formats whose reader or writer is not part of this build fail cleanly.
-int Missing(const char* what) {
+[[maybe_unused]] int Missing(const char* what) {
   std::fprintf(stderr, "%s is not available in this build\n", what);
   return 0;
 }

@@ -975,6 +975,11 @@ void CMDIChildWnd::InitialUpdateFrame(CDocument* document, BOOL makeVisible) {
   if (document) {
     document->SetTitle(document->GetTitle().c_str());  // frame titles and counts
   }
+  // Shown first, so the view has its real client size when it sizes its frame.
+  if (makeVisible && sub_) {
+    sub_->show();
+    if (sub_->widget()) sub_->widget()->resize(sub_->contentsRect().size());
+  }
   if (activeView_) activeView_->OnInitialUpdate();
   if (makeVisible) ActivateFrame();
 }

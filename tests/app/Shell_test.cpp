@@ -302,6 +302,11 @@ TEST_F(AppTest, ScreenshotOfTheMainWindow) {
   std::string path = std::string(LUMIVEX_BINARY_DIR) + "/lumivex-screenshot.png";
   EXPECT_TRUE(shot.save(QString::fromStdString(path)));
   EXPECT_EQ(shot.width(), 800);
+  // The document window shows the picture at zoom 1.
+  CView* view = Frame()->GetActiveView();
+  ASSERT_NE(view, nullptr);
+  EXPECT_EQ(view->GetWidget()->width(), 160);
+  EXPECT_EQ(view->GetWidget()->height(), 100);
 }
 
 TEST(NumberLocale, ResetToCAfterQtStarts) {
