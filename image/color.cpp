@@ -94,12 +94,10 @@ inline int ReadComponent(unsigned char* out, size_t length, FILE* stream) {
     } else {
       const size_t n = size_t(code);
       if (n > length - i) return -1;
+      unsigned char literal[128];
+      if (fread_unlocked(literal, 1, n, stream) != n) return -1;
       unsigned char* p = out + i * 4;
-      for (size_t k = 0; k < n; ++k) {
-        const int value = getc_unlocked(stream);
-        if (value == EOF) return -1;
-        p[k * 4] = static_cast<unsigned char>(value);
-      }
+      for (size_t k = 0; k < n; ++k) p[k * 4] = literal[k];
       i += n;
     }
   }
@@ -107,8 +105,10 @@ inline int ReadComponent(unsigned char* out, size_t length, FILE* stream) {
 }
 
 inline void PutLiterals(const unsigned char* p, size_t n, FILE* stream) {
-  putc_unlocked(int(n), stream);
-  for (size_t k = 0; k < n; ++k) putc_unlocked(p[k * 4], stream);
+  unsigned char block[129];
+  block[0] = static_cast<unsigned char>(n);
+  for (size_t k = 0; k < n; ++k) block[k + 1] = p[k * 4];
+  fwrite_unlocked(block, 1, n + 1, stream);
 }
 
 void WriteComponent(const unsigned char* line, size_t length, FILE* stream) {
@@ -156,8 +156,14 @@ void FloatToRgbe(unsigned char rgbe[4], double red, double green, double blue) {
     rgbe[0] = rgbe[1] = rgbe[2] = rgbe[3] = 0;
     return;
   }
-  int e = 0;
-  const double s = std::frexp(v, &e) * 255.9999 / v;
+  // v is a normal number here, so frexp reduces to taking its exponent field.
+  uint64_t bits;
+  std::memcpy(&bits, &v, 8);
+  const int e = int((bits >> 52) & 0x7FF) - 1022;
+  bits = (bits & ~(uint64_t(0x7FF) << 52)) | (uint64_t(1022) << 52);
+  double m;
+  std::memcpy(&m, &bits, 8);
+  const double s = m * 255.9999 / v;
   rgbe[0] = static_cast<unsigned char>(int(red * s));
   rgbe[1] = static_cast<unsigned char>(int(green * s));
   rgbe[2] = static_cast<unsigned char>(int(blue * s));
