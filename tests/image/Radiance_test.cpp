@@ -301,6 +301,22 @@ TEST(RgbeScanline, OldFormLeavesTheNextLineInTheStream) {
   EXPECT_EQ(line, Repeat(Q, 8));
 }
 
+// Every write fails on /dev/full; each form of line must say so.
+TEST(RgbeScanline, WriteFailuresAreReported) {
+  FILE* full = fopen("/dev/full", "wb");
+  if (!full) GTEST_SKIP() << "no /dev/full";
+  setvbuf(full, nullptr, _IONBF, 0);
+  const FloatImage img = TestImage(40000, 1);
+  Bytes line(40000 * 4, 9);
+  for (int length : {3, 8, 40, 40000}) {
+    EXPECT_LT(WriteRgbeScanline(line.data(), length, full), 0) << length;
+    clearerr(full);
+    EXPECT_LT(WriteFloatScanline(img.rows[0], length, full), 0) << length;
+    clearerr(full);
+  }
+  fclose(full);
+}
+
 TEST(RgbeScanline, ScratchBufferGrowsAndRecovers) {
   unsigned char* small = GetScratchBuffer(16);
   ASSERT_NE(small, nullptr);
