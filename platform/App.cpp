@@ -3,6 +3,10 @@
 #include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QSettings>
+#include <QSocketNotifier>
+#include <csignal>
+#include <fcntl.h>
+#include <unistd.h>
 #include <clocale>
 
 #include "Document.h"
@@ -37,10 +41,36 @@ void AfxQtStarted() {
   KeyState::StartTracking();
 }
 
-int AfxWinMain(int argc, char** argv) {
+namespace {
+int g_signalPipe[2] = {-1, -1};
+void OnTerminate(int) {
+  char c = 1;
+  ssize_t n = write(g_signalPipe[1], &c, 1);
+  (void)n;
+}
+// SIGTERM and SIGINT close the main window as the close box would.
+void CloseOnTerminate() {
+  if (pipe2(g_signalPipe, O_CLOEXEC | O_NONBLOCK) != 0) return;
+  auto* notifier = new QSocketNotifier(g_signalPipe[0], QSocketNotifier::Read, qApp);
+  QObject::connect(notifier, &QSocketNotifier::activated, notifier, [] {
+    char c;
+    while (read(g_signalPipe[0], &c, 1) > 0) {
+    }
+    if (CMDIFrameWnd* frame = AfxGetMainFrame()) frame->OnClose();
+    if (!AfxGetMainFrame() || !AfxGetMainFrame()->GetWidget()) QApplication::quit();
+  });
+  struct sigaction sa = {};
+  sa.sa_handler = OnTerminate;
+  sigemptyset(&sa.sa_mask);
+  sigaction(SIGTERM, &sa, nullptr);
+  sigaction(SIGINT, &sa, nullptr);
+}
+}  // namespace
+
+int AfxWinMain(CWinApp* app, int argc, char** argv) {
   QApplication qt(argc, argv);
   AfxQtStarted();
-  CWinApp* app = AfxGetApp();
+  CloseOnTerminate();
   if (!app) return 1;
   std::vector<std::string> args;
   for (int i = 1; i < argc; ++i) args.push_back(argv[i]);

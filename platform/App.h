@@ -89,4 +89,4 @@ bool AfxRunCommand(UINT id);
 // Called right after the QApplication is made: resets the number locale.
 void AfxQtStarted();
 // The program's entry: makes the QApplication, starts the application, runs the loop.
-int AfxWinMain(int argc, char** argv);
+int AfxWinMain(CWinApp* app, int argc, char** argv);
