@@ -13,6 +13,8 @@ class CView;
 
 constexpr UINT DIB_RGB_COLORS = 0;
 constexpr UINT SRCCOPY = 0x00CC0020;
+constexpr int R2_NOT = 6;
+constexpr int R2_COPYPEN = 13;
 
 class CDC {
  public:
@@ -29,6 +31,21 @@ class CDC {
   void FillSolidRect(int x, int y, int cx, int cy, COLORREF colour);
   int GetClipBox(CRect* rect) const;
 
+  // Drawing the selection feedback: every one of these undoes itself when
+  // drawn again with the same arguments.
+  // Inverts every pixel of rect.
+  void InvertRect(const CRect& rect);
+  // The frame of size thickness just inside rect, exclusive-ored with a 50 %
+  // halftone pattern (bit set: the background colour, else black) whose phase
+  // follows the brush origin; with last, that frame is removed in the same call.
+  void DrawDragRect(const CRect& rect, CSize size, const CRect* last, CSize lastSize);
+  CPoint SetBrushOrg(int x, int y);
+  COLORREF SetBkColor(COLORREF colour);
+  int SetROP2(int mode);
+  // Only the full ellipse inscribed in (x1, y1)-(x2, y2) with the R2_NOT pen:
+  // each pixel under its outline is inverted once.
+  BOOL Arc(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4);
+
   QImage* Surface() const { return surface_; }
   const QRegion& Clip() const { return *clip_; }
   CView* View() const { return view_; }
@@ -39,6 +56,12 @@ class CDC {
   CView* view_;
   QImage* surface_;
   std::unique_ptr<QRegion> clip_;
+
+ private:
+  void XorFrame(const CRect& rect, CSize size);
+  CPoint brushOrg_;
+  COLORREF bkColour_ = 0xFFFFFF;
+  int rop2_ = R2_COPYPEN;
 };
 
 class CPaintDC : public CDC {
