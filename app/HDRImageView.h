@@ -1,9 +1,15 @@
 #pragma once
-// The image view: shows the document's image through its display image.
+// The image view: shows the document's float image through an 8-bit display
+// image built with the view's own exposure, display gamma and negative mode and
+// the shared channel mask, at a zoom from 1/256 to 1024; answers the View
+// menu, the navigation keys and the mouse; reads out the pixel under the mouse.
 #include "image/ByteImage.h"
 #include "platform/View.h"
+#include "viewmodel/Selection.h"
+#include "viewmodel/ViewGeometry.h"
 
 class CHDRDoc;
+class CDC;
 
 class CHDRImageView : public CView {
   DECLARE_COMMAND_TABLE()
@@ -12,18 +18,104 @@ class CHDRImageView : public CView {
   ~CHDRImageView() override;
 
   CHDRDoc* GetDocument() const;
+
   void OnInitialUpdate() override;
   void OnUpdate(CView* sender, intptr_t hint, CCmdTarget* object) override;
   void OnDraw(CDC* dc) override;
   void OnActivateView(BOOL activate, CView* activateView, CView* deactiveView) override;
   void OnDestroy() override;
+  void OnKeyDown(UINT key, UINT repeat, UINT flags) override;
+  void OnMouseMove(UINT flags, CPoint point) override;
+  void OnLButtonDown(UINT flags, CPoint point) override;
+  void OnLButtonDblClk(UINT flags, CPoint point) override;
+  void OnLButtonUp(UINT flags, CPoint point) override;
+  void OnMButtonDown(UINT flags, CPoint point) override;
+  void OnMButtonUp(UINT flags, CPoint point) override;
+  void OnRButtonDown(UINT flags, CPoint point) override;
+  void OnSize(UINT type, int cx, int cy) override;
+  void OnTimer(UINT id) override;
 
+  // The live preview of the exposure and gamma dialogs: now = false only
+  // invalidates, so repaints coalesce while a slider thumb is dragged.
+  void RefreshDisplay(BOOL now);
   void RebuildDisplayImage();
+  // Draws the display image's part inside area, the background around it.
+  void PaintImage(CDC* dc, const CRect* area);
   void FitWindowToImage();
-  void OnFileSaveAs();
+  void ShowPixelInfo();
+  void ShowExposureZoom();
+  void OnResetExposure();
+  void OnZoomIn();
+  void OnZoomOut();
+  void SetChannelMask(int mask);
+  void SetNegativeMode(int mode);
+  // The display image, rebuilt first when a change has not reached it yet.
+  ByteImage* CurrentDisplayImage();
 
+  // Selection drawing: exclusive-or, so drawing again with the same options
+  // removes it.
+  void DrawSelection(int x0, int y0, int x1, int y1, CDC* dc);
+  void EraseSelection(int x0, int y0, int x1, int y1);
+  void MoveSelection(const SelectionCorners& next, const SelectionCorners& old);
+  void OnSelectAll();
+  void OnSelectNone();
+
+  // Members other parts of the program read.
   ByteImage m_displayImage;
-  bool m_displayDirty = true;
-  float m_exposureMultiplier = 1.0f;
+  float m_zoom = 1.0f;
   float m_displayGamma = 2.2f;
+  float m_exposureMultiplier = 1.0f;
+  int m_originX = 0, m_originY = 0;
+  int m_negativeMode = 0;
+  COLORREF m_negativeColour = 0;
+  SelectionState m_selection;
+  bool m_panning = false;
+  int m_panOffsetX = 0, m_panOffsetY = 0;
+  int m_mouseX = 0, m_mouseY = 0;
+  ViewPoint m_zoomAnchor;
+  bool m_displayDirty = true;
+  bool m_fitPending = false;
+
+  bool HasSelection() const { return m_selection.active; }
+  ViewPoint Origin() const { return ViewPoint{m_originX, m_originY}; }
+
+ private:
+  void OnViewCentre();
+  void OnViewFitWindow();
+  void OnStopUp();
+  void OnStopDown();
+  void OnTenthStopUp();
+  void OnTenthStopDown();
+  void OnCustomExposure();
+  void OnGamma22();
+  void OnGamma175();
+  void OnGamma10();
+  void OnCustomGamma();
+  void OnNegativeAbsolute();
+  void OnNegativeColour();
+  void OnNegativeOffsetGrey();
+  void OnNegativeComplementary();
+  void OnChannelRed();
+  void OnChannelGreen();
+  void OnChannelBlue();
+  void OnChannelAll();
+  void OnNothing();
+  void OnFileSaveAs();
+  void OnDashedOutline();
+  void OnCircle();
+  void OnCropNone();
+  void OnCropInvert();
+  void OnCropBlack();
+  void OnRestrictToImage();
+
+  void ChangeExposure(float multiplier);
+  void SetDisplayGamma(float gamma);
+  void CentreImage(bool scroll);
+  void SetOrigin(ViewPoint origin, bool scroll);
+  void TickNegativeMode();
+  void ChangeSelectionOption(void (*change)());
+  CRect ClientRect() const;
+  const FloatImage& Image() const;
 };
+
+// The view's custom colours of the colour chooser live for the run.

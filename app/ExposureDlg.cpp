@@ -1,0 +1,135 @@
+#include "ExposureDlg.h"
+
+#include "HDRImageView.h"
+#include "platform/KeyInput.h"
+#include "viewmodel/ExposureMath.h"
+
+namespace {
+constexpr int IDC_PREVIEW = 1001, IDC_SLIDER = 1008, IDC_STOPS = 1009, IDC_STOP_UP = 1010,
+              IDC_STOP_DOWN = 1011, IDC_ZERO = 1012, IDC_THIRD_DOWN = 1013, IDC_THIRD_UP = 1014,
+              IDC_MULTIPLIER = 1015;
+}
+
+BEGIN_COMMAND_TABLE(CExposureDlg, CDialog)
+ON_COMMAND(IDC_ZERO, OnZeroStops)
+ON_COMMAND(IDC_STOP_UP, OnStopUp)
+ON_COMMAND(IDC_STOP_DOWN, OnStopDown)
+ON_COMMAND(IDC_THIRD_UP, OnThirdUp)
+ON_COMMAND(IDC_THIRD_DOWN, OnThirdDown)
+ON_CONTROL(EN_CHANGE, IDC_STOPS, OnStopsChanged)
+ON_CONTROL(EN_CHANGE, IDC_MULTIPLIER, OnMultiplierChanged)
+END_COMMAND_TABLE()
+
+CExposureDlg::CExposureDlg(CHDRImageView* view, CWnd* parent)
+    : CDialog(IDD, parent), m_savedMultiplier(view->m_exposureMultiplier), m_view(view) {}
+
+void CExposureDlg::DoDataExchange(CDataExchange* dx) {
+  CDialog::DoDataExchange(dx);
+  DDX_Control(dx, IDC_PREVIEW, m_preview);
+  DDX_Control(dx, IDC_SLIDER, m_slider);
+  DDX_Control(dx, IDC_MULTIPLIER, m_multiplierEdit);
+  DDX_Control(dx, IDC_STOPS, m_stopsEdit);
+}
+
+BOOL CExposureDlg::OnInitDialog() {
+  CDialog::OnInitDialog();
+  m_preview.SetCheck(BST_CHECKED);
+  m_preview.EnableWindow(FALSE);
+  const float m = m_view->m_exposureMultiplier;
+  const float stops = StopsOf(m);
+  m_multiplierEdit.SetWindowText(FormatInitial(m).c_str());
+  m_stopsEdit.SetWindowText(FormatInitial(stops).c_str());
+  m_slider.SetRange(kExposureSliderMin, kExposureSliderMax);
+  m_slider.ClearTics();
+  m_slider.SetTicFreq(16);
+  m_slider.SetPos(ExposureSliderPosition(stops));
+  m_ready = 1;
+  return TRUE;
+}
+
+void CExposureDlg::SyncControls() {
+  m_ready = 0;
+  const float m = m_view->m_exposureMultiplier;
+  const float stops = StopsOf(m);
+  m_stopsEdit.SetWindowText(FormatValue(stops).c_str());
+  m_multiplierEdit.SetWindowText(FormatValue(m).c_str());
+  m_slider.SetPos(ExposureSliderPosition(stops));
+  m_view->RefreshDisplay(FALSE);
+  m_ready = 1;
+}
+
+void CExposureDlg::OnZeroStops() {
+  m_view->m_exposureMultiplier = 1.0f;
+  SyncControls();
+}
+
+void CExposureDlg::OnStopUp() {
+  float& m = m_view->m_exposureMultiplier;
+  m = IsKeyDown(VK_SHIFT) ? NextWholeStopUp(m) : MultiplyExposure(m, 2.0);
+  SyncControls();
+}
+
+void CExposureDlg::OnStopDown() {
+  float& m = m_view->m_exposureMultiplier;
+  m = IsKeyDown(VK_SHIFT) ? NextWholeStopDown(m) : MultiplyExposure(m, 0.5);
+  SyncControls();
+}
+
+void CExposureDlg::OnThirdUp() {
+  m_view->m_exposureMultiplier = MultiplyExposure(m_view->m_exposureMultiplier, kThirdStopUp);
+  SyncControls();
+}
+
+void CExposureDlg::OnThirdDown() {
+  m_view->m_exposureMultiplier = MultiplyExposure(m_view->m_exposureMultiplier, kThirdStopDown);
+  SyncControls();
+}
+
+void CExposureDlg::OnStopsChanged() {
+  if (!m_ready) return;
+  m_ready = 0;
+  const double s = ReadNumber(m_stopsEdit.GetWindowText());
+  const float m = MultiplierOfStops(s);
+  m_multiplierEdit.SetWindowText(FormatValue(m).c_str());
+  m_view->m_exposureMultiplier = m;
+  m_slider.SetPos(ExposureSliderPosition(s));
+  m_view->RefreshDisplay(TRUE);
+  m_ready = 1;
+}
+
+void CExposureDlg::OnMultiplierChanged() {
+  if (!m_ready) return;
+  m_ready = 0;
+  // Taken as typed: 0 or a negative factor shows black until the text is complete.
+  const float m = NarrowToFloat(ReadNumber(m_multiplierEdit.GetWindowText()));
+  m_view->m_exposureMultiplier = m;
+  const float stops = StopsOf(m);
+  m_stopsEdit.SetWindowText(FormatValue(stops).c_str());
+  m_slider.SetPos(ExposureSliderPosition(stops));
+  m_view->RefreshDisplay(TRUE);
+  m_ready = 1;
+}
+
+void CExposureDlg::OnHScroll(UINT code, UINT pos, CControl* control) {
+  m_ready = 0;
+  if (code == TB_PAGEUP || code == TB_PAGEDOWN || code == TB_THUMBPOSITION || code == TB_THUMBTRACK) {
+    const int position = code == TB_THUMBPOSITION || code == TB_THUMBTRACK ? int(pos) : m_slider.GetPos();
+    const double s = StopsOfSliderPosition(position);
+    m_stopsEdit.SetWindowText(FormatValue(s).c_str());
+    const float m = MultiplierOfStops(s);
+    m_multiplierEdit.SetWindowText(FormatValue(m).c_str());
+    m_view->m_exposureMultiplier = m;
+    m_view->RefreshDisplay(code != TB_THUMBTRACK);
+  } else {
+    CDialog::OnHScroll(code, pos, control);
+  }
+  m_ready = 1;
+}
+
+void CExposureDlg::OnOK() { CDialog::OnOK(); }
+
+void CExposureDlg::OnCancel() {
+  m_view->m_exposureMultiplier = m_savedMultiplier;
+  m_view->RefreshDisplay(TRUE);
+  CDialog::OnCancel();
+}

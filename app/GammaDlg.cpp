@@ -1,0 +1,76 @@
+#include "GammaDlg.h"
+
+#include "HDRImageView.h"
+#include "viewmodel/ExposureMath.h"
+
+namespace {
+constexpr int IDC_SLIDER = 1000, IDC_PREVIEW = 1001, IDC_GAMMA = 1002, IDC_175 = 1003,
+              IDC_22 = 1004, IDC_10 = 1005;
+}
+
+BEGIN_COMMAND_TABLE(CGammaDlg, CDialog)
+ON_COMMAND(IDC_10, OnPreset10)
+ON_COMMAND(IDC_175, OnPreset175)
+ON_COMMAND(IDC_22, OnPreset22)
+ON_CONTROL(EN_CHANGE, IDC_GAMMA, OnGammaChanged)
+END_COMMAND_TABLE()
+
+CGammaDlg::CGammaDlg(CHDRImageView* view, const char* title, CWnd* parent)
+    : CDialog(IDD, parent), m_savedGamma(view->m_displayGamma), m_view(view),
+      m_caption(title ? title : "") {}
+
+void CGammaDlg::DoDataExchange(CDataExchange* dx) {
+  CDialog::DoDataExchange(dx);
+  DDX_Control(dx, IDCANCEL, m_cancel);
+  DDX_Control(dx, IDC_PREVIEW, m_preview);
+  DDX_Control(dx, IDC_SLIDER, m_slider);
+  DDX_Control(dx, IDC_GAMMA, m_gammaEdit);
+}
+
+BOOL CGammaDlg::OnInitDialog() {
+  CDialog::OnInitDialog();
+  SetWindowText(m_caption.c_str());
+  m_preview.SetCheck(BST_CHECKED);
+  m_preview.EnableWindow(FALSE);
+  m_gammaEdit.SetWindowText(FormatGamma(m_view->m_displayGamma).c_str());
+  m_slider.SetRange(kGammaSliderMin, kGammaSliderMax, FALSE);
+  m_slider.SetPos(GammaSliderPosition(m_view->m_displayGamma));
+  m_ready = 1;
+  return TRUE;
+}
+
+void CGammaDlg::OnGammaChanged() {
+  if (!m_ready) return;
+  const double v = ReadNumber(m_gammaEdit.GetWindowText());
+  if (!AcceptsGamma(v)) return;
+  m_view->m_displayGamma = NarrowToFloat(v);
+  m_slider.SetPos(GammaSliderPosition(v));
+  m_view->RefreshDisplay(TRUE);
+}
+
+void CGammaDlg::OnHScroll(UINT code, UINT pos, CControl* control) {
+  m_ready = 0;
+  if (code == TB_PAGEUP || code == TB_PAGEDOWN || code == TB_THUMBPOSITION || code == TB_THUMBTRACK) {
+    const int position = code == TB_THUMBPOSITION || code == TB_THUMBTRACK ? int(pos) : m_slider.GetPos();
+    const double v = GammaOfSliderPosition(position);
+    m_gammaEdit.SetWindowText(FormatGamma(v).c_str());
+    m_view->m_displayGamma = float(v);
+    m_view->RefreshDisplay(code != TB_THUMBTRACK);
+  } else {
+    CDialog::OnHScroll(code, pos, control);
+  }
+  m_ready = 1;
+}
+
+void CGammaDlg::Preset(float gamma) {
+  // The edit's change notice moves the slider; the exact preset is set after it.
+  m_gammaEdit.SetWindowText(FormatGamma(gamma).c_str());
+  m_view->m_displayGamma = gamma;
+  m_view->RefreshDisplay(TRUE);
+}
+
+void CGammaDlg::OnCancel() {
+  m_view->m_displayGamma = m_savedGamma;
+  m_view->RefreshDisplay(TRUE);
+  CDialog::OnCancel();
+}

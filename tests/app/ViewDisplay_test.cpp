@@ -1,0 +1,341 @@
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMdiSubWindow>
+
+#include <cmath>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "HDRApp.h"
+#include "HDRDoc.h"
+#include "HDRImageView.h"
+#include "TestSupport.h"
+#include "image/ByteImage.h"
+#include "image/FloatImage.h"
+#include "platform/App.h"
+#include "platform/Dialog.h"
+#include "platform/Frame.h"
+#include "platform/KeyInput.h"
+#include "platform/ModalSeam.h"
+#include "viewmodel/DisplaySettings.h"
+
+namespace {
+
+// A small image whose pixels all differ, so a wrong source pixel shows.
+void MakeRamp(FloatImage* image, int w, int h) {
+  image->SetSize(w, h);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x)
+      image->rows[y][x] = FloatPixel(0.02f + 0.9f * x / w, 0.02f + 0.9f * y / h, 0.3f + 0.01f * ((x + y) % 7));
+}
+
+QRgb Expected(const ByteImage& display, int column, int row) {
+  const unsigned char* p = display.rows[display.height - 1 - row] + 3 * column;
+  return qRgb(p[2], p[1], p[0]);
+}
+
+const QRgb kBackground = qRgb(5, 0, 74);
+
+class ViewTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    // One application for the whole program, started by the first test that needs it.
+    if (!theApp.m_pMainFrame) {
+      ASSERT_TRUE(theApp.InitInstance());
+    }
+    modal::Reset();
+    KeyState::ClearForced();
+    ChannelMask = 7;
+  }
+  void TearDown() override {
+    KeyState::ClearForced();
+    for (CHDRDoc* d : docs_) d->OnCloseDocument();
+    docs_.clear();
+    QApplication::processEvents();
+    EXPECT_EQ(modal::Unmet(), "");
+  }
+  CHDRImageView* Open(const FloatImage& image, const std::string& name) {
+    const std::string path = testsupport::TempPath(name + ".pfm");
+    EXPECT_TRUE(image.WritePFM(path.c_str()));
+    CDocument* doc = theApp.OpenDocumentFile(path.c_str());
+    if (!doc) return nullptr;
+    docs_.push_back(static_cast<CHDRDoc*>(doc));
+    auto* view = static_cast<CHDRImageView*>(doc->Views().front());
+    Settle(view);
+    return view;
+  }
+  static void Key(CHDRImageView* view, int key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+    KeyState::Force(VK_SHIFT, mods & Qt::ShiftModifier);
+    KeyState::Force(VK_CONTROL, mods & Qt::ControlModifier);
+    KeyState::Force(VK_MENU, mods & Qt::AltModifier);
+    QKeyEvent press(QEvent::KeyPress, key, mods);
+    QApplication::sendEvent(view->GetWidget(), &press);
+    KeyState::ClearForced();
+  }
+  // Lets the frame show and fit itself.
+  static void Settle(CHDRImageView* view) {
+    QApplication::processEvents();
+    for (int i = 0; i < 10 && view->m_fitPending; ++i) QApplication::processEvents();
+    QApplication::processEvents();
+  }
+  static void Repaint(CHDRImageView* view) {
+    view->Invalidate(FALSE);
+    view->UpdateWindow();
+  }
+  static std::string Pane(int index) { return AfxGetMainFrame()->StatusBar()->GetPaneText(index); }
+  std::vector<CHDRDoc*> docs_;
+};
+
+// The surface after a paint at several zooms and origins: every pixel over the
+// image shows the display pixel under it, everything else the background.
+TEST_F(ViewTest, PaintShowsTheRightPixelsAtSeveralZooms) {
+  FloatImage image;
+  MakeRamp(&image, 23, 17);
+  CHDRImageView* view = Open(image, "paint");
+  ASSERT_TRUE(view);
+  const struct {
+    float zoom;
+    int ox, oy;
+  } cases[] = {{1, 0, 0}, {2, -3, 5}, {4, -37, -11}, {8, 10, 3}, {0.5f, -3, 2}, {1, 300, 300}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "zoom " << c.zoom << " origin " << c.ox << "," << c.oy);
+    view->m_zoom = c.zoom;
+    view->m_originX = c.ox;
+    view->m_originY = c.oy;
+    Repaint(view);
+    const QImage& s = view->Surface();
+    ASSERT_GT(s.width(), 20);
+    const ByteImage& d = view->m_displayImage;
+    const int shownW = int(d.width * c.zoom), shownH = int(d.height * c.zoom);
+    for (int y = 0; y < s.height(); ++y)
+      for (int x = 0; x < s.width(); ++x) {
+        const QRgb got = s.pixel(x, y) & 0xFFFFFF;
+        const bool over = x >= c.ox && x < c.ox + shownW && y >= c.oy && y < c.oy + shownH;
+        if (!over) {
+          ASSERT_EQ(got, kBackground & 0xFFFFFF) << x << "," << y;
+        } else if (c.zoom >= 1) {
+          const int col = int(std::floor((x - c.ox) / c.zoom)), row = int(std::floor((y - c.oy) / c.zoom));
+          ASSERT_EQ(got, Expected(d, col, row) & 0xFFFFFF) << x << "," << y;
+        }
+      }
+  }
+}
+
+TEST_F(ViewTest, DisplayImageIsRebuiltOnlyAfterAnUpdate) {
+  FloatImage image;
+  MakeRamp(&image, 8, 8);
+  CHDRImageView* view = Open(image, "dirty");
+  ASSERT_TRUE(view);
+  view->m_originX = view->m_originY = 0;
+  Repaint(view);
+  const QRgb before = view->Surface().pixel(0, 0);
+  // The document changes, but nobody said so: zooming and repainting keep the old bytes.
+  view->GetDocument()->m_image->rows[0][0] = FloatPixel(0, 0, 0);
+  Repaint(view);
+  EXPECT_EQ(view->Surface().pixel(0, 0), before);
+  view->OnUpdate(nullptr, 0, nullptr);
+  view->UpdateWindow();
+  EXPECT_EQ(view->Surface().pixel(0, 0) & 0xFFFFFF, 0u);
+}
+
+TEST_F(ViewTest, ExposureCommandsAndReadouts) {
+  FloatImage image;
+  MakeRamp(&image, 8, 8);
+  CHDRImageView* view = Open(image, "exposure");
+  ASSERT_TRUE(view);
+  EXPECT_EQ(Pane(8), "+0.00 stops, 放大 1 x");
+  EXPECT_TRUE(AfxRunCommand(32784));
+  EXPECT_EQ(view->m_exposureMultiplier, 2.0f);
+  EXPECT_EQ(Pane(8), "+1.00 stops, 放大 1 x");
+  Key(view, Qt::Key_Minus, Qt::KeypadModifier);
+  Key(view, Qt::Key_Minus, Qt::KeypadModifier);
+  EXPECT_EQ(view->m_exposureMultiplier, 0.5f);
+  Key(view, Qt::Key_Plus, Qt::ShiftModifier);
+  EXPECT_EQ(view->m_exposureMultiplier, float(0.5f * 1.0717734625362931));
+  EXPECT_TRUE(AfxRunCommand(32786));
+  EXPECT_EQ(view->m_exposureMultiplier, 1.0f);
+  view->m_zoom = 0.25f;
+  view->m_exposureMultiplier = 0.5f;
+  view->RefreshDisplay(TRUE);
+  EXPECT_EQ(Pane(8), "-1.00 stops, 放大 1/4 x");
+  // The pixel readout follows the mouse.
+  view->m_zoom = 4.0f;
+  view->m_originX = view->m_originY = 0;
+  view->OnMouseMove(0, CPoint(7, 3));
+  EXPECT_EQ(Pane(2), "  1");
+  EXPECT_EQ(Pane(3), "  0");
+  char red[32];
+  std::snprintf(red, sizeof red, "%2.3f", image.rows[0][1].r);
+  EXPECT_EQ(Pane(5), red);
+  view->m_zoom = 1.0f;
+  view->m_originX = view->m_originY = 20;
+  view->OnMouseMove(0, CPoint(10, 10));
+  EXPECT_EQ(Pane(2), "-10");
+  EXPECT_EQ(Pane(5), "-");
+}
+
+TEST_F(ViewTest, ZoomKeysAndCommandsAnchorAndStopAtTheLimits) {
+  FloatImage image;
+  MakeRamp(&image, 40, 20);
+  CHDRImageView* view = Open(image, "zoom");
+  ASSERT_TRUE(view);
+  view->m_originX = 10;
+  view->m_originY = 20;
+  // Ctrl with + zooms about the image centre (30, 30 on screen).
+  Key(view, Qt::Key_Plus, Qt::ControlModifier | Qt::KeypadModifier);
+  EXPECT_EQ(view->m_zoom, 2.0f);
+  EXPECT_EQ(view->m_originX, -10);
+  EXPECT_EQ(view->m_originY, 10);
+  Key(view, Qt::Key_Minus, Qt::ControlModifier);
+  EXPECT_EQ(view->m_zoom, 1.0f);
+  EXPECT_EQ(view->m_originX, 10);
+  // The command uses the stored anchor.
+  view->m_zoomAnchor = ViewPoint{0, 0};
+  view->m_zoom = 512.0f;
+  AfxRunCommand(32781);
+  EXPECT_EQ(view->m_zoom, 1024.0f);
+  AfxRunCommand(32781);
+  EXPECT_EQ(view->m_zoom, 1024.0f);
+  view->m_zoom = 1.0f / 128;
+  AfxRunCommand(32783);
+  AfxRunCommand(32783);
+  EXPECT_EQ(view->m_zoom, 0.00390625f);
+  view->UpdateWindow();
+  EXPECT_EQ(Pane(8), "+0.00 stops, 放大 1/256 x");
+}
+
+TEST_F(ViewTest, NavigationAndChannelKeys) {
+  FloatImage image;
+  MakeRamp(&image, 10, 10);
+  CHDRImageView* view = Open(image, "keys");
+  ASSERT_TRUE(view);
+  CRect client;
+  view->GetClientRect(&client);
+  view->m_originX = view->m_originY = 0;
+  Key(view, Qt::Key_Left);
+  EXPECT_EQ(view->m_originX, -(client.Width() / 8));
+  Key(view, Qt::Key_2, Qt::KeypadModifier);
+  EXPECT_EQ(view->m_originY, client.Height() / 8);
+  Key(view, Qt::Key_Right, Qt::ControlModifier);
+  EXPECT_EQ(view->m_originX, -(client.Width() / 8) + client.Width() / 2);
+  // Numeric pad 5 centres; the top-row 5 does nothing.
+  Key(view, Qt::Key_5);
+  EXPECT_EQ(view->m_originY, client.Height() / 8);
+  Key(view, Qt::Key_5, Qt::KeypadModifier);
+  EXPECT_EQ(view->m_originX, client.Width() / 2 - 5);
+  EXPECT_EQ(view->m_originY, client.Height() / 2 - 5);
+  // Channel keys: the top-row digits, not the numeric pad.
+  Key(view, Qt::Key_1);
+  EXPECT_EQ(ChannelMask, 6);
+  Key(view, Qt::Key_1, Qt::KeypadModifier);
+  EXPECT_EQ(ChannelMask, 6);
+  Key(view, Qt::Key_QuoteLeft);
+  EXPECT_EQ(ChannelMask, 1);
+  Key(view, Qt::Key_3, Qt::ControlModifier);
+  EXPECT_EQ(ChannelMask, 4);
+#if LUMIVEX_HAVE_DisplayConversion
+  // Blue alone shows as grey.
+  view->m_originX = view->m_originY = 0;
+  Repaint(view);
+  const QRgb p = view->Surface().pixel(2, 2);
+  EXPECT_NE(qBlue(p), 0);
+  EXPECT_EQ(qRed(p), qBlue(p));
+  EXPECT_EQ(qGreen(p), qBlue(p));
+#endif
+  Key(view, Qt::Key_AsciiTilde, Qt::ControlModifier | Qt::ShiftModifier);
+  EXPECT_EQ(ChannelMask, 7);
+  Key(view, Qt::Key_QuoteLeft);
+  EXPECT_EQ(ChannelMask, 0);
+  Repaint(view);
+  EXPECT_EQ(view->Surface().pixel(2, 2) & 0xFFFFFF, 0u);
+  ChannelMask = 7;
+}
+
+TEST_F(ViewTest, FittingTheFrameGrowsClampsAndLeavesAMaximisedFrame) {
+  FloatImage small, large;
+  MakeRamp(&small, 60, 40);
+  MakeRamp(&large, 5000, 4000);
+  CHDRImageView* view = Open(small, "fitsmall");
+  ASSERT_TRUE(view);
+  QApplication::processEvents();
+  CRect client;
+  view->GetClientRect(&client);
+  EXPECT_EQ(client.Width(), 60);
+  EXPECT_EQ(client.Height(), 40);
+  view->m_zoom = 2.0f;
+  AfxRunCommand(32816);
+  QApplication::processEvents();
+  view->GetClientRect(&client);
+  EXPECT_EQ(client.Width(), 120);
+  EXPECT_EQ(client.Height(), 80);
+  EXPECT_EQ(view->m_originX, 0);
+  CHDRImageView* big = Open(large, "fitlarge");
+  ASSERT_TRUE(big);
+  CFrameWnd* frame = big->GetParentFrame();
+  CRect f;
+  frame->GetWindowRect(&f);
+  EXPECT_EQ(f.left, 0);
+  EXPECT_EQ(f.top, 0);
+  big->GetClientRect(&client);
+  EXPECT_LT(client.Width(), 5000);
+  EXPECT_EQ(big->m_originX, client.Width() / 2 - 2500);
+  // Maximised: only centred.
+  frame->ShowWindow(SW_SHOWMAXIMIZED);
+  QApplication::processEvents();
+  CRect before;
+  frame->GetWindowRect(&before);
+  big->m_zoom = 0.5f;
+  AfxRunCommand(32816);
+  QApplication::processEvents();
+  CRect after;
+  frame->GetWindowRect(&after);
+  EXPECT_EQ(after, before);
+  big->GetClientRect(&client);
+  EXPECT_EQ(big->m_originX, client.Width() / 2 - 1250);
+}
+
+// A multiplier typed as 0, negative or not finite reaches no undefined
+// conversion: the view paints and reads out.
+TEST_F(ViewTest, UnusableMultipliersStillPaint) {
+  FloatImage image;
+  MakeRamp(&image, 8, 8);
+  CHDRImageView* view = Open(image, "badexposure");
+  ASSERT_TRUE(view);
+  for (float m : {0.0f, -2.0f, INFINITY, NAN}) {
+    for (int mode = 0; mode < 4; ++mode) {
+      view->m_negativeMode = mode;
+      view->m_exposureMultiplier = m;
+      view->RefreshDisplay(TRUE);
+      EXPECT_FALSE(view->m_displayImage.IsEmpty());
+    }
+  }
+  view->m_negativeMode = 0;
+  view->m_exposureMultiplier = 0.0f;
+  view->RefreshDisplay(TRUE);
+  EXPECT_EQ(Pane(8), "-inf stops, 放大 1 x");
+  EXPECT_EQ(view->Surface().pixel(view->m_originX, view->m_originY) & 0xFFFFFF, 0u);
+}
+
+TEST_F(ViewTest, SaveAsLendsADisplayImageRebuiltFirst) {
+  FloatImage image;
+  MakeRamp(&image, 8, 8);
+  CHDRImageView* view = Open(image, "lend");
+  ASSERT_TRUE(view);
+  view->UpdateWindow();
+  // A change that has not been painted yet.
+  view->m_exposureMultiplier = 4.0f;
+  view->OnUpdate(nullptr, 0, nullptr);
+  ByteImage expected;
+#if LUMIVEX_HAVE_DisplayConversion
+  ASSERT_TRUE(expected.FromFloatChannels(image.Pixels(), 8, 8, 4.0f, 2.2f, 7));
+#else
+  GTEST_SKIP() << "the display conversion is not in this build yet";
+#endif
+  const ByteImage* lent = view->CurrentDisplayImage();
+  ASSERT_FALSE(lent->IsEmpty());
+  for (int y = 0; y < 8; ++y)
+    for (int x = 0; x < 8; ++x) ASSERT_EQ(Expected(*lent, x, y), Expected(expected, x, y));
+}
+
+}  // namespace
