@@ -2,9 +2,7 @@
 // Display settings shared by every image view for one run (user-interface
 // thread only).
 #include "image/BitmapInfoHeader.h"  // COLORREF
-
-// Shown channels: 1 red, 2 green, 4 blue. A single bit shows that channel as grey.
-extern int ChannelMask;
+#include "image/ByteImage.h"         // ChannelMask: 1 red, 2 green, 4 blue
 
 // Painted around the image, and over the whole view when there is no image.
 constexpr COLORREF DisplayBackgroundColour = 5 | (0 << 8) | (74 << 16);
