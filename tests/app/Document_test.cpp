@@ -1,0 +1,491 @@
+// The document: loading and saving by extension, Save As with the format
+// chooser, the number prompts and the raw import dialogs.
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <climits>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+
+#include "AppFixture.h"
+#include "NumberDlgs.h"
+#include "RawDialogs.h"
+#include "Resource.h"
+#include "image/ByteImage.h"
+#include "image/TgaFile.h"
+
+namespace {
+
+using testsupport::TempPath;
+
+FloatImage Picture(int w, int h) {
+  FloatImage img;
+  img.SetSize(w, h);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) img.rows[y][x] = FloatPixel(0.05f * x, 0.1f * y, 0.3f);
+  return img;
+}
+
+// A document outside any window.
+struct Doc {
+  CHDRDoc* doc = new CHDRDoc;
+  Doc() { doc->m_bAutoDelete = FALSE; }
+  ~Doc() { delete doc; }
+  CHDRDoc* operator->() { return doc; }
+};
+
+std::string Dir(const std::string& name) {
+  std::string d = TempPath(name);
+  mkdir(d.c_str(), 0755);
+  return d;
+}
+
+TEST_F(AppTest, PathsChooseReaderOrBox) {
+  FloatImage img = Picture(5, 4);
+  std::string jpgUpper = TempPath("photo.JPG");
+  ASSERT_TRUE(img.WriteJPEG(jpgUpper.c_str(), 1.0f, 2.2f));
+  std::string jpeg = TempPath("photo.jpeg");
+  ASSERT_TRUE(img.WriteJPEG(jpeg.c_str(), 1.0f, 2.2f));
+  std::string folder = Dir("my.pictures") + "/image";
+  testsupport::WriteFileText(folder, "x");
+  std::string trailing = TempPath("name.");
+  testsupport::WriteFileText(trailing, "x");
+  std::string none = Dir("plain") + "/noextension";
+  testsupport::WriteFileText(none, "x");
+  struct Case {
+    std::string path;
+    bool loads;
+    std::string text, caption;
+  };
+  const Case cases[] = {
+      {jpgUpper, true, "", ""},
+      {jpeg, false, "未知文件类型", jpeg},
+      {folder, false, "未知文件类型", folder},
+      {trailing, false, "未知文件类型", trailing},
+      {none, false, "未知文件类型 (没有文件扩展名)", none},
+  };
+  for (const Case& c : cases) {
+    modal::Reset();
+    Doc doc;
+    if (!c.loads) modal::ExpectMessageBox(IDOK);
+    EXPECT_EQ(doc->LoadImage(0.0f, c.path.c_str()) != 0, c.loads) << c.path;
+    if (c.loads) {
+      EXPECT_EQ(doc->m_image->width, 5) << c.path;
+    } else {
+      ASSERT_EQ(modal::MessageBoxes().size(), 1u) << c.path;
+      EXPECT_EQ(modal::MessageBoxes()[0].text, c.text) << c.path;
+      EXPECT_EQ(modal::MessageBoxes()[0].caption, c.caption) << c.path;
+    }
+  }
+  // Saving by name: ".tim" and ".raw" are unknown and write nothing.
+  for (const char* name : {"out.tim", "out.raw", "out.jpeg"}) {
+    modal::Reset();
+    Doc doc;
+    *doc->m_image = img;
+    modal::ExpectMessageBox(IDOK);
+    std::string path = TempPath(name);
+    EXPECT_FALSE(doc->OnSaveDocument(path.c_str()));
+    EXPECT_EQ(modal::MessageBoxes().at(0).text, "未知文件类型");
+    EXPECT_FALSE(testsupport::FileExists(path)) << name;
+  }
+}
+
+TEST_F(AppTest, PendingFlagAndLoadGammaByFormat) {
+  FloatImage img = Picture(6, 3);
+  ByteImage bytes;
+  bytes.FromFloat(img.Pixels(), img.width, img.height, 1.0f, 2.2f);
+  struct Case {
+    std::string name;
+    bool pending;
+  };
+  std::vector<Case> cases;
+  auto add = [&](const std::string& name, bool written, bool pending) {
+    ASSERT_TRUE(written) << name;
+    cases.push_back({name, pending});
+  };
+  add("p.bmp", img.WriteBMP(TempPath("p.bmp").c_str(), 1, 2.2f), true);
+  add("p.ppm", img.WritePPM(TempPath("p.ppm").c_str(), 1, 2.2f), true);
+  add("p.jpg", img.WriteJPEG(TempPath("p.jpg").c_str(), 1, 2.2f), true);
+  add("p.tga", SaveTGA(TempPath("p.tga").c_str(), &img, 1, 2.2f), true);
+  add("p8.tif", bytes.WriteTIFF(TempPath("p8.tif").c_str()), true);
+  add("pf.tif", img.WriteTIFF(TempPath("pf.tif").c_str()), false);
+  add("p.hdr", img.WriteRadiance(TempPath("p.hdr").c_str()), false);
+  if (testsupport::HaveTool("convert-im6.q16")) {
+    std::string p16 = TempPath("p16.tif");
+    testsupport::RunCommand("convert-im6.q16 " + testsupport::ShellQuote(TempPath("p.ppm")) +
+                            " -depth 16 " + testsupport::ShellQuote(p16));
+    add("p16.tif", testsupport::FileExists(p16), false);
+  }
+  for (const Case& c : cases) {
+    Doc doc;
+    ASSERT_TRUE(doc->LoadImage(0.0f, TempPath(c.name).c_str())) << c.name;
+    EXPECT_EQ((doc->m_flags & kPendingResponseCurve) != 0, c.pending) << c.name;
+    EXPECT_EQ(doc->m_loadGamma, 0.45454544f) << c.name;
+    // A later load with a gamma stores it and leaves the flag alone.
+    doc->SetPathName(TempPath(c.name).c_str(), FALSE);
+    ASSERT_TRUE(doc->LoadImage(2.2f, nullptr)) << c.name;
+    EXPECT_EQ(doc->m_loadGamma, 2.2f);
+    EXPECT_EQ((doc->m_flags & kPendingResponseCurve) != 0, c.pending) << c.name;
+  }
+}
+
+TEST_F(AppTest, ReaderThatLeavesNoPixelsIsAFailedLoad) {
+  // A valid header for a 0 × 0 picture: nothing to show, so the window closes again.
+  std::string path = TempPath("empty.pfm");
+  testsupport::WriteFileText(path, "PF\n0 0\n-1\n");
+  ASSERT_TRUE(Start());
+  modal::ExpectFileDialog({path});
+  modal::ExpectMessageBox(IDOK);
+  Frame()->RunCommand(ID_FILE_OPEN);
+  EXPECT_EQ(WindowCount(), 0);
+  ASSERT_EQ(modal::MessageBoxes().size(), 1u);
+  EXPECT_EQ(modal::MessageBoxes()[0].text, "读取文件时出错 (" + path + ")");
+  EXPECT_TRUE(theApp.RecentFiles().empty());
+}
+
+struct SaveCase {
+  int button;
+  const char* ext;
+  bool asksDisplay;
+};
+const SaveCase kSaveCases[] = {{1014, "hdr", false}, {1015, "tif", false}, {1016, "pfm", false},
+                               {1020, "raw", false}, {1026, "fim", false}, {1017, "bmp", true},
+                               {1023, "jpg", true},  {1024, "tif", true},  {1022, "tga", false},
+                               {1018, "ppm", true}};
+
+TEST_F(AppTest, SaveAsWritesEveryChoosableFormat) {
+  ASSERT_TRUE(Start());
+  std::string source = WriteHdr("saveas.hdr", 8, 6);
+  auto* doc = static_cast<CHDRDoc*>(theApp.OpenDocumentFile(source.c_str()));
+  ASSERT_TRUE(doc);
+  ByteImage display;
+  display.FromFloat(doc->m_image->Pixels(), 8, 6, 4.0f, 2.2f);
+  for (bool lent : {false, true}) {
+    for (const SaveCase& c : kSaveCases) {
+      for (int answer : {IDYES, IDNO}) {
+        if (answer == IDNO && !(lent && c.asksDisplay)) continue;
+        modal::Reset();
+        doc->SetModifiedFlag(TRUE);
+        doc->m_lentDisplayImage = lent ? &display : nullptr;
+        std::string out = TempPath("saved-" + std::to_string(c.button) + (lent ? "L" : "") +
+                                   (answer == IDNO ? "N" : "") + "." + c.ext);
+        std::remove(out.c_str());
+        modal::ExpectDialog(153, [&](DialogDriver& d) {
+          EXPECT_EQ(d.Text(1019), "宽度: 8");
+          EXPECT_EQ(d.Text(1021), "高度: 6");
+          EXPECT_FALSE(d.IsEnabled(1025));
+          d.Click(c.button);
+        });
+        modal::ExpectFileDialog({out});
+        bool asked = lent && c.asksDisplay;
+        if (asked) modal::ExpectMessageBox(answer);
+        bool fails = c.button == 1024 && !(lent && answer == IDYES);
+        if (fails) modal::ExpectMessageBox(IDOK);
+        ASSERT_TRUE(Frame()->RunCommand(ID_FILE_SAVE_AS));
+        std::string what = out;
+        ASSERT_FALSE(modal::FileDialogs().empty()) << what;
+        EXPECT_EQ(modal::FileDialogs()[0].defaultExtension, c.ext) << what;
+        if (asked) {
+          EXPECT_EQ(modal::MessageBoxes()[0].text, "保存使用当前显示设置？  (否 = 使用默认的显示设置)");
+          EXPECT_EQ(modal::MessageBoxes()[0].caption, out);
+        }
+        if (fails) {
+          EXPECT_EQ(modal::MessageBoxes().back().text, "错误节能文件 (" + out + ")") << what;
+          EXPECT_FALSE(testsupport::FileExists(out)) << what;
+          EXPECT_TRUE(doc->IsModified());
+          continue;
+        }
+        EXPECT_FALSE(doc->IsModified()) << what;
+        EXPECT_EQ(doc->GetPathName(), AfxFullPath(source));
+        EXPECT_EQ(doc->GetTitle(), "saveas.hdr");
+        ASSERT_TRUE(testsupport::FileExists(out)) << what;
+        // It opens again here (raw through the size dialog's reader).
+        FloatImage back;
+        int ok = std::string(c.ext) == "raw" ? back.ReadRawFloat(out.c_str(), 8, 6, 1, 0, 0) : 0;
+        if (std::string(c.ext) != "raw") {
+          Doc reopened;
+          ok = reopened->LoadImage(2.2f, out.c_str());
+          EXPECT_EQ(reopened->m_image->width, 8) << what;
+          EXPECT_EQ(reopened->m_image->height, 6) << what;
+        }
+        EXPECT_TRUE(ok) << what;
+        // And in another tool, for the formats others read.
+        if (std::string(c.ext) != "raw" && std::string(c.ext) != "fim" && testsupport::HaveTool("identify")) {
+          std::string info;
+          EXPECT_EQ(testsupport::RunCommand("identify -format '%w %h' " + testsupport::ShellQuote(out), &info), 0)
+              << what << info;
+          EXPECT_NE(info.find("8 6"), std::string::npos) << what << info;
+        }
+      }
+    }
+  }
+  doc->m_lentDisplayImage = nullptr;
+}
+
+TEST_F(AppTest, SaveAsCancelledWritesNothing) {
+  ASSERT_TRUE(Start());
+  std::string source = WriteHdr("cancel.hdr");
+  auto* doc = static_cast<CHDRDoc*>(theApp.OpenDocumentFile(source.c_str()));
+  ASSERT_TRUE(doc);
+  doc->SetModifiedFlag(TRUE);
+  modal::ExpectDialog(153, [](DialogDriver& d) { d.Escape(); });
+  ASSERT_TRUE(Frame()->RunCommand(ID_FILE_SAVE_AS));
+  EXPECT_TRUE(modal::FileDialogs().empty());
+  EXPECT_TRUE(doc->IsModified());
+  EXPECT_EQ(ProposedSaveName("/a/b.c/photo", 1), "/a/b.hdr");
+  EXPECT_EQ(ProposedSaveName("/a/photo.hdr", 6), "/a/photo.bmp");
+  EXPECT_EQ(ProposedSaveName(".hdr", 6), ".hdr");
+  EXPECT_EQ(ProposedSaveName("", 1), "");
+}
+
+TEST_F(AppTest, FailedWriteLeavesTheOldFileAsItWas) {
+  std::string target = TempPath("keep.hdr");
+  FloatImage big = Picture(300, 300);
+  FloatImage small = Picture(3, 2);
+  ASSERT_TRUE(small.WriteRadiance(target.c_str()));
+  std::vector<uint8_t> before;
+  ASSERT_TRUE(testsupport::ReadFileBytes(target, &before));
+  // A file-size limit makes the writes fail as a full disk would.
+  pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    signal(SIGXFSZ, SIG_IGN);
+    struct rlimit limit = {4096, 4096};
+    setrlimit(RLIMIT_FSIZE, &limit);
+    CHDRDoc doc;
+    doc.m_bAutoDelete = FALSE;
+    *doc.m_image = big;
+    modal::SetFailureReporter([](const std::string&) {});
+    modal::ExpectMessageBox(IDOK);
+    BOOL ok = doc.OnSaveDocument(target.c_str());
+    bool boxed = !modal::MessageBoxes().empty() && modal::MessageBoxes()[0].text == "错误节能文件 (" + target + ")";
+    _exit(!ok && boxed ? 0 : 1);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the save must fail and say so";
+  std::vector<uint8_t> after;
+  ASSERT_TRUE(testsupport::ReadFileBytes(target, &after));
+  EXPECT_EQ(after, before);
+}
+
+TEST(NumberPromptTest, ConversionsAndStartTexts) {
+  struct Case {
+    const char* typed;
+    int intValue;
+    float floatValue;
+  };
+  const Case cases[] = {{"2.5x", 2, 2.5f}, {"1e3", 1, 1000.0f}, {"", 0, 0.0f}, {"-3", -3, -3.0f},
+                        {"2.9", 2, 2.9f},  {"99999999999", INT_MAX, 99999999999.0f},
+                        {"-99999999999", INT_MIN, -99999999999.0f}};
+  for (bool floatMode : {false, true}) {
+    for (const Case& c : cases) {
+      CGetNumberDlg dlg = floatMode ? CGetNumberDlg("Title", "Label", 0.5f) : CGetNumberDlg("Title", "Label", 16);
+      modal::ExpectDialog(133, [&](DialogDriver& d) {
+        EXPECT_EQ(d.Title(), "Title");
+        EXPECT_EQ(d.Text(1014), "Label");
+        EXPECT_EQ(d.Text(1013), floatMode ? "0.500000" : "16");
+        d.Type(1013, c.typed);
+        d.Enter();
+      });
+      ASSERT_EQ(dlg.DoModal(), IDOK);
+      EXPECT_EQ(dlg.m_intValue, c.intValue) << c.typed;
+      EXPECT_FLOAT_EQ(dlg.m_floatValue, c.floatValue) << c.typed;
+    }
+  }
+  CGetTwoNumbersDlg two("T2", "desc", "upper", "lower", 7, 9);
+  modal::ExpectDialog(139, [](DialogDriver& d) {
+    EXPECT_EQ(d.Text(1531), "upper");
+    EXPECT_EQ(d.Text(1532), "lower");
+    EXPECT_EQ(d.Text(1009), "7");
+    EXPECT_EQ(d.Text(1010), "9");
+    EXPECT_EQ(d.Text(1530), "desc");
+    d.Type(1009, "12");
+    d.Click(IDOK);
+  });
+  ASSERT_EQ(two.DoModal(), IDOK);
+  EXPECT_EQ(two.m_value1, 12);
+  EXPECT_EQ(two.m_value2, 9);
+  CGetThreeNumbersDlg three("T3", "a", 1.0f, "b", 2.5f, "c", -1.0f);
+  modal::ExpectDialog(160, [](DialogDriver& d) {
+    EXPECT_EQ(d.Text(1013), "1.000000");
+    EXPECT_EQ(d.Text(1015), "2.500000");
+    EXPECT_EQ(d.Text(1017), "-1.000000");
+    EXPECT_EQ(d.Text(1018), "c");
+    d.Type(1015, "0.25");
+    d.Escape();
+  });
+  EXPECT_EQ(three.DoModal(), IDCANCEL);
+  EXPECT_EQ(three.m_value2, 2.5f);
+  modal::Reset();
+}
+
+TEST(RawDialogTest, StartStateGammaMemoryAndSwapBox) {
+  CRawImportDlg dlg("/nonexistent/file.raw", "file.raw");
+  modal::ExpectDialog(144, [](DialogDriver& d) {
+    EXPECT_EQ(d.Title(), "载入 Raw 数据文件: file.raw");
+    EXPECT_EQ(d.Text(1009), "720");
+    EXPECT_EQ(d.Text(1010), "480");
+    EXPECT_EQ(d.Text(1321), "1.0");
+    EXPECT_EQ(d.Text(1319), "0");
+    EXPECT_TRUE(d.IsChecked(1545));
+    EXPECT_TRUE(d.IsChecked(1011));
+    EXPECT_FALSE(d.IsEnabled(1013));
+    d.Type(1321, "2.2");
+    d.Click(1550);
+    EXPECT_EQ(d.Text(1321), "1.0");
+    EXPECT_FALSE(d.IsEnabled(1321));
+    EXPECT_TRUE(d.IsEnabled(1013));
+    d.Click(1548);
+    d.Click(1545);
+    EXPECT_EQ(d.Text(1321), "2.20");
+    EXPECT_FALSE(d.IsEnabled(1013));
+    // An unreadable file leaves the height alone.
+    d.Click(1551);
+    EXPECT_EQ(d.Text(1010), "480");
+    d.Escape();
+  });
+  EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+  modal::Reset();
+}
+
+TEST(RawDialogTest, CalcHeight) {
+  struct Case {
+    uint64_t bytes;
+    int type;
+    bool rgb;
+    int width;
+    bool computed;
+    int height;
+  };
+  const Case cases[] = {{1382400, 2, true, 720, true, 320},
+                        {1386720, 2, true, 720, true, 321},  // the header is not subtracted
+                        {1000, 0, false, 0, false, 0},
+                        {uint64_t(1) << 40, 0, false, 1, true, INT_MAX},
+                        {uint64_t(3) << 33, 5, true, 1 << 30, true, 2}};
+  for (const Case& c : cases) {
+    int h = -7;
+    EXPECT_EQ(RawHeightFor(c.bytes, c.type, c.rgb, c.width, &h), c.computed) << c.bytes;
+    EXPECT_EQ(h, c.computed ? c.height : -7) << c.bytes;
+  }
+  // Through the dialog with a real file.
+  std::string path = TempPath("calc.raw");
+  testsupport::WriteFileBytes(path, std::vector<uint8_t>(1382400, 1));
+  CRawImportDlg dlg(path, "calc.raw");
+  modal::ExpectDialog(144, [](DialogDriver& d) {
+    d.Click(1548);
+    d.Click(1551);
+    EXPECT_EQ(d.Text(1010), "320");
+    d.Type(1009, "0");
+    d.Click(1551);
+    EXPECT_EQ(d.Text(1010), "320");
+    d.Escape();
+  });
+  dlg.DoModal();
+  modal::Reset();
+}
+
+TEST_F(AppTest, ImportRawReachesEachReaderWithItsArguments) {
+  // 2 × 2 RGB pixels of 4-byte samples after an 8-byte header; shorter for the
+  // small types, which read from the same bytes.
+  std::vector<uint8_t> bytes(8 + 2 * 2 * 3 * 4);
+  for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = uint8_t(i * 37 + 11);
+  std::string path = TempPath("import.raw");
+  testsupport::WriteFileBytes(path, bytes);
+  ASSERT_TRUE(Start());
+  const int typeIds[] = {1545, 1547, 1548, 1546, 1549, 1550};
+  for (int type = 0; type < 6; ++type) {
+    modal::ExpectFileDialog({path});
+    modal::ExpectDialog(144, [&](DialogDriver& d) {
+      d.Type(1009, "2");
+      d.Type(1010, "2");
+      d.Type(1319, "8");
+      d.Click(typeIds[type]);
+      if (type == 0) d.Type(1321, "1.0");
+      if (type != 0) d.Click(1013);
+      d.Click(IDOK);
+    });
+    ASSERT_TRUE(Frame()->RunCommand(ID_FILE_IMPORTRAW));
+    CHDRDoc* doc = ActiveDoc();
+    ASSERT_NE(doc, nullptr);
+    EXPECT_EQ(doc->GetTitle(), "import.raw");
+    EXPECT_TRUE(doc->GetPathName().empty());
+    FloatImage oracle;
+    const char* p = path.c_str();
+    switch (type) {
+      case 0: oracle.ReadRaw8(p, 2, 2, 1, 1.0f, 8); break;
+      case 1: oracle.ReadRawS16(p, 2, 2, 1, 1, 8); break;
+      case 2: oracle.ReadRawU16(p, 2, 2, 1, 1, 8); break;
+      case 3: oracle.ReadRawS32(p, 2, 2, 1, 1, 8); break;
+      case 4: oracle.ReadRawU32(p, 2, 2, 1, 1, 8); break;
+      case 5: oracle.ReadRawFloat(p, 2, 2, 1, 1, 8); break;
+    }
+    ASSERT_EQ(doc->m_image->width, 2) << type;
+    for (int i = 0; i < 4; ++i) {
+      FloatPixel a = doc->m_image->Pixels()[i], b = oracle.Pixels()[i];
+      EXPECT_TRUE(std::memcmp(&a, &b, sizeof a) == 0) << "type " << type << " pixel " << i;
+    }
+  }
+  EXPECT_EQ(WindowCount(), 6);
+}
+
+// The raw readers refuse a file shorter than its stated size before allocating,
+// so the window opens empty: never with leftover memory, and without a message.
+TEST_F(AppTest, ShortRawFileOpensWithoutLeftoverPixels) {
+  std::string path = TempPath("short.raw");
+  testsupport::WriteFileBytes(path, std::vector<uint8_t>(3 * 4, 200));  // 12 of 16 grey bytes
+  ASSERT_TRUE(Start());
+  modal::ExpectFileDialog({path});
+  modal::ExpectDialog(144, [](DialogDriver& d) {
+    d.Type(1009, "4");
+    d.Type(1010, "4");
+    d.Click(1012);
+    d.Click(IDOK);
+  });
+  ASSERT_TRUE(Frame()->RunCommand(ID_FILE_IMPORTRAW));
+  ASSERT_NE(ActiveDoc(), nullptr);
+  EXPECT_EQ(WindowCount(), 1);
+  EXPECT_TRUE(ActiveDoc()->m_image->IsEmpty());
+  EXPECT_TRUE(modal::MessageBoxes().empty());
+}
+
+TEST_F(AppTest, FloatFileOpensThroughTheSizeDialog) {
+  FloatImage img = Picture(4, 3);
+  std::string path = TempPath("size.float");
+  ASSERT_TRUE(img.WriteRawFloat(path.c_str()));
+  ASSERT_TRUE(Start());
+  modal::ExpectDialog(135, [](DialogDriver& d) {
+    EXPECT_EQ(d.Text(1009), "720");
+    EXPECT_EQ(d.Text(1010), "480");
+    EXPECT_TRUE(d.IsChecked(1011));
+    d.Type(1009, "4");
+    d.Type(1010, "3");
+    d.Enter();
+  });
+  CHDRDoc* doc = static_cast<CHDRDoc*>(theApp.OpenDocumentFile(path.c_str()));
+  ASSERT_NE(doc, nullptr);
+  EXPECT_EQ(doc->m_image->width, 4);
+  EXPECT_EQ(doc->m_image->rows[2][3].g, img.rows[2][3].g);
+  // Cancelling the size dialog is a failed read.
+  modal::ExpectDialog(135, [](DialogDriver& d) { d.Escape(); });
+  modal::ExpectMessageBox(IDOK);
+  Doc other;
+  EXPECT_FALSE(other->LoadImage(0.0f, path.c_str()));
+  EXPECT_EQ(modal::MessageBoxes().back().text, "读取文件时出错 (" + path + ")");
+}
+
+TEST_F(AppTest, RevertReloadsAndKeepsTheModifiedFlag) {
+  ASSERT_TRUE(Start());
+  auto* doc = static_cast<CHDRDoc*>(theApp.OpenDocumentFile(WriteHdr("revert.hdr").c_str()));
+  ASSERT_TRUE(doc);
+  doc->m_image->rows[0][0] = FloatPixel(9, 9, 9);
+  doc->SetModifiedFlag(TRUE);
+  ASSERT_TRUE(Frame()->RunCommand(ID_FILE_REVERT));
+  EXPECT_NEAR(doc->m_image->rows[0][0].b, 0.5f, 0.01f);
+  EXPECT_TRUE(doc->IsModified());
+}
+
+}  // namespace
