@@ -12,6 +12,7 @@
 #include "GammaDlg.h"
 #include "HDRApp.h"
 #include "HDRDoc.h"
+#include "ResponseCurveDlg.h"
 #include "platform/App.h"
 #include "platform/DC.h"
 #include "platform/Frame.h"
@@ -210,6 +211,9 @@ ByteImage* CHDRImageView::CurrentDisplayImage() {
 
 void CHDRImageView::OnDraw(CDC* dc) {
   if (m_displayDirty) RebuildDisplayImage();
+  // An 8-bit picture still waiting for its response curve: this paint shows it,
+  // and the question follows once the paint is over.
+  BeginFirstDrawOfPendingImage(this);
   const CRect client = ClientRect();
   PaintImage(dc, &client);
   if (m_selection.active) {

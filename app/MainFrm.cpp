@@ -3,6 +3,7 @@
 #include "HDRApp.h"
 #include "HDRDoc.h"
 #include "RawDialogs.h"
+#include "ResponseCurveDlg.h"
 #include "platform/ModalSeam.h"
 #include "Resource.h"
 
@@ -10,6 +11,7 @@ BEGIN_COMMAND_TABLE(CMainFrame, CMDIFrameWnd)
 ON_COMMAND(IDC_DIALOGBAR_ABOUT, OnAbout)
 ON_COMMAND(IDC_DIALOGBAR_OK, OnDialogBarOK)
 ON_COMMAND(ID_FILE_IMPORTRAW, OnImportRaw)
+ON_COMMAND(ID_FILE_IMPORTLDR, OnImportLDRImages)
 ON_COMMAND(ID_WINDOW_TITLEBAR, OnToggleTitleBar)
 ON_COMMAND(ID_WINDOW_FULLSCREEN, OnFullScreen)
 ON_COMMAND(ID_CREATE_SPHERICAL, OnDoNothing)
@@ -117,3 +119,5 @@ void CMainFrame::OnImportRaw() {
   doc->SetTitle(name.c_str());
   tmpl->InitialUpdateFrame(frame, doc);
 }
+
+void CMainFrame::OnImportLDRImages() { ImportLDRImages(); }

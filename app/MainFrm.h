@@ -13,6 +13,7 @@ class CMainFrame : public CMDIFrameWnd {
   void OnAbout();
   void OnDialogBarOK();
   void OnImportRaw();
+  void OnImportLDRImages();
   void OnToggleTitleBar();
   void OnFullScreen();
   void OnDoNothing();

@@ -23,6 +23,7 @@
 
 #include "App.h"
 #include "ModalSeam.h"
+#include "PostedCall.h"
 
 struct ControlImpl {
   int id = -1;
@@ -597,6 +598,10 @@ class DialogWindow : public QDialog {
     if (owner_) owner_->DialogKey(false);
   }
   void accept() override {}
+  void paintEvent(QPaintEvent* e) override {
+    QDialog::paintEvent(e);
+    if (owner_) owner_->OnPaint();
+  }
 
  private:
   CDialog* owner_;
@@ -657,6 +662,9 @@ int CDialog::DoModal() {
   bool expected = testing && modal::TakeDialogScript(int(templateId_), &script);
   OnInitDialog();
   if (testing) {
+    // A shown dialog is painted, and handles what that posted, before the user acts.
+    OnPaint();
+    RunPostedCalls(this);
     if (expected) {
       DialogDriver driver(this);
       if (script) script(driver);

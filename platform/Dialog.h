@@ -150,6 +150,9 @@ class CDialog : public CWnd {
   virtual BOOL OnCommand(UINT id, UINT code);
   virtual void OnHScroll(UINT code, UINT pos, CControl* control);
   virtual void OnVScroll(UINT code, UINT pos, CControl* control);
+  // Each paint of the dialog window; a dialog answered by a test script is
+  // painted once, right after its initialisation.
+  virtual void OnPaint() {}
 
   CControl* GetDlgItem(int id);
   void SetDlgItemText(int id, const char* text);

@@ -54,7 +54,7 @@ void ExpectTexts(CMenu* menu, const MenuRow (&table)[N], const char* name) {
 // empty recent-file entry, the empty handlers, and these commands.
 bool ExpectedEnabled(const MenuRow& row, bool withDocument) {
   static const std::set<unsigned> built = {
-      57601, 57664, 32881, 32872, 33045, 33044, 57604,
+      57601, 57664, 32881, 32872, 33017, 33045, 33044, 57604,
       // the image view's display, navigation and selection commands
       32781, 32783, 32815, 32816, 32784, 32904, 32905, 32785, 32786, 32787, 32809, 32810, 32818,
       32811, 32823, 32833, 32822, 32832, 32884, 32885, 32886, 32887, 32799, 32800, 32873, 32874,
