@@ -317,25 +317,30 @@ TEST_F(ViewTest, UnusableMultipliersStillPaint) {
   EXPECT_EQ(view->Surface().pixel(view->m_originX, view->m_originY) & 0xFFFFFF, 0u);
 }
 
+// Save As with the display settings writes what the view shows, also when the
+// latest change has not been painted yet.
 TEST_F(ViewTest, SaveAsLendsADisplayImageRebuiltFirst) {
   FloatImage image;
-  MakeRamp(&image, 8, 8);
+  MakeRamp(&image, 8, 6);
   CHDRImageView* view = Open(image, "lend");
   ASSERT_TRUE(view);
   view->UpdateWindow();
-  // A change that has not been painted yet.
   view->m_exposureMultiplier = 4.0f;
-  view->OnUpdate(nullptr, 0, nullptr);
-  ByteImage expected;
-#if LUMIVEX_HAVE_DisplayConversion
-  ASSERT_TRUE(expected.FromFloatChannels(image.Pixels(), 8, 8, 4.0f, 2.2f, 7));
-#else
-  GTEST_SKIP() << "the display conversion is not in this build yet";
-#endif
-  const ByteImage* lent = view->CurrentDisplayImage();
-  ASSERT_FALSE(lent->IsEmpty());
-  for (int y = 0; y < 8; ++y)
-    for (int x = 0; x < 8; ++x) ASSERT_EQ(Expected(*lent, x, y), Expected(expected, x, y));
+  view->m_negativeMode = 2;
+  view->OnUpdate(nullptr, 0, nullptr);  // no paint follows
+  const std::string target = testsupport::TempPath("lent.bmp");
+  modal::ExpectDialog(153, [](DialogDriver& d) { d.Click(1017); });
+  modal::ExpectFileDialog({target});
+  modal::ExpectMessageBox(IDYES);
+  ASSERT_TRUE(AfxRunCommand(57604));
+  EXPECT_EQ(view->GetDocument()->m_lentDisplayImage, nullptr);
+  ByteImage expected, saved;
+  ASSERT_TRUE(expected.FromFloatOffsetChannels(image.Pixels(), 8, 6, 4.0f, 2.2f, 7));
+  ASSERT_TRUE(saved.ReadBMP(target.c_str()));
+  ASSERT_EQ(saved.width, 8);
+  ASSERT_EQ(saved.height, 6);
+  for (int y = 0; y < 6; ++y)
+    for (int x = 0; x < 8; ++x) ASSERT_EQ(Expected(saved, x, y), Expected(expected, x, y)) << x << "," << y;
 }
 
 }  // namespace
