@@ -1,0 +1,268 @@
+// The view's mouse rules and selection drawing, driven through Qt events and
+// commands on the offscreen platform.
+#include <QApplication>
+#include <QMouseEvent>
+#include <QWidget>
+#include <cmath>
+
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "HDRApp.h"
+#include "HDRDoc.h"
+#include "HDRImageView.h"
+#include "TestSupport.h"
+#include "image/FloatImage.h"
+#include "platform/App.h"
+#include "platform/Frame.h"
+#include "platform/KeyInput.h"
+#include "platform/ModalSeam.h"
+#include "viewmodel/DisplaySettings.h"
+
+namespace {
+
+class ViewSelectionTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    if (!theApp.m_pMainFrame) {
+      ASSERT_TRUE(theApp.InitInstance());
+    }
+    modal::Reset();
+    KeyState::ClearForced();
+    SelectionOptions = SelectionDrawOptions();
+    FloatImage image;
+    image.SetSize(40, 30);
+    for (int y = 0; y < 30; ++y)
+      for (int x = 0; x < 40; ++x)
+        image.rows[y][x] = FloatPixel(0.03f * (x % 13), 0.02f * (y % 17), 0.01f * ((x * 7 + y * 3) % 29));
+    image.rows[3][4] = FloatPixel(0, 0, 0);
+    image.rows[5][6] = FloatPixel(0.5f, 1.0f, 2.0f);
+    const std::string path = testsupport::TempPath("selection.pfm");
+    ASSERT_TRUE(image.WritePFM(path.c_str()));
+    doc_ = static_cast<CHDRDoc*>(theApp.OpenDocumentFile(path.c_str()));
+    ASSERT_TRUE(doc_);
+    view_ = static_cast<CHDRImageView*>(doc_->Views().front());
+    for (int i = 0; i < 5; ++i) QApplication::processEvents();
+    // Room around the image for selections that reach beyond it.
+    CFrameWnd* frame = view_->GetParentFrame();
+    CRect outer, client;
+    frame->GetWindowRect(&outer);
+    view_->GetClientRect(&client);
+    frame->MoveWindow(outer.left, outer.top, 300 + outer.Width() - client.Width(),
+                      200 + outer.Height() - client.Height());
+    for (int i = 0; i < 5; ++i) QApplication::processEvents();
+    view_->m_originX = 0;
+    view_->m_originY = 0;
+    Repaint();
+  }
+  void TearDown() override {
+    KeyState::ClearForced();
+    SelectionOptions = SelectionDrawOptions();
+    if (doc_) doc_->OnCloseDocument();
+    QApplication::processEvents();
+    EXPECT_EQ(modal::Unmet(), "");
+  }
+  void Repaint() {
+    view_->Invalidate(FALSE);
+    view_->UpdateWindow();
+  }
+  void Mouse(QEvent::Type type, int x, int y, Qt::MouseButton button, Qt::MouseButtons buttons,
+             Qt::KeyboardModifiers mods = Qt::NoModifier) {
+    QMouseEvent e(type, QPointF(x, y), QPointF(x, y), button, buttons, mods);
+    QApplication::sendEvent(view_->GetWidget(), &e);
+  }
+  void Press(int x, int y, Qt::MouseButton b, Qt::MouseButtons held, Qt::KeyboardModifiers m = Qt::NoModifier) {
+    Mouse(QEvent::MouseButtonPress, x, y, b, held, m);
+  }
+  void Move(int x, int y, Qt::MouseButtons held, Qt::KeyboardModifiers m = Qt::NoModifier) {
+    Mouse(QEvent::MouseMove, x, y, Qt::NoButton, held, m);
+  }
+  void Release(int x, int y, Qt::MouseButton b, Qt::MouseButtons held) {
+    Mouse(QEvent::MouseButtonRelease, x, y, b, held);
+  }
+  QImage Surface() const { return view_->Surface().copy(); }
+  CHDRDoc* doc_ = nullptr;
+  CHDRImageView* view_ = nullptr;
+};
+
+// Drawing then erasing restores every pixel, and a move leaves exactly what
+// drawing the new selection on a clean image gives, for every option set.
+TEST_F(ViewSelectionTest, ExclusiveOrDrawingUndoesItselfForEveryOptionSet) {
+  const SelectionCorners a{5, 4, 20, 14}, b{9, 2, 33, 20};
+  // Reaching beyond the image (restrict off) and jumping apart without overlap.
+  const SelectionCorners c{-6, 20, 12, 45}, d{30, -3, 52, 8};
+  const struct {
+    float zoom;
+    int ox, oy;
+  } placements[] = {{1, 0, 0}, {2, -7, 3}, {0.5f, 10, 11}, {4, -41, -17}};
+  for (const auto& place : placements)
+    for (int dashed = 0; dashed < 2; ++dashed)
+      for (int circle = 0; circle < 2; ++circle)
+        for (int mode = 0; mode < 3; ++mode) {
+          SCOPED_TRACE(testing::Message() << "zoom " << place.zoom << " dashed " << dashed << " circle "
+                                          << circle << " mode " << mode);
+          SelectionOptions.dashedOutline = dashed;
+          SelectionOptions.circle = circle;
+          SelectionOptions.cropAreaMode = mode;
+          view_->m_zoom = place.zoom;
+          view_->m_originX = place.ox;
+          view_->m_originY = place.oy;
+          Repaint();
+          const QImage clean = Surface();
+          for (const SelectionCorners& s : {a, c}) {
+            view_->DrawSelection(s.x0, s.y0, s.x1, s.y1, nullptr);
+            if (dashed || circle || mode) {
+              ASSERT_NE(Surface(), clean);
+            }
+            view_->EraseSelection(s.x0, s.y0, s.x1, s.y1);
+            ASSERT_EQ(Surface(), clean);
+          }
+          for (const auto& [from, to] : {std::make_pair(a, b), std::make_pair(b, a), std::make_pair(c, d)}) {
+            view_->DrawSelection(to.x0, to.y0, to.x1, to.y1, nullptr);
+            const QImage drawnFresh = Surface();
+            view_->EraseSelection(to.x0, to.y0, to.x1, to.y1);
+            view_->DrawSelection(from.x0, from.y0, from.x1, from.y1, nullptr);
+            view_->MoveSelection(to, from);
+            ASSERT_EQ(Surface(), drawnFresh);
+            view_->EraseSelection(to.x0, to.y0, to.x1, to.y1);
+            ASSERT_EQ(Surface(), clean);
+          }
+        }
+}
+
+TEST_F(ViewSelectionTest, InvertModeInvertsExactlyTheImageOutsideTheSelection) {
+  SelectionOptions.dashedOutline = false;
+  SelectionOptions.cropAreaMode = CropInvert;
+  const QImage clean = Surface();
+  view_->DrawSelection(-5, 10, 9, 50, nullptr);  // beyond the left and bottom edges
+  const QImage s = Surface();
+  for (int y = 0; y < s.height(); ++y)
+    for (int x = 0; x < s.width(); ++x) {
+      const bool inImage = x < 40 && y < 30, inSelection = x <= 9 && y >= 10;
+      const QRgb want = inImage && !inSelection ? clean.pixel(x, y) ^ 0xFFFFFF : clean.pixel(x, y);
+      ASSERT_EQ(s.pixel(x, y), want) << x << "," << y;
+    }
+}
+
+TEST_F(ViewSelectionTest, DraggingCreatesResizesAndMoves) {
+  // A click without a drag makes no selection.
+  Press(5, 5, Qt::LeftButton, Qt::LeftButton);
+  Release(5, 5, Qt::LeftButton, Qt::NoButton);
+  EXPECT_FALSE(view_->HasSelection());
+  Press(5, 5, Qt::LeftButton, Qt::LeftButton);
+  Move(6, 5, Qt::LeftButton);
+  EXPECT_TRUE(view_->HasSelection());
+  EXPECT_EQ(view_->m_selection.corners, (SelectionCorners{6, 5, 6, 5}));
+  Move(20, 15, Qt::LeftButton);
+  Release(20, 15, Qt::LeftButton, Qt::NoButton);
+  EXPECT_EQ(view_->m_selection.corners, (SelectionCorners{6, 5, 20, 15}));
+  // The drawing equals a fresh draw of the result.
+  const QImage dragged = Surface();
+  Repaint();
+  EXPECT_EQ(Surface(), dragged);
+  // A press inside moves it; restricted to the image, the width is kept at the edge.
+  Press(12, 10, Qt::LeftButton, Qt::LeftButton);
+  Move(2, 10, Qt::LeftButton);
+  Release(2, 10, Qt::LeftButton, Qt::NoButton);
+  EXPECT_EQ(view_->m_selection.corners, (SelectionCorners{0, 5, 14, 15}));
+  // A press far outside drops it and erases the drawing.
+  Repaint();
+  view_->m_selection.active = false;
+  Repaint();
+  const QImage clean = Surface();
+  view_->m_selection.active = true;
+  Repaint();
+  Press(35, 28, Qt::LeftButton, Qt::LeftButton);
+  EXPECT_FALSE(view_->HasSelection());
+  EXPECT_EQ(Surface(), clean);
+  Release(35, 28, Qt::LeftButton, Qt::NoButton);
+}
+
+// The press decides by its own position, not by the last mouse move.
+TEST_F(ViewSelectionTest, PressUsesThePressPosition) {
+  AfxRunCommand(32799);  // select all: (0, 0)-(39, 29)
+  ASSERT_TRUE(view_->HasSelection());
+  Move(300, 300, Qt::NoButton);  // last move far outside
+  Press(20, 15, Qt::LeftButton, Qt::LeftButton);
+  EXPECT_TRUE(view_->HasSelection());
+  EXPECT_TRUE(view_->m_selection.moving);
+  Release(20, 15, Qt::LeftButton, Qt::NoButton);
+}
+
+TEST_F(ViewSelectionTest, SelectAllAndNone) {
+  const QImage clean = Surface();
+  EXPECT_TRUE(AfxRunCommand(32799));
+  EXPECT_EQ(view_->m_selection.corners, (SelectionCorners{0, 0, 39, 29}));
+  EXPECT_NE(Surface(), clean);
+  EXPECT_TRUE(AfxRunCommand(32800));
+  EXPECT_FALSE(view_->HasSelection());
+  EXPECT_EQ(Surface(), clean);
+  // Changing the crop mode redraws at once; Black back to None brings the image back.
+  AfxRunCommand(32799);
+  view_->m_selection.corners = SelectionCorners{5, 5, 10, 10};
+  Repaint();
+  AfxRunCommand(32880);
+  EXPECT_EQ(Surface().pixel(30, 20) & 0xFFFFFF, 0u);
+  AfxRunCommand(32879);
+  EXPECT_EQ(Surface().pixel(30, 20), clean.pixel(30, 20));
+  EXPECT_EQ(SelectionOptions.cropAreaMode, CropNone);
+}
+
+TEST_F(ViewSelectionTest, ShiftClickSetsTheExposureFromThePixel) {
+  const FloatPixel& p = doc_->m_image->rows[5][6];
+  Press(6, 5, Qt::LeftButton, Qt::LeftButton, Qt::ShiftModifier);
+  Release(6, 5, Qt::LeftButton, Qt::NoButton);
+  EXPECT_EQ(view_->m_exposureMultiplier, float(0.5 / std::fabs(0.587 * p.g + 0.114 * p.b + 0.299 * p.r)));
+  EXPECT_FALSE(view_->HasSelection());
+  const float set = view_->m_exposureMultiplier;
+  // Outside the image, and on a black pixel: the exposure stays.
+  Press(100, 100, Qt::LeftButton, Qt::LeftButton, Qt::ShiftModifier);
+  Release(100, 100, Qt::LeftButton, Qt::NoButton);
+  EXPECT_EQ(view_->m_exposureMultiplier, set);
+  Press(4, 3, Qt::LeftButton, Qt::LeftButton, Qt::ShiftModifier);
+  Release(4, 3, Qt::LeftButton, Qt::NoButton);
+  EXPECT_EQ(view_->m_exposureMultiplier, set);
+}
+
+TEST_F(ViewSelectionTest, PanningAndZoomChords) {
+  // The middle button pans.
+  Press(50, 50, Qt::MiddleButton, Qt::MiddleButton);
+  Move(60, 55, Qt::MiddleButton);
+  EXPECT_EQ(view_->m_originX, 10);
+  EXPECT_EQ(view_->m_originY, 5);
+  // With it held, a left click zooms in about the click and the pan goes on from there.
+  Press(60, 55, Qt::LeftButton, Qt::MiddleButton | Qt::LeftButton);
+  EXPECT_EQ(view_->m_zoom, 2.0f);
+  EXPECT_EQ(view_->m_originX, 2 * 10 - 60);
+  Release(60, 55, Qt::LeftButton, Qt::MiddleButton);
+  Move(70, 55, Qt::MiddleButton);
+  EXPECT_EQ(view_->m_originX, 2 * 10 - 60 + 10);
+  // A right click zooms out.
+  Press(70, 55, Qt::RightButton, Qt::MiddleButton | Qt::RightButton);
+  EXPECT_EQ(view_->m_zoom, 1.0f);
+  Release(70, 55, Qt::RightButton, Qt::MiddleButton);
+  Release(70, 55, Qt::MiddleButton, Qt::NoButton);
+  EXPECT_FALSE(view_->m_panning);
+  // The space bar with the left button pans too, and makes no selection.
+  view_->m_originX = view_->m_originY = 0;
+  KeyState::Force(VK_SPACE, true);
+  Press(10, 10, Qt::LeftButton, Qt::LeftButton);
+  Move(30, 12, Qt::LeftButton);
+  Release(30, 12, Qt::LeftButton, Qt::NoButton);
+  KeyState::Force(VK_SPACE, false);
+  EXPECT_EQ(view_->m_originX, 20);
+  EXPECT_EQ(view_->m_originY, 2);
+  EXPECT_FALSE(view_->HasSelection());
+}
+
+TEST_F(ViewSelectionTest, RightClickMenuZoomsAboutTheClick) {
+  modal::ExpectFileDialog({"32781"});  // the popup's choice: 放大
+  Press(20, 10, Qt::RightButton, Qt::RightButton);
+  Release(20, 10, Qt::RightButton, Qt::NoButton);
+  EXPECT_EQ(view_->m_zoom, 2.0f);
+  EXPECT_EQ(view_->m_originX, -20);
+  EXPECT_EQ(view_->m_originY, -10);
+}
+
+}  // namespace
