@@ -161,15 +161,12 @@ TEST_F(AppTest, SaveAsWritesEveryChoosableFormat) {
   std::string source = WriteHdr("saveas.hdr", 8, 6);
   auto* doc = static_cast<CHDRDoc*>(theApp.OpenDocumentFile(source.c_str()));
   ASSERT_TRUE(doc);
-  ByteImage display;
-  display.FromFloat(doc->m_image->Pixels(), 8, 6, 4.0f, 2.2f);
   for (bool lent : {false, true}) {
     for (const SaveCase& c : kSaveCases) {
       for (int answer : {IDYES, IDNO}) {
         if (answer == IDNO && !(lent && c.asksDisplay)) continue;
         modal::Reset();
         doc->SetModifiedFlag(TRUE);
-        doc->m_lentDisplayImage = lent ? &display : nullptr;
         std::string out = TempPath("saved-" + std::to_string(c.button) + (lent ? "L" : "") +
                                    (answer == IDNO ? "N" : "") + "." + c.ext);
         std::remove(out.c_str());
@@ -184,7 +181,12 @@ TEST_F(AppTest, SaveAsWritesEveryChoosableFormat) {
         if (asked) modal::ExpectMessageBox(answer);
         bool fails = c.button == 1024 && !(lent && answer == IDYES);
         if (fails) modal::ExpectMessageBox(IDOK);
-        ASSERT_TRUE(Frame()->RunCommand(ID_FILE_SAVE_AS));
+        // The view's command lends its display image; the document alone has none.
+        if (lent)
+          ASSERT_TRUE(Frame()->RunCommand(ID_FILE_SAVE_AS));
+        else
+          doc->SaveAs();
+        EXPECT_EQ(doc->m_lentDisplayImage, nullptr);
         std::string what = out;
         ASSERT_FALSE(modal::FileDialogs().empty()) << what;
         EXPECT_EQ(modal::FileDialogs()[0].defaultExtension, c.ext) << what;
@@ -222,7 +224,6 @@ TEST_F(AppTest, SaveAsWritesEveryChoosableFormat) {
       }
     }
   }
-  doc->m_lentDisplayImage = nullptr;
 }
 
 TEST_F(AppTest, SaveAsCancelledWritesNothing) {
