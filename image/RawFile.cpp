@@ -4,6 +4,7 @@
 // 8-bit readers put the file's first row at the bottom of the picture; the float
 // reader and writer keep it at the top, so a saved ".float" reads back upright.
 #include <cstdio>
+#include <cstring>
 #include <new>
 #include <vector>
 
@@ -17,6 +18,8 @@
 namespace {
 
 // convert(bytes of one sample) -> value.
+// A file shorter than its stated size still gives an image of that size: the
+// rows it holds, and black for the rest (never leftover memory), with result 0.
 template <class Convert>
 int ReadRawSamples(FloatImage* image, const char* path, int w, int h, int rgb, int headerBytes,
                    int sampleBytes, bool firstRowAtBottom, Convert convert) {
@@ -24,18 +27,16 @@ int ReadRawSamples(FloatImage* image, const char* path, int w, int h, int rgb, i
   ReadStream file(path);
   if (!file) return 0;
   FILE* f = file.get();
-  if (std::fseek(f, headerBytes, SEEK_SET) != 0) return 0;
   const int samplesPerPixel = rgb ? 3 : 1;
-  uint64_t dataBytes = 0;
-  if (!ImageByteCount(w, h, int64_t(samplesPerPixel) * sampleBytes, &dataBytes)) return 0;
-  // A header that skips past the end leaves a negative remainder.
-  const int64_t remaining = RemainingFileBytes(f);
-  if (remaining < 0 || dataBytes > uint64_t(remaining)) return 0;
+  if (!ImageByteCount(w, h, int64_t(samplesPerPixel) * sampleBytes)) return 0;
 
   try {
     std::vector<unsigned char> row(size_t(w) * size_t(samplesPerPixel) * size_t(sampleBytes));
     image->SetSize(w, h);
     if (!image->rows) return 0;
+    std::memset(image->rows[0], 0, size_t(image->PixelCount()) * sizeof(FloatPixel));
+    // A header that skips past the end leaves nothing to read.
+    if (std::fseek(f, headerBytes, SEEK_SET) != 0 || RemainingFileBytes(f) < 0) return 0;
     for (int i = 0; i < h; ++i) {
       if (std::fread(row.data(), 1, row.size(), f) != row.size()) return 0;
       FloatPixel* out = image->rows[firstRowAtBottom ? h - 1 - i : i];

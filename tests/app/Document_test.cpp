@@ -433,8 +433,8 @@ TEST_F(AppTest, ImportRawReachesEachReaderWithItsArguments) {
   EXPECT_EQ(WindowCount(), 6);
 }
 
-// The raw readers refuse a file shorter than its stated size before allocating,
-// so the window opens empty: never with leftover memory, and without a message.
+// A raw file shorter than its stated size opens at that size with the missing
+// pixels black, never with leftover memory, and without a message.
 TEST_F(AppTest, ShortRawFileOpensWithoutLeftoverPixels) {
   std::string path = TempPath("short.raw");
   testsupport::WriteFileBytes(path, std::vector<uint8_t>(3 * 4, 200));  // 12 of 16 grey bytes
@@ -449,7 +449,12 @@ TEST_F(AppTest, ShortRawFileOpensWithoutLeftoverPixels) {
   ASSERT_TRUE(Frame()->RunCommand(ID_FILE_IMPORTRAW));
   ASSERT_NE(ActiveDoc(), nullptr);
   EXPECT_EQ(WindowCount(), 1);
-  EXPECT_TRUE(ActiveDoc()->m_image->IsEmpty());
+  const FloatImage& img = *ActiveDoc()->m_image;
+  ASSERT_EQ(img.width, 4);
+  ASSERT_EQ(img.height, 4);
+  // The file's three rows fill the picture from the bottom; the top row is missing.
+  for (int y = 1; y < 4; ++y) EXPECT_GT(img.rows[y][2].g, 0.0f) << y;
+  for (int x = 0; x < 4; ++x) EXPECT_EQ(img.rows[0][x].r, 0.0f) << x;
   EXPECT_TRUE(modal::MessageBoxes().empty());
 }
 

@@ -111,7 +111,7 @@ TEST(RawRead, FloatReaderKeepsTheFirstRowAtTheTop) {
   EXPECT_EQ(img.rows[1][0].r, 2.0f);
 }
 
-TEST(RawRead, SizesTheFileCannotHoldFail) {
+TEST(RawRead, SizesTheFileCannotHoldFailAndMissingPixelsAreBlack) {
   const std::string path = TempPath("short.raw");
   ASSERT_TRUE(WriteFileBytes(path, Bytes(16, 7)));
   struct Case {
@@ -134,6 +134,13 @@ TEST(RawRead, SizesTheFileCannotHoldFail) {
   }
   FloatImage img;
   EXPECT_EQ(img.ReadRaw8(path.c_str(), 4, 4, 0, 1.0f, 1), 0);
+  // The short read still gives the stated size: the rows the file held (the
+  // first file row is the bottom row), black for the missing one.
+  ASSERT_EQ(img.width, 4);
+  ASSERT_EQ(img.height, 4);
+  EXPECT_FLOAT_EQ(img.rows[3][0].r, 7.0f / 255.0f);
+  EXPECT_FLOAT_EQ(img.rows[1][3].b, 7.0f / 255.0f);
+  for (int x = 0; x < 4; ++x) EXPECT_EQ(img.rows[0][x].g, 0.0f) << x;
   EXPECT_EQ(img.ReadRaw8(path.c_str(), 4, 4, 0, 1.0f, 0), 1);
   EXPECT_EQ(img.ReadRawU16(TempPath("missing.raw").c_str(), 1, 1, 0, 0, 0), 0);
 }
