@@ -20,6 +20,7 @@ const char* const kProjectWebPage = "https://example.org/lumivex";
 
 BEGIN_COMMAND_TABLE(CHDRApp, CWinApp)
 ON_COMMAND(ID_APP_ABOUT, OnAppAbout)
+ON_COMMAND(ID_SELECT_WINDOW, OnSelectionWindow)
 ON_COMMAND(ID_FILE_OPEN, OnFileOpen)
 END_COMMAND_TABLE()
 

@@ -22,6 +22,7 @@ class CHDRApp : public CWinApp {
   CDocument* OpenDocumentFile(const char* path) override;
 
   void OnAppAbout();
+  void OnSelectionWindow();  // SelectRangeDlg.cpp
   void OnFileOpen();
 
   CMultiDocTemplate* m_pDocTemplate = nullptr;

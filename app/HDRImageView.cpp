@@ -12,6 +12,7 @@
 #include "GammaDlg.h"
 #include "HDRApp.h"
 #include "HDRDoc.h"
+#include "SelectRangeDlg.h"
 #include "ResponseCurveDlg.h"
 #include "platform/App.h"
 #include "platform/DC.h"
@@ -70,6 +71,12 @@ bool ChooseColour(CWnd* owner, COLORREF* colour, COLORREF* customColours) {
   const QColor chosen = dialog.selectedColor();
   *colour = RGB(chosen.red(), chosen.green(), chosen.blue());
   return true;
+}
+
+// The selection-range window, when it exists and takes input.
+CSelectRangeDlg* RangeWindow() {
+  CSelectRangeDlg* w = theApp.m_pSelectRangeDlg;
+  return w && w->HasWindow() && w->IsWindowEnabled() ? w : nullptr;
 }
 
 CRect ToCRect(const ViewRect& r) { return CRect(r.left, r.top, r.right, r.bottom); }
@@ -519,10 +526,10 @@ void CHDRImageView::OnMouseMove(UINT flags, CPoint point) {
                       SelectionOptions.restrictToImage, m_displayImage.width, m_displayImage.height))
       MoveSelection(m_selection.corners, old);
     switch (SizingCursorAt(s, p)) {
-      case SizingCursor::Horizontal: SetCursor(LoadStockCursor(IDC_SIZEWE)); break;
-      case SizingCursor::Vertical: SetCursor(LoadStockCursor(IDC_SIZENS)); break;
-      case SizingCursor::DiagonalNwSe: SetCursor(LoadStockCursor(IDC_SIZENWSE)); break;
-      case SizingCursor::DiagonalNeSw: SetCursor(LoadStockCursor(IDC_SIZENESW)); break;
+      case SizingCursor::Horizontal: SetCursor(g_cursorSizeWE); break;
+      case SizingCursor::Vertical: SetCursor(g_cursorSizeNS); break;
+      case SizingCursor::DiagonalNwSe: SetCursor(g_cursorSizeNWSE); break;
+      case SizingCursor::DiagonalNeSw: SetCursor(g_cursorSizeNESW); break;
       case SizingCursor::None: SetCursor(LoadStockCursor(IDC_ARROW)); break;
     }
   } else if (flags & MK_LBUTTON) {
@@ -572,6 +579,7 @@ void CHDRImageView::OnRButtonDown(UINT flags, CPoint point) {
 }
 
 void CHDRImageView::DrawSelection(int x0, int y0, int x1, int y1, CDC* dc) {
+  if (CSelectRangeDlg* w = HasFocus() ? RangeWindow() : nullptr) w->SetRange(x0, y0, x1, y1);
   CClientDC* own = dc ? nullptr : new CClientDC(this);
   CDC* d = dc ? dc : own;
   const ViewRect s = SelectionClientRect(SelectionCorners{x0, y0, x1, y1}, m_zoom, Origin());
@@ -593,6 +601,7 @@ void CHDRImageView::DrawSelection(int x0, int y0, int x1, int y1, CDC* dc) {
 }
 
 void CHDRImageView::EraseSelection(int x0, int y0, int x1, int y1) {
+  if (CSelectRangeDlg* w = HasFocus() ? RangeWindow() : nullptr) w->ClearRange();
   CClientDC dc(this);
   const ViewRect s = SelectionClientRect(SelectionCorners{x0, y0, x1, y1}, m_zoom, Origin());
   const ViewRect image = ImageClientRect(m_displayImage.width, m_displayImage.height, m_zoom, Origin());
@@ -614,6 +623,7 @@ void CHDRImageView::EraseSelection(int x0, int y0, int x1, int y1) {
 }
 
 void CHDRImageView::MoveSelection(const SelectionCorners& next, const SelectionCorners& old) {
+  if (CSelectRangeDlg* w = HasFocus() ? RangeWindow() : nullptr) w->SetRange(next.x0, next.y0, next.x1, next.y1);
   CClientDC dc(this);
   const ViewRect sn = SelectionClientRect(next, m_zoom, Origin());
   const ViewRect so = SelectionClientRect(old, m_zoom, Origin());
@@ -689,11 +699,21 @@ void CHDRImageView::OnRestrictToImage() {
 void CHDRImageView::OnActivateView(BOOL activate, CView* activateView, CView* deactiveView) {
   // The menu is shared and the mode is this view's.
   TickNegativeMode();
-  if (activate) theApp.m_pActiveView = this;
+  if (activate) {
+    if (CSelectRangeDlg* w = RangeWindow()) {
+      const SelectionCorners& c = m_selection.corners;
+      if (m_selection.active)
+        w->SetRange(c.x0, c.y0, c.x1, c.y1);
+      else
+        w->ClearRange();
+    }
+    theApp.m_pActiveView = this;
+  }
   CView::OnActivateView(activate, activateView, deactiveView);
 }
 
 void CHDRImageView::OnDestroy() {
   CView::OnDestroy();
+  if (CSelectRangeDlg* w = RangeWindow()) w->ClearRange();
   if (theApp.m_pActiveView == this) theApp.m_pActiveView = nullptr;
 }

@@ -58,7 +58,8 @@ bool ExpectedEnabled(const MenuRow& row, bool withDocument) {
       // the image view's display, navigation and selection commands
       32781, 32783, 32815, 32816, 32784, 32904, 32905, 32785, 32786, 32787, 32809, 32810, 32818,
       32811, 32823, 32833, 32822, 32832, 32884, 32885, 32886, 32887, 32799, 32800, 32873, 32874,
-      32879, 32878, 32880, 32895};
+      32879, 32878, 32880, 32895,
+      32909};  // the selection-range window
   switch (row.legend) {
     case '0': return true;
     case '-': return false;

@@ -1,0 +1,95 @@
+#include "SelectRangeDlg.h"
+
+#include "HDRApp.h"
+#include "HDRImageView.h"
+#include "MainFrm.h"
+
+namespace {
+constexpr int IDC_WIDTH = 1009, IDC_HEIGHT = 1010, IDC_RIGHT = 1321, IDC_BOTTOM = 1322,
+              IDC_TOP = 1619, IDC_LEFT = 1620;
+}
+
+BEGIN_COMMAND_TABLE(CSelectRangeDlg, CDialog)
+ON_CONTROL(EN_CHANGE, IDC_LEFT, OnLeftChanged)
+ON_CONTROL(EN_CHANGE, IDC_TOP, OnTopChanged)
+ON_CONTROL(EN_CHANGE, IDC_RIGHT, OnRightChanged)
+ON_CONTROL(EN_CHANGE, IDC_BOTTOM, OnBottomChanged)
+ON_CONTROL(EN_CHANGE, IDC_WIDTH, OnWidthChanged)
+ON_CONTROL(EN_CHANGE, IDC_HEIGHT, OnHeightChanged)
+END_COMMAND_TABLE()
+
+CSelectRangeDlg::CSelectRangeDlg(CWnd* parent) : CDialog(IDD, parent) {}
+CSelectRangeDlg::~CSelectRangeDlg() = default;
+
+void CSelectRangeDlg::DoDataExchange(CDataExchange* dx) {
+  CDialog::DoDataExchange(dx);
+  DDX_Control(dx, IDC_WIDTH, m_width);
+  DDX_Control(dx, IDC_TOP, m_top);
+  DDX_Control(dx, IDC_RIGHT, m_right);
+  DDX_Control(dx, IDC_LEFT, m_left);
+  DDX_Control(dx, IDC_HEIGHT, m_height);
+  DDX_Control(dx, IDC_BOTTOM, m_bottom);
+}
+
+CEdit& CSelectRangeDlg::Edit(RangeField field) {
+  switch (field) {
+    case RangeField::Left: return m_left;
+    case RangeField::Top: return m_top;
+    case RangeField::Right: return m_right;
+    case RangeField::Bottom: return m_bottom;
+    case RangeField::Width: return m_width;
+    default: return m_height;
+  }
+}
+
+void CSelectRangeDlg::SetRange(int x0, int y0, int x1, int y1) {
+  if (m_busy) return;
+  m_busy = 1;
+  const RangeTexts t = RangeTextsOf(SelectionCorners{x0, y0, x1, y1});
+  for (RangeField f : {RangeField::Left, RangeField::Top, RangeField::Right, RangeField::Bottom,
+                       RangeField::Width, RangeField::Height})
+    Edit(f).SetWindowText(t.Of(f).c_str());
+  m_busy = 0;
+}
+
+void CSelectRangeDlg::ClearRange() {
+  if (m_busy) return;
+  m_busy = 1;
+  for (CEdit* e : {&m_left, &m_top, &m_right, &m_bottom, &m_width, &m_height}) e->SetWindowText("");
+  m_busy = 0;
+}
+
+void CSelectRangeDlg::Apply(RangeField field) {
+  CHDRImageView* view = theApp.m_pActiveView;
+  if (m_busy || !view) return;
+  m_busy = 1;
+  RangeTexts texts;
+  for (RangeField f : {RangeField::Left, RangeField::Top, RangeField::Right, RangeField::Bottom,
+                       RangeField::Width, RangeField::Height})
+    texts.Of(f) = Edit(f).GetWindowText();
+  const RangeEditResult r = ApplyRangeEdit(field, texts, view->HasSelection(), view->m_selection.corners);
+  if (r.changed && r.creates) {
+    view->m_selection.active = true;
+    view->m_selection.corners = r.corners;
+    view->DrawSelection(r.corners.x0, r.corners.y0, r.corners.x1, r.corners.y1, nullptr);
+    for (const auto& [f, text] : r.writes) Edit(f).SetWindowText(text.c_str());
+  } else if (r.changed) {
+    const SelectionCorners old = view->m_selection.corners;
+    view->m_selection.corners = r.corners;
+    for (const auto& [f, text] : r.writes) Edit(f).SetWindowText(text.c_str());
+    view->MoveSelection(r.corners, old);
+  }
+  m_busy = 0;
+}
+
+void CHDRApp::OnSelectionWindow() {
+  if (!m_pSelectRangeDlg) {
+    m_pSelectRangeDlg = new CSelectRangeDlg(m_pMainFrame);
+    m_pSelectRangeDlg->Create(CSelectRangeDlg::IDD, m_pMainFrame);
+  }
+  m_pSelectRangeDlg->ShowWindow(SW_SHOWNORMAL);
+  if (m_pActiveView && m_pActiveView->HasSelection()) {
+    const SelectionCorners& c = m_pActiveView->m_selection.corners;
+    m_pSelectRangeDlg->SetRange(c.x0, c.y0, c.x1, c.y1);
+  }
+}

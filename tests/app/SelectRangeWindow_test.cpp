@@ -1,0 +1,119 @@
+// The selection-range window with the active view's selection.
+#include <QApplication>
+#include <QWidget>
+
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "HDRApp.h"
+#include "HDRDoc.h"
+#include "HDRImageView.h"
+#include "SelectRangeDlg.h"
+#include "TestSupport.h"
+#include "image/FloatImage.h"
+#include "platform/App.h"
+#include "platform/Dialog.h"
+#include "platform/ModalSeam.h"
+
+namespace {
+
+class SelectRangeWindowTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    if (!theApp.m_pMainFrame) {
+      ASSERT_TRUE(theApp.InitInstance());
+    }
+    modal::Reset();
+    view_ = OpenView("range-a");
+    ASSERT_TRUE(view_);
+    Focus(view_);
+    ASSERT_TRUE(AfxRunCommand(32909));
+    ASSERT_TRUE(theApp.m_pSelectRangeDlg);
+    driver_.reset(new DialogDriver(theApp.m_pSelectRangeDlg));
+  }
+  void TearDown() override {
+    driver_.reset();
+    for (CHDRDoc* d : docs_) d->OnCloseDocument();
+    QApplication::processEvents();
+    EXPECT_EQ(modal::Unmet(), "");
+  }
+  CHDRImageView* OpenView(const std::string& name) {
+    FloatImage image;
+    image.SetSize(60, 50);
+    for (int y = 0; y < 50; ++y)
+      for (int x = 0; x < 60; ++x) image.rows[y][x] = FloatPixel(0.01f * x, 0.01f * y, 0.3f);
+    const std::string path = testsupport::TempPath(name + ".pfm");
+    if (!image.WritePFM(path.c_str())) return nullptr;
+    auto* doc = static_cast<CHDRDoc*>(theApp.OpenDocumentFile(path.c_str()));
+    if (!doc) return nullptr;
+    docs_.push_back(doc);
+    for (int i = 0; i < 5; ++i) QApplication::processEvents();
+    return static_cast<CHDRImageView*>(doc->Views().front());
+  }
+  static void Focus(CHDRImageView* view) {
+    view->GetWidget()->window()->activateWindow();
+    view->GetWidget()->setFocus();
+    QApplication::processEvents();
+  }
+  std::string Text(int id) { return driver_->Text(id); }
+  std::vector<CHDRDoc*> docs_;
+  CHDRImageView* view_ = nullptr;
+  std::unique_ptr<DialogDriver> driver_;
+};
+
+TEST_F(SelectRangeWindowTest, TypedNumbersMakeASelection) {
+  ASSERT_TRUE(view_->HasFocus());
+  EXPECT_FALSE(view_->HasSelection());
+  driver_->Type(1620, "10");
+  driver_->Type(1619, "20");
+  driver_->Type(1009, "5");
+  EXPECT_FALSE(view_->HasSelection());
+  driver_->Type(1010, "6");
+  ASSERT_TRUE(view_->HasSelection());
+  EXPECT_EQ(view_->m_selection.corners, (SelectionCorners{10, 20, 14, 25}));
+  EXPECT_EQ(Text(1321), "14");
+  EXPECT_EQ(Text(1322), "25");
+  // Left beyond right changes nothing until right is at least as large.
+  driver_->Type(1620, "16");
+  EXPECT_EQ(view_->m_selection.corners.x0, 10);
+  driver_->Type(1321, "18");
+  EXPECT_EQ(view_->m_selection.corners, (SelectionCorners{16, 20, 18, 25}));
+  EXPECT_EQ(Text(1009), "3");
+  // A cleared width reads 0 and leaves the selection.
+  driver_->Type(1009, "");
+  EXPECT_EQ(view_->m_selection.corners, (SelectionCorners{16, 20, 18, 25}));
+  // The drawing follows: it equals a fresh paint of the selection.
+  const QImage moved = view_->Surface().copy();
+  view_->Invalidate(FALSE);
+  view_->UpdateWindow();
+  EXPECT_EQ(view_->Surface(), moved);
+}
+
+TEST_F(SelectRangeWindowTest, FollowsTheFocusedViewAndActivation) {
+  AfxRunCommand(32799);  // select all in the focused view
+  EXPECT_EQ(Text(1620), "0");
+  EXPECT_EQ(Text(1321), "59");
+  EXPECT_EQ(Text(1010), "50");
+  CHDRImageView* other = OpenView("range-b");
+  ASSERT_TRUE(other);
+  Focus(other);
+  // Activating the other view, which has no selection, clears the window.
+  EXPECT_EQ(Text(1620), "");
+  // A view without the focus that draws its selection does not write into it.
+  view_->m_selection.corners = SelectionCorners{1, 2, 3, 4};
+  view_->DrawSelection(1, 2, 3, 4, nullptr);
+  EXPECT_EQ(Text(1620), "");
+  Focus(view_);
+  EXPECT_EQ(Text(1620), "1");
+  EXPECT_EQ(Text(1322), "4");
+  // Escape hides it; the command shows it again with the active view's selection.
+  driver_->Escape();
+  EXPECT_FALSE(theApp.m_pSelectRangeDlg->IsWindowVisible());
+  theApp.m_pSelectRangeDlg->ClearRange();
+  AfxRunCommand(32909);
+  EXPECT_TRUE(theApp.m_pSelectRangeDlg->IsWindowVisible());
+  EXPECT_EQ(Text(1619), "2");
+}
+
+}  // namespace
