@@ -52,8 +52,16 @@ void SetPane(int pane, const std::string& text) {
 // the run's custom colours.
 bool ChooseColour(CWnd* owner, COLORREF* colour, COLORREF* customColours) {
   if (modal::Testing()) {
-    modal::ReportFailure("unexpected colour chooser");
-    return false;
+    // Answered like the popup menus: the test's expectation carries "#rrggbb",
+    // or nothing for Cancel.
+    modal::FileDialogRecord request;
+    request.filter = "colour chooser";
+    unsigned r, g, b;
+    if (!modal::RunFileDialog(&request) || request.paths.empty() ||
+        std::sscanf(request.paths[0].c_str(), "#%2x%2x%2x", &r, &g, &b) != 3)
+      return false;
+    *colour = RGB(int(r), int(g), int(b));
+    return true;
   }
   modal::Scope scope;
   QColorDialog dialog(owner && owner->GetWidget() ? owner->GetWidget()->window() : nullptr);

@@ -344,3 +344,50 @@ TEST_F(ViewTest, SaveAsLendsADisplayImageRebuiltFirst) {
 }
 
 }  // namespace
+
+namespace {
+
+UINT MenuState(UINT id) { return AfxGetMainFrame()->GetMenu()->GetMenuState(id, MF_BYCOMMAND); }
+
+TEST_F(ViewTest, NegativeModesColourAndTheirTicks) {
+  FloatImage image;
+  image.SetSize(4, 4);
+  for (int y = 0; y < 4; ++y)
+    for (int x = 0; x < 4; ++x) image.rows[y][x] = FloatPixel(-1.0f, 0.5f, -0.25f);
+  CHDRImageView* a = Open(image, "negative-a");
+  ASSERT_TRUE(a);
+  a->m_originX = a->m_originY = 0;
+  // Cancelling the chooser changes nothing.
+  modal::ExpectFileDialog({});
+  AfxRunCommand(32833);
+  EXPECT_EQ(a->m_negativeMode, 0);
+  EXPECT_TRUE(MenuState(32823) & MF_CHECKED);
+  modal::ExpectFileDialog({"#ff0000"});
+  AfxRunCommand(32833);
+  EXPECT_EQ(a->m_negativeMode, 1);
+  EXPECT_EQ(a->m_negativeColour, RGB(255, 0, 0));
+  EXPECT_TRUE(MenuState(32833) & MF_CHECKED);
+  EXPECT_FALSE(MenuState(32823) & MF_CHECKED);
+  // A negative channel shows the colour's component for it: red 255, blue 0.
+  const QRgb p = a->Surface().pixel(1, 1);
+  EXPECT_EQ(qRed(p), 255);
+  EXPECT_EQ(qBlue(p), 0);
+  EXPECT_GT(qGreen(p), 0);
+  // The menu is shared: activating another view ticks that view's mode.
+  CHDRImageView* b = Open(image, "negative-b");
+  ASSERT_TRUE(b);
+  EXPECT_TRUE(MenuState(32823) & MF_CHECKED);
+  EXPECT_FALSE(MenuState(32833) & MF_CHECKED);
+  AfxRunCommand(32822);
+  EXPECT_TRUE(MenuState(32822) & MF_CHECKED);
+  EXPECT_EQ(a->m_negativeMode, 1);
+  // The channel items follow the mask.
+  AfxRunCommand(32885);
+  EXPECT_EQ(ChannelMask, 5);
+  EXPECT_FALSE(MenuState(32885) & MF_CHECKED);
+  EXPECT_TRUE(MenuState(32884) & MF_CHECKED);
+  AfxRunCommand(32887);
+  EXPECT_TRUE(MenuState(32885) & MF_CHECKED);
+}
+
+}  // namespace
