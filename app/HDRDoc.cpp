@@ -11,22 +11,10 @@
 #include "SaveFormatDlg.h"
 #include "platform/ModalSeam.h"
 
-#if __has_include("image/TgaFile.h")
 #include "image/TgaFile.h"
-#define LUMIVEX_HAVE_TGA 1
-#endif
-#if __has_include("image/FlxFile.h")
 #include "image/FlxFile.h"
-#define LUMIVEX_HAVE_FLX 1
-#endif
-#if __has_include("image/FimFile.h")
 #include "image/FimFile.h"
-#define LUMIVEX_HAVE_FIM 1
-#endif
-#if __has_include("image/TimFile.h")
 #include "image/TimFile.h"
-#define LUMIVEX_HAVE_TIM 1
-#endif
 
 BEGIN_COMMAND_TABLE(CHDRDoc, CDocument)
 ON_COMMAND(ID_FILE_REVERT, OnFileRevert)
@@ -53,11 +41,6 @@ bool Extension(const std::string& path, std::string* ext) {
 
 bool Is(const std::string& ext, const char* name) { return strcasecmp(ext.c_str(), name) == 0; }
 
-// Formats whose reader or writer is not part of this build fail cleanly.
-[[maybe_unused]] int Missing(const char* what) {
-  std::fprintf(stderr, "%s is not available in this build\n", what);
-  return 0;
-}
 
 }  // namespace
 
@@ -97,49 +80,22 @@ int CHDRDoc::Load(bool withCurves, bool markPending, float gamma, const float* r
   std::string ext;
   if (!Extension(path, &ext)) return 0;
   const char* p = path.c_str();
-  (void)p;
-  (void)red;
-  (void)green;
-  (void)blue;
-  (void)withCurves;
-  (void)gamma;
   bool eightBit = false;
   int result = 0;
   if (Is(ext, "hdr") || Is(ext, "pic")) {
-#if LUMIVEX_HAVE_RadianceFile
     result = m_image->ReadRadiance(p);
-#else
-    result = Missing("the Radiance reader");
-#endif
   } else if (Is(ext, "pfm")) {
-#if LUMIVEX_HAVE_PfmFile
     result = m_image->ReadPFM(p);
-#else
-    result = Missing("the PFM reader");
-#endif
   } else if (Is(ext, "fim")) {
-#if LUMIVEX_HAVE_FIM
     result = ReadFimImage(m_image, p) == 0 ? 1 : 0;
-#else
-    result = Missing("the FIM reader");
-#endif
   } else if (Is(ext, "flx")) {
-#if LUMIVEX_HAVE_FLX
     result = ReadFLX(p, m_image);
-#else
-    result = Missing("the FLX reader");
-#endif
   } else if (Is(ext, "float")) {
     CRawImageSizeDlg dlg(nullptr);
     if (dlg.DoModal() == IDOK) {
-#if LUMIVEX_HAVE_RawFile
       result = m_image->ReadRawFloat(p, dlg.m_width, dlg.m_height, dlg.m_rgb, dlg.m_swapBytes, 0);
-#else
-      result = Missing("the raw reader");
-#endif
     }
   } else if (Is(ext, "tif") || Is(ext, "tiff")) {
-#if LUMIVEX_HAVE_TiffFloatFile
     if (withCurves) {
       result = m_image->ReadTIFFWithCurves(p, red, green, blue);
     } else {
@@ -147,44 +103,21 @@ int CHDRDoc::Load(bool withCurves, bool markPending, float gamma, const float* r
       result = m_image->ReadTIFF(p, gamma, &bits);
       eightBit = bits == 8;
     }
-#else
-    result = Missing("the TIFF reader");
-#endif
   } else if (Is(ext, "bmp")) {
     eightBit = true;
-#if LUMIVEX_HAVE_BmpFile
     result = withCurves ? m_image->ReadBMPWithCurves(p, red, green, blue) : m_image->ReadBMP(p, gamma);
-#else
-    result = Missing("the BMP reader");
-#endif
   } else if (Is(ext, "ppm")) {
     eightBit = true;
-#if LUMIVEX_HAVE_PpmFile
     result = withCurves ? m_image->ReadPPMWithCurves(p, red, green, blue) : m_image->ReadPPM(p, gamma);
-#else
-    result = Missing("the PPM reader");
-#endif
   } else if (Is(ext, "jpg")) {
     eightBit = true;
-#if LUMIVEX_HAVE_JpegFile
     result = withCurves ? m_image->ReadJPEGWithCurves(p, red, green, blue) : m_image->ReadJPEG(p, gamma);
-#else
-    result = Missing("the JPEG reader");
-#endif
   } else if (Is(ext, "tga")) {
     eightBit = true;
-#if LUMIVEX_HAVE_TGA
     result = withCurves ? LoadTGAWithCurves(p, m_image, red, green, blue) : LoadTGA(p, m_image, gamma);
-#else
-    result = Missing("the TGA reader");
-#endif
   } else if (Is(ext, "tim")) {
     eightBit = true;
-#if LUMIVEX_HAVE_TIM
     result = withCurves ? ReadTimWithCurves(p, m_image, red, green, blue) : ReadTim(p, m_image, gamma);
-#else
-    result = Missing("the TIM reader");
-#endif
   } else {
     Box("未知文件类型", path);
     return 0;
@@ -204,68 +137,27 @@ BOOL CHDRDoc::OnSaveDocument(const char* pathArg) {
   std::string ext;
   if (!Extension(path, &ext)) return FALSE;
   const char* p = path.c_str();
-  (void)p;
   int result = 0;
   if (Is(ext, "hdr") || Is(ext, "pic")) {
-#if LUMIVEX_HAVE_RadianceFile
     result = m_image->WriteRadiance(p);
-#else
-    result = Missing("the Radiance writer");
-#endif
   } else if (Is(ext, "pfm")) {
-#if LUMIVEX_HAVE_PfmFile
     result = m_image->WritePFM(p);
-#else
-    result = Missing("the PFM writer");
-#endif
   } else if (Is(ext, "fim")) {
-#if LUMIVEX_HAVE_FIM
     result = WriteFimImage(m_image, p) == 0 ? 1 : 0;
-#else
-    result = Missing("the FIM writer");
-#endif
   } else if (Is(ext, "float")) {
-#if LUMIVEX_HAVE_RawFile
     result = m_image->WriteRawFloat(p);
-#else
-    result = Missing("the raw writer");
-#endif
   } else if (Is(ext, "tif") || Is(ext, "tiff")) {
-#if LUMIVEX_HAVE_TiffFloatFile
     result = m_image->WriteTIFF(p);
-#else
-    result = Missing("the TIFF writer");
-#endif
   } else if (Is(ext, "bmp")) {
-#if LUMIVEX_HAVE_BmpFile
     result = m_image->WriteBMP(p, 1.0f, 2.2f);
-#else
-    result = Missing("the BMP writer");
-#endif
   } else if (Is(ext, "ppm")) {
-#if LUMIVEX_HAVE_PpmFile
     result = m_image->WritePPM(p, 1.0f, 2.2f);
-#else
-    result = Missing("the PPM writer");
-#endif
   } else if (Is(ext, "jpg")) {
-#if LUMIVEX_HAVE_JpegFile
     result = m_image->WriteJPEG(p, 1.0f, 2.2f);
-#else
-    result = Missing("the JPEG writer");
-#endif
   } else if (Is(ext, "tga")) {
-#if LUMIVEX_HAVE_TGA
     result = SaveTGA(p, m_image, 1.0f, 2.2f);
-#else
-    result = Missing("the TGA writer");
-#endif
   } else if (Is(ext, "flx")) {
-#if LUMIVEX_HAVE_FLX
     result = WriteFLX(p, m_image);
-#else
-    result = Missing("the FLX writer");
-#endif
   } else {
     Box("未知文件类型", path);
     return FALSE;
@@ -333,7 +225,6 @@ void CHDRDoc::SaveAs() {
   if (dlg.DoModal() != IDOK) return;
   std::string target = dlg.GetPathName();
   const char* p = target.c_str();
-  (void)p;
   auto askDisplay = [&]() {
     if (!m_lentDisplayImage) return false;
     return MessageBoxA("保存使用当前显示设置？  (否 = 使用默认的显示设置)", p, MB_YESNO) == IDYES;
@@ -341,79 +232,51 @@ void CHDRDoc::SaveAs() {
   int ok = 0;
   switch (code) {
     case 1:
-#if LUMIVEX_HAVE_RadianceFile
       ok = m_image->WriteRadiance(p);
-#endif
       break;
     case 2:
-#if LUMIVEX_HAVE_TiffFloatFile
       ok = m_image->WriteTIFF(p);
-#endif
       break;
     case 3:
-#if LUMIVEX_HAVE_PfmFile
       ok = m_image->WritePFM(p);
-#endif
       break;
     case 4:
-#if LUMIVEX_HAVE_RawFile
       ok = m_image->WriteRawFloat(p);
-#endif
       break;
     case 5:
-#if LUMIVEX_HAVE_FLX
       ok = WriteFLX(p, m_image);
-#endif
       break;
     case 6:
       if (askDisplay()) {
-#if LUMIVEX_HAVE_BmpFile
         ok = m_lentDisplayImage->WriteBMP(p);
-#endif
       } else {
-#if LUMIVEX_HAVE_BmpFile
         ok = m_image->WriteBMP(p, 1.0f, 2.2f);
-#endif
       }
       break;
     case 7:
       if (askDisplay()) {
-#if LUMIVEX_HAVE_JpegFile
         ok = m_lentDisplayImage->WriteJPEG(p);
-#endif
       } else {
-#if LUMIVEX_HAVE_JpegFile
         ok = m_image->WriteJPEG(p, 1.0f, 2.2f);
-#endif
       }
       break;
     case 8:
       if (askDisplay()) {
-#if LUMIVEX_HAVE_TiffByteFile
         ok = m_lentDisplayImage->WriteTIFF(p);
-#endif
       }
       break;
     case 9:
       if (askDisplay()) {
-#if LUMIVEX_HAVE_PpmFile
         ok = m_lentDisplayImage->WritePPM(p);
-#endif
       } else {
-#if LUMIVEX_HAVE_PpmFile
         ok = m_image->WritePPM(p, 1.0f, 2.2f);
-#endif
       }
       break;
     case 10:
-#if LUMIVEX_HAVE_TGA
       ok = SaveTGA(p, m_image, 1.0f, 2.2f);
-#endif
       break;
     case 11:
-#if LUMIVEX_HAVE_FIM
       ok = WriteFimImage(m_image, p) == 0 ? 1 : 0;
-#endif
       break;
     default: break;
   }

@@ -175,7 +175,6 @@ void CHDRImageView::RebuildDisplayImage() {
     return;
   }
   const FloatPixel* pixels = image.rows[0];
-#if LUMIVEX_HAVE_DisplayConversion
   switch (m_negativeMode) {
     case 1:
       m_displayImage.FromFloatNegColourChannels(pixels, image.width, image.height,
@@ -195,27 +194,7 @@ void CHDRImageView::RebuildDisplayImage() {
                                        m_displayGamma, ChannelMask);
       break;
   }
-#else
-  // Until the image library's conversions are in the build: the absolute mode only.
-  m_displayImage.Allocate(image.width, image.height);
-  if (!m_displayImage.IsEmpty()) {
-    std::vector<unsigned char> table(65536);
-    BuildFloatToByteTable(table.data(), m_exposureMultiplier, m_displayGamma);
-    for (int y = 0; y < image.height; ++y) {
-      unsigned char* out = m_displayImage.rows[image.height - 1 - y];
-      const FloatPixel* in = image.rows[y];
-      for (int x = 0; x < image.width; ++x) {
-        out[3 * x + 0] = (ChannelMask & 4) ? table[FloatToByteIndex(in[x].b)] : 0;
-        out[3 * x + 1] = (ChannelMask & 2) ? table[FloatToByteIndex(in[x].g)] : 0;
-        out[3 * x + 2] = (ChannelMask & 1) ? table[FloatToByteIndex(in[x].r)] : 0;
-      }
-    }
-  }
-  (void)pixels;
-#endif
-#if LUMIVEX_HAVE_DisplayConversion
   if (ChannelMask == 1 || ChannelMask == 2 || ChannelMask == 4) m_displayImage.ShowChannelAsGrey(ChannelMask);
-#endif
   m_displayDirty = false;
 }
 

@@ -120,7 +120,6 @@ void CRawImageSizeDlg::OnOK() {
 }
 
 int ReadRawInto(FloatImage* image, const CRawImportDlg& d) {
-#if LUMIVEX_HAVE_RawFile
   const char* p = d.m_path.c_str();
   switch (d.m_sampleType) {
     case 0: return image->ReadRaw8(p, d.m_width, d.m_height, d.m_rgb, d.m_gamma, d.m_headerBytes);
@@ -131,10 +130,4 @@ int ReadRawInto(FloatImage* image, const CRawImportDlg& d) {
     case 5: return image->ReadRawFloat(p, d.m_width, d.m_height, d.m_rgb, d.m_swapBytes, d.m_headerBytes);
     default: return 0;
   }
-#else
-  (void)image;
-  (void)d;
-  std::fprintf(stderr, "the raw readers are not available in this build\n");
-  return 0;
-#endif
 }

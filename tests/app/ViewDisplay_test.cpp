@@ -234,7 +234,6 @@ TEST_F(ViewTest, NavigationAndChannelKeys) {
   EXPECT_EQ(ChannelMask, 1);
   Key(view, Qt::Key_3, Qt::ControlModifier);
   EXPECT_EQ(ChannelMask, 4);
-#if LUMIVEX_HAVE_DisplayConversion
   // Blue alone shows as grey.
   view->m_originX = view->m_originY = 0;
   Repaint(view);
@@ -242,7 +241,6 @@ TEST_F(ViewTest, NavigationAndChannelKeys) {
   EXPECT_NE(qBlue(p), 0);
   EXPECT_EQ(qRed(p), qBlue(p));
   EXPECT_EQ(qGreen(p), qBlue(p));
-#endif
   Key(view, Qt::Key_AsciiTilde, Qt::ControlModifier | Qt::ShiftModifier);
   EXPECT_EQ(ChannelMask, 7);
   Key(view, Qt::Key_QuoteLeft);
