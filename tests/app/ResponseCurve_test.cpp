@@ -1,6 +1,10 @@
 // The response-curve choice of 8-bit pictures: the first draw of a picture
 // opened by name, "apply to all" across a batch, curve files, the help page and
 // File/Import LDR images, driven through the commands and the modal seam.
+#include <QApplication>
+#include <QTimer>
+#include <QWidget>
+
 #include <cmath>
 #include <cstdio>
 #include <functional>
@@ -392,6 +396,34 @@ TEST_F(ResponseCurveTest, ImportLdrImagesAsksOnceForAllFiles) {
   EXPECT_EQ(Docs().size(), 3u);
   // Cancel puts the curves back as they were.
   EXPECT_NEAR(ResponseCurves[1][128], std::pow(128 / 255.0, 2.2), 1e-6);
+}
+
+// Outside the test seam the dialog runs its own modal loop: its first real
+// paint posts the OK that closes it once "apply to all" is set.
+TEST_F(ResponseCurveTest, ModalLoopClosesTheDialogAfterItsFirstPaint) {
+  g_responseCurveChoice.applyToAll = true;
+  g_responseCurveChoice.useCustomCurve = false;
+  g_responseCurveChoice.gamma = 0.5f;
+  float gamma = 1.0f;
+  bool forced = false;
+  QTimer guard;  // a dialog that never closes would hang the test
+  guard.setSingleShot(true);
+  QObject::connect(&guard, &QTimer::timeout, [&] {
+    forced = true;
+    if (QWidget* w = QApplication::activeModalWidget()) w->close();
+  });
+  guard.start(10000);
+  modal::SetTesting(false);
+  int code;
+  {
+    CResponseCurveDlg dlg(nullptr, FALSE, "loop", nullptr, &gamma);
+    code = dlg.DoModal();
+  }
+  modal::SetTesting(true);
+  EXPECT_FALSE(forced);
+  EXPECT_EQ(code, IDOK);
+  EXPECT_FLOAT_EQ(gamma, 0.5f);
+  EXPECT_NEAR(ResponseCurves[2][128], std::pow(128 / 255.0, 0.5), 1e-6);
 }
 
 }  // namespace
