@@ -95,3 +95,21 @@ void BM_DisplayConversionAlone(benchmark::State& state) {
 BENCHMARK(BM_DisplayConversionAlone)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 
 }  // namespace
+
+namespace {
+
+// The repaint alone, from the existing display image.
+void BM_ViewRepaintOnly(benchmark::State& state) {
+  CHDRImageView* view = LargeView();
+  if (!view) {
+    state.SkipWithError("no view");
+    return;
+  }
+  for (auto _ : state) {
+    view->Invalidate(FALSE);
+    view->UpdateWindow();
+  }
+}
+BENCHMARK(BM_ViewRepaintOnly)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0);
+
+}  // namespace

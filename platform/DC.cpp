@@ -4,6 +4,7 @@
 #include <QRegion>
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "View.h"
 
@@ -27,9 +28,18 @@ int CDC::StretchDIBits(int x, int y, int w, int h, int xs, int ys, int sw, int s
   const int64_t stride = (int64_t(bw) * 3 + 3) & ~int64_t(3);
   const unsigned char* base = static_cast<const unsigned char*>(bits);
   QRect target = QRect(x, y, w, h).intersected(surface_->rect());
+  if (target.isEmpty()) return h;
+  // The source column of each target column, worked out once per call: byte
+  // offset in a row, or -1 outside the bitmap.
+  std::vector<int64_t> columnOffset(size_t(target.width()));
+  for (int dx = target.left(); dx <= target.right(); ++dx) {
+    const int srcCol = xs + int(int64_t(dx - x) * sw / w);
+    columnOffset[size_t(dx - target.left())] = srcCol < 0 || srcCol >= bw ? -1 : int64_t(srcCol) * 3;
+  }
   for (const QRect& r : *clip_) {
     QRect area = r.intersected(target);
     if (area.isEmpty()) continue;
+    const int64_t* offsets = columnOffset.data() - target.left();
     for (int dy = area.top(); dy <= area.bottom(); ++dy) {
       // Source rows counted from the top of the source rectangle, then from the bitmap's bottom.
       int fromTop = int(int64_t(dy - y) * sh / h);
@@ -41,12 +51,12 @@ int CDC::StretchDIBits(int x, int y, int w, int h, int xs, int ys, int sw, int s
       }
       const unsigned char* row = base + int64_t(srcRow) * stride;
       for (int dx = area.left(); dx <= area.right(); ++dx) {
-        int srcCol = xs + int(int64_t(dx - x) * sw / w);
-        if (srcCol < 0 || srcCol >= bw) {
+        const int64_t offset = offsets[dx];
+        if (offset < 0) {
           out[dx] = qRgb(0, 0, 0);
           continue;
         }
-        const unsigned char* p = row + int64_t(srcCol) * 3;
+        const unsigned char* p = row + offset;
         out[dx] = qRgb(p[2], p[1], p[0]);
       }
     }
