@@ -38,6 +38,7 @@ class ViewSelectionTest : public testing::Test {
         image.rows[y][x] = FloatPixel(0.03f * (x % 13), 0.02f * (y % 17), 0.01f * ((x * 7 + y * 3) % 29));
     image.rows[3][4] = FloatPixel(0, 0, 0);
     image.rows[5][6] = FloatPixel(0.5f, 1.0f, 2.0f);
+    image.rows[7][8] = FloatPixel(NAN, 0.5f, 0.5f);
     const std::string path = testsupport::TempPath("selection.pfm");
     ASSERT_TRUE(image.WritePFM(path.c_str()));
     doc_ = static_cast<CHDRDoc*>(theApp.OpenDocumentFile(path.c_str()));
@@ -222,6 +223,9 @@ TEST_F(ViewSelectionTest, ShiftClickSetsTheExposureFromThePixel) {
   EXPECT_EQ(view_->m_exposureMultiplier, set);
   Press(4, 3, Qt::LeftButton, Qt::LeftButton, Qt::ShiftModifier);
   Release(4, 3, Qt::LeftButton, Qt::NoButton);
+  EXPECT_EQ(view_->m_exposureMultiplier, set);
+  Press(8, 7, Qt::LeftButton, Qt::LeftButton, Qt::ShiftModifier);  // not a number
+  Release(8, 7, Qt::LeftButton, Qt::NoButton);
   EXPECT_EQ(view_->m_exposureMultiplier, set);
 }
 
