@@ -117,5 +117,3 @@ class CHDRImageView : public CView {
   CRect ClientRect() const;
   const FloatImage& Image() const;
 };
-
-// The view's custom colours of the colour chooser live for the run.
