@@ -1,15 +1,25 @@
 #include "GammaTable.h"
 
 #include <cmath>
+#include <cstdlib>
 #include <gtest/gtest.h>
 
 namespace {
 
-// Runs first in this program: the process-wide table starts as all zeros, so a
-// first request for gamma 0 leaves it so.
+// The process-wide table starts as all zeros, so a first request for gamma 0
+// leaves it so. Other tests of this program set the table, so the check runs in
+// a freshly started copy of the program (the thread-safe death-test style
+// re-executes it) where nothing has touched the table yet.
 TEST(GammaTableTest, FirstRequestForZeroLeavesZeros) {
-  SetGammaTable(0.0f);
-  for (float v : GammaTable.value) EXPECT_EQ(v, 0.0f);
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        bool zeros = GammaTable.gamma == 0.0f;
+        SetGammaTable(0.0f);
+        for (float v : GammaTable.value) zeros = zeros && v == 0.0f;
+        std::exit(zeros ? 0 : 1);
+      },
+      testing::ExitedWithCode(0), "");
 }
 
 TEST(GammaTableTest, BuildValues) {
