@@ -2,7 +2,6 @@
 // config folder, and the modal seam in test mode (an unexpected modal fails
 // the running test and is answered with Cancel).
 #include <QApplication>
-#include <QStandardPaths>
 #include <cstdlib>
 #include <string>
 
@@ -16,8 +15,10 @@ int main(int argc, char** argv) {
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
   setenv("QT_SCALE_FACTOR", "1", 1);
   std::string config = testsupport::TempPath("config");
+  // Qt's test mode would put every test process's settings in one shared
+  // ~/.qttest folder, so tests running side by side saw each other's recent
+  // files; the per-process XDG folder keeps them apart.
   setenv("XDG_CONFIG_HOME", config.c_str(), 1);
-  QStandardPaths::setTestModeEnabled(true);
   QApplication app(argc, argv);
   AfxQtStarted();
   modal::SetTesting(true);
