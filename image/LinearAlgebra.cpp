@@ -25,20 +25,40 @@ bool FourPointsDegenerate(const Vector2d* p) {
          Collinear(p[0], p[2], p[3]) || Collinear(p[1], p[2], p[3]);
 }
 
-bool AllCollinear(const Vector2d* p, int n) {
-  int far = 0;
-  double farthest = 0;
-  for (int i = 1; i < n; ++i) {
-    const double d = (p[i].u - p[0].u) * (p[i].u - p[0].u) + (p[i].v - p[0].v) * (p[i].v - p[0].v);
-    if (d > farthest) {
-      farthest = d;
-      far = i;
-    }
-  }
-  if (far == 0) return true;
+// True when the points cannot fix a projective map. That takes four of them
+// with no three on one line, and such four exist unless all points but at most
+// one lie on a single line. Such a line holds two of any three points, so it
+// passes through two of the first three distinct points.
+bool LacksFourInGeneralPosition(const Vector2d* p, int n) {
+  double reach = 0;
   for (int i = 1; i < n; ++i)
-    if (i != far && !Collinear(p[0], p[far], p[i])) return false;
-  return true;
+    reach = std::max(reach, (p[i].u - p[0].u) * (p[i].u - p[0].u) +
+                                (p[i].v - p[0].v) * (p[i].v - p[0].v));
+  auto same = [reach](const Vector2d& a, const Vector2d& b) {
+    return !((a.u - b.u) * (a.u - b.u) + (a.v - b.v) * (a.v - b.v) > 1e-20 * reach);
+  };
+  int second = -1, third = -1;
+  for (int i = 1; i < n && second < 0; ++i)
+    if (!same(p[0], p[i])) second = i;
+  if (second < 0) return true;
+  for (int i = second + 1; i < n && third < 0; ++i)
+    if (!Collinear(p[0], p[second], p[i])) third = i;
+  if (third < 0) return true;
+  const int lines[3][2] = {{0, second}, {0, third}, {second, third}};
+  for (const auto& line : lines) {
+    // The points off this line: fewer than two distinct ones leave the map open.
+    int off = -1;
+    bool twoOff = false;
+    for (int i = 0; i < n && !twoOff; ++i) {
+      if (Collinear(p[line[0]], p[line[1]], p[i])) continue;
+      if (off < 0)
+        off = i;
+      else if (!same(p[off], p[i]))
+        twoOff = true;
+    }
+    if (!twoOff) return true;
+  }
+  return false;
 }
 
 void SwapRows(Array2D<double>& m, int i, int w) {
@@ -151,7 +171,7 @@ int FitHomography(Array2D<double>& h, const Vector2d* from, const Vector2d* to, 
   // Eight unknowns need at least four pairs.
   if (n < 4 || !from || !to) return 0;
   if (n == 4 ? FourPointsDegenerate(from) || FourPointsDegenerate(to)
-             : AllCollinear(from, n) || AllCollinear(to, n))
+             : LacksFourInGeneralPosition(from, n) || LacksFourInGeneralPosition(to, n))
     return 0;
   Array2D<double> system(8, 2 * n);
   Array2D<double> rhs(1, 2 * n);

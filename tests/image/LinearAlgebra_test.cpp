@@ -178,9 +178,18 @@ TEST(HomographyTest, RecoversAPerspectiveMapFromFourAndFivePairs) {
   const Vector2d from[5] = {{10, 20}, {620, 35}, {600, 470}, {25, 440}, {300, 250}};
   Vector2d to[5];
   for (int i = 0; i < 5; ++i) to[i] = Through(kMap, from[i]);
-  for (int n : {4, 5}) {
+  // Two rows of a grid: every three in a row lie on one line, yet the six fix the map.
+  const Vector2d rows[6] = {{0, 0}, {100, 0}, {200, 0}, {0, 100}, {100, 100}, {200, 100}};
+  Vector2d rowsTo[6];
+  for (int i = 0; i < 6; ++i) rowsTo[i] = Through(kMap, rows[i]);
+  struct Case {
+    const Vector2d *from, *to;
+    int n;
+  } cases[] = {{from, to, 4}, {from, to, 5}, {rows, rowsTo, 6}};
+  for (const Case& c : cases) {
+    const int n = c.n;
     Matrix h;
-    ASSERT_EQ(FitHomography(h, from, to, n), 1) << n;
+    ASSERT_EQ(FitHomography(h, c.from, c.to, n), 1) << n;
     ASSERT_EQ(h.rows, 3);
     ASSERT_EQ(h.cols, 3);
     for (int k = 0; k < 9; ++k) EXPECT_NEAR(h.data[k], kMap[k], 1e-7 * (std::fabs(kMap[k]) + 1e-3));
@@ -202,6 +211,18 @@ TEST(HomographyTest, DegenerateFitsFail) {
   Vector2d threeInLine[4] = {{13.1, 7.3}, {313.1, 107.3}, {163.1, 57.3}, {20, 400}};
   const Vector2d repeated[4] = {{0, 0}, {1, 0}, {1, 1}, {1, 1}};
   const Vector2d inLine[5] = {{0, 0}, {1, 1}, {2, 2}, {3, 3}, {7, 7}};
+  // All but one on a line leaves the map one degree of freedom: the normal
+  // equations are singular, though rounding keeps every pivot nonzero.
+  const Vector2d allButOne[6] = {{10, 20},   {110, 45},  {210, 70},
+                                 {410, 120}, {300, 400}, {510, 145}};
+  const Vector2d offPointTwice[6] = {{10, 20},  {110, 45},  {300, 400},
+                                     {210, 70}, {300, 400}, {410, 120}};
+  const Vector2d spread[5] = {{10, 20}, {620, 35}, {600, 470}, {25, 440}, {300, 250}};
+  Vector2d allButOneTo[6], offPointTwiceTo[6];
+  for (int i = 0; i < 6; ++i) {
+    allButOneTo[i] = Through(kMap, allButOne[i]);
+    offPointTwiceTo[i] = Through(kMap, offPointTwice[i]);
+  }
   struct Case {
     const char* name;
     const Vector2d* from;
@@ -213,6 +234,10 @@ TEST(HomographyTest, DegenerateFitsFail) {
       {"three corners in line", threeInLine, square, 4},
       {"repeated corner", repeated, square, 4},
       {"five points in line", inLine, square, 5},
+      {"four of five in line", allButOne, allButOneTo, 5},
+      {"five of six in line", allButOne, allButOneTo, 6},
+      {"the one point off the line given twice", offPointTwice, offPointTwiceTo, 6},
+      {"targets all but one in line", spread, allButOne, 5},
       {"three pairs", square, square, 3},
       {"no pairs", square, square, 0},
   };
