@@ -1,8 +1,5 @@
 #include "HDRImageView.h"
 
-#include <QColorDialog>
-#include <QMdiArea>
-#include <QWidget>
 #include <cfloat>
 #include <cmath>
 #include <cstdio>
@@ -46,39 +43,6 @@ void Tick(UINT id, bool on) {
 void SetPane(int pane, const std::string& text) {
   CMDIFrameWnd* frame = AfxGetMainFrame();
   if (frame && frame->StatusBar()) frame->StatusBar()->SetPaneText(pane, text.c_str(), TRUE);
-}
-
-// The colour chooser for the negative colour: opened full, any colour, with
-// the run's custom colours.
-bool ChooseColour(CWnd* owner, COLORREF* colour, COLORREF* customColours) {
-  if (modal::Testing()) {
-    // Answered like the popup menus: the test's expectation carries "#rrggbb",
-    // or nothing for Cancel.
-    modal::FileDialogRecord request;
-    request.filter = "colour chooser";
-    unsigned r, g, b;
-    if (!modal::RunFileDialog(&request) || request.paths.empty() ||
-        std::sscanf(request.paths[0].c_str(), "#%2x%2x%2x", &r, &g, &b) != 3)
-      return false;
-    *colour = RGB(int(r), int(g), int(b));
-    return true;
-  }
-  modal::Scope scope;
-  QColorDialog dialog(owner && owner->GetWidget() ? owner->GetWidget()->window() : nullptr);
-  for (int i = 0; i < 16; ++i)
-    QColorDialog::setCustomColor(i, QColor(GetRValue(customColours[i]), GetGValue(customColours[i]),
-                                           GetBValue(customColours[i])));
-  dialog.setOption(QColorDialog::DontUseNativeDialog);
-  dialog.setCurrentColor(QColor(GetRValue(*colour), GetGValue(*colour), GetBValue(*colour)));
-  const bool ok = dialog.exec() == QDialog::Accepted;
-  for (int i = 0; i < 16; ++i) {
-    const QColor c = QColorDialog::customColor(i);
-    customColours[i] = RGB(c.red(), c.green(), c.blue());
-  }
-  if (!ok) return false;
-  const QColor chosen = dialog.selectedColor();
-  *colour = RGB(chosen.red(), chosen.green(), chosen.blue());
-  return true;
 }
 
 // The selection-range window, when it exists and takes input.
@@ -246,18 +210,17 @@ void CHDRImageView::FitWindowToImage() {
   if (!image.rows) return;
   CFrameWnd* frame = GetParentFrame();
   // A frame not shown yet has no settled client area; fit once it is shown.
-  if (frame && frame->GetWidget() && !frame->GetWidget()->isVisible()) {
+  if (frame && frame->HasWindow() && !frame->IsWindowVisible()) {
     m_fitPending = true;
     return;
   }
   m_fitPending = false;
   CRect client = ClientRect();
-  QMdiArea* mdi = AfxGetMainFrame() ? AfxGetMainFrame()->MdiArea() : nullptr;
-  if (frame && !frame->IsZoomed() && mdi) {
-    CRect f;
+  CMDIFrameWnd* main = AfxGetMainFrame();
+  if (frame && !frame->IsZoomed() && main) {
+    CRect f, m;
     frame->GetWindowRect(&f);
-    const QRect area = mdi->viewport()->rect();
-    const CRect m(area.x(), area.y(), area.x() + area.width(), area.y() + area.height());
+    main->GetMDIClientRect(&m);
     const ViewRect fitted = FitFrameToImage(image.width, image.height, m_zoom, ToViewRect(client),
                                             ToViewRect(f), ToViewRect(m));
     frame->MoveWindow(fitted.left, fitted.top, fitted.Width(), fitted.Height());
@@ -344,9 +307,10 @@ void CHDRImageView::OnNegativeOffsetGrey() { SetNegativeMode(2); }
 void CHDRImageView::OnNegativeComplementary() { SetNegativeMode(3); }
 
 void CHDRImageView::OnNegativeColour() {
-  COLORREF colour = m_negativeColour;
-  if (!ChooseColour(this, &colour, NegativeCustomColours)) return;
-  m_negativeColour = colour;
+  CColorDialog chooser(m_negativeColour, CC_FULLOPEN | CC_ANYCOLOR, this);
+  chooser.SetCustomColours(NegativeCustomColours);
+  if (chooser.DoModal() != IDOK) return;
+  m_negativeColour = chooser.GetColor();
   SetNegativeMode(1);
 }
 
@@ -419,11 +383,11 @@ void CHDRImageView::OnKeyDown(UINT key, UINT repeat, UINT flags) {
       return;
     case ViewKeyAction::NextWindow:
     case ViewKeyAction::PreviousWindow:
-      if (CMDIFrameWnd* main = AfxGetMainFrame(); main && main->MdiArea()) {
+      if (CMDIFrameWnd* main = AfxGetMainFrame()) {
         if (d.action == ViewKeyAction::NextWindow)
-          main->MdiArea()->activateNextSubWindow();
+          main->MDINext();
         else
-          main->MdiArea()->activatePreviousSubWindow();
+          main->MDIPrev();
       }
       return;
     case ViewKeyAction::Scroll: {

@@ -248,26 +248,31 @@ QAction* CMenu::ActionOf(UINT id) const {
   return at < 0 ? nullptr : owner->items_[size_t(at)].action;
 }
 
-BOOL CMenu::TrackPopupMenu(UINT, int x, int y, CWnd*) {
+BOOL CMenu::TrackPopupMenu(UINT flags, int x, int y, CWnd* window) {
   if (!menu_) return FALSE;
   if (CMDIFrameWnd* frame = AfxGetMainFrame()) frame->UpdateMenuPopup(this);
+  modal::PopupMenuRecord request;
+  request.x = x;
+  request.y = y;
+  request.flags = flags;
+  for (const Item& it : items_)
+    if (!it.separator && !it.popup)
+      request.items.push_back({it.id, it.action->text().toStdString(), it.action->isEnabled()});
   UINT chosen = 0;
-  if (modal::Testing()) {
-    modal::DialogScript script;
-    // A popup menu is answered like a dialog expectation with id 0: the script
-    // types the chosen command id into a one-control driver.
-    std::vector<std::string> paths;
-    modal::FileDialogRecord request;
-    request.filter = "popup menu";
-    if (modal::RunFileDialog(&request) && !request.paths.empty())
-      chosen = UINT(std::strtoul(request.paths[0].c_str(), nullptr, 10));
+  if (modal::AnswerPopupMenu(&request)) {
+    chosen = request.chosen;
   } else {
     modal::Scope scope;
     QAction* a = menu_->exec(QPoint(x, y));
     if (a && !a->isSeparator() && !a->menu()) chosen = a->data().toUInt();
   }
-  if (chosen) AfxRunCommand(chosen);
-  return chosen != 0;
+  if (!chosen) return FALSE;
+  // The command goes to the window that opened the menu, else along the route.
+  if (window && window->OnCmdMsg(chosen, BN_CLICKED, false))
+    window->OnCmdMsg(chosen, BN_CLICKED, true);
+  else
+    AfxRunCommand(chosen);
+  return TRUE;
 }
 
 // ---- CStatusBar
@@ -708,6 +713,23 @@ CMDIChildWnd* CMDIFrameWnd::MDIGetActive() const { return lastActive_; }
 
 void CMDIFrameWnd::MDIActivate(CMDIChildWnd* child) {
   if (mdi_ && child && child->SubWindow()) mdi_->setActiveSubWindow(child->SubWindow());
+}
+
+void CMDIFrameWnd::MDINext() {
+  if (mdi_) mdi_->activateNextSubWindow();
+}
+
+void CMDIFrameWnd::MDIPrev() {
+  if (mdi_) mdi_->activatePreviousSubWindow();
+}
+
+void CMDIFrameWnd::GetMDIClientRect(CRect* rect) const {
+  if (!mdi_) {
+    *rect = CRect();
+    return;
+  }
+  const QRect area = mdi_->viewport()->rect();
+  *rect = CRect(area.x(), area.y(), area.x() + area.width(), area.y() + area.height());
 }
 
 std::vector<CMDIChildWnd*> CMDIFrameWnd::Children() const {

@@ -61,8 +61,9 @@ class CMenu {
   int GetMenuItemCount() const { return int(items_.size()); }
   UINT GetMenuItemID(int position) const;
   CMenu* GetSubMenu(int position) const;
-  // A popup menu at screen point (x, y); the chosen command runs through the
-  // window's command route. In tests the modal seam picks the command.
+  // A popup menu at screen point (x, y); the chosen command goes to window when
+  // it handles it, else along the command route. In tests the modal seam picks
+  // the command (or dismisses the menu).
   BOOL TrackPopupMenu(UINT flags, int x, int y, CWnd* window);
 
   // The layer's side.
@@ -165,6 +166,12 @@ class CMDIFrameWnd : public CFrameWnd {
 
   CMDIChildWnd* MDIGetActive() const;
   void MDIActivate(CMDIChildWnd* child);
+  // The MDI client's next-window request, forward and backward in stacking order.
+  void MDINext();
+  void MDIPrev();
+  // The MDI client's client area, in its own coordinates (those of the child
+  // frames' window rectangles).
+  void GetMDIClientRect(CRect* rect) const;
   std::vector<CMDIChildWnd*> Children() const;
   CDocument* GetActiveDocument() const override;
   QMdiArea* MdiArea() const { return mdi_; }

@@ -1,6 +1,7 @@
 #include "ModalSeam.h"
 
 #include <QApplication>
+#include <QColorDialog>
 #include <QDesktopServices>
 #include <QFileDialog>
 #include <QMessageBox>
@@ -8,14 +9,18 @@
 #include <cstdio>
 #include <deque>
 
+#include "Wnd.h"
+
 namespace modal {
 namespace {
 
-enum class Kind { MessageBox, FileDialog, Dialog, ShellOpen };
+enum class Kind { MessageBox, FileDialog, ColourChooser, PopupMenu, Dialog, ShellOpen };
 const char* KindName(Kind k) {
   switch (k) {
     case Kind::MessageBox: return "message box";
     case Kind::FileDialog: return "file dialog";
+    case Kind::ColourChooser: return "colour chooser";
+    case Kind::PopupMenu: return "popup menu";
     case Kind::Dialog: return "dialog";
     case Kind::ShellOpen: return "shell open";
   }
@@ -26,6 +31,8 @@ struct Expectation {
   Kind kind = Kind::MessageBox;
   int answer = 0;
   std::vector<std::string> paths;
+  COLORREF colour = 0;
+  std::vector<std::pair<int, COLORREF>> customEdits;
   int templateId = 0;
   DialogScript script;
 };
@@ -36,6 +43,8 @@ struct State {
   std::deque<Expectation> queue;
   std::vector<MessageBoxRecord> boxes;
   std::vector<FileDialogRecord> files;
+  std::vector<ColourChooserRecord> colours;
+  std::vector<PopupMenuRecord> popups;
   std::vector<std::string> shellOpens;
   int depth = 0;
 };
@@ -81,6 +90,26 @@ void ExpectFileDialog(const std::vector<std::string>& paths) {
   e.paths = paths;
   S().queue.push_back(e);
 }
+void ExpectColourChooser(COLORREF colour, const std::vector<std::pair<int, COLORREF>>& customEdits) {
+  Expectation e;
+  e.kind = Kind::ColourChooser;
+  e.answer = IDOK;
+  e.colour = colour;
+  e.customEdits = customEdits;
+  S().queue.push_back(e);
+}
+void ExpectColourChooserCancel() {
+  Expectation e;
+  e.kind = Kind::ColourChooser;
+  e.answer = IDCANCEL;
+  S().queue.push_back(e);
+}
+void ExpectPopupMenu(UINT command) {
+  Expectation e;
+  e.kind = Kind::PopupMenu;
+  e.answer = int(command);
+  S().queue.push_back(e);
+}
 void ExpectDialog(int templateId, DialogScript script) {
   Expectation e;
   e.kind = Kind::Dialog;
@@ -109,10 +138,14 @@ void Reset() {
   s.queue.clear();
   s.boxes.clear();
   s.files.clear();
+  s.colours.clear();
+  s.popups.clear();
   s.shellOpens.clear();
 }
 const std::vector<MessageBoxRecord>& MessageBoxes() { return S().boxes; }
 const std::vector<FileDialogRecord>& FileDialogs() { return S().files; }
+const std::vector<ColourChooserRecord>& ColourChoosers() { return S().colours; }
+const std::vector<PopupMenuRecord>& PopupMenus() { return S().popups; }
 const std::vector<std::string>& ShellOpens() { return S().shellOpens; }
 
 void ReportFailure(const std::string& what) {
@@ -247,6 +280,69 @@ bool RunFileDialog(FileDialogRecord* request) {
   return request->answered;
 }
 
+static QColor QtColour(COLORREF c) { return QColor(GetRValue(c), GetGValue(c), GetBValue(c)); }
+
+bool RunColourChooser(QWidget* owner, COLORREF* colour, UINT flags, COLORREF* customColours) {
+  ColourChooserRecord rec;
+  rec.initial = *colour;
+  rec.flags = flags;
+  if (customColours)
+    for (int i = 0; i < 16; ++i) rec.customColours[i] = customColours[i];
+  if (Testing()) {
+    Expectation e;
+    char initial[16];
+    std::snprintf(initial, sizeof initial, "#%02x%02x%02x", GetRValue(*colour), GetGValue(*colour),
+                  GetBValue(*colour));
+    rec.answered = Take(Kind::ColourChooser, 0, &e, std::string("initial colour ") + initial) &&
+                   e.answer == IDOK;
+    if (rec.answered) {
+      rec.chosen = e.colour;
+      *colour = e.colour;
+      if (customColours)
+        for (const auto& [index, c] : e.customEdits)
+          if (index >= 0 && index < 16) customColours[index] = c;
+    }
+    S().colours.push_back(rec);
+    return rec.answered;
+  }
+  Scope scope;
+  // Qt keeps one set of custom colours per process; the caller's set is the one shown.
+  if (customColours)
+    for (int i = 0; i < 16 && i < QColorDialog::customCount(); ++i)
+      QColorDialog::setCustomColor(i, QtColour(customColours[i]));
+  QColorDialog dialog(owner ? owner->window() : QApplication::activeWindow());
+  dialog.setOption(QColorDialog::DontUseNativeDialog);
+  dialog.setCurrentColor(QtColour(*colour));
+  const bool ok = dialog.exec() == QDialog::Accepted;
+  if (customColours)
+    for (int i = 0; i < 16 && i < QColorDialog::customCount(); ++i) {
+      const QColor c = QColorDialog::customColor(i);
+      customColours[i] = RGB(c.red(), c.green(), c.blue());
+    }
+  if (!ok) return false;
+  const QColor chosen = dialog.selectedColor();
+  *colour = RGB(chosen.red(), chosen.green(), chosen.blue());
+  return true;
+}
+
+bool AnswerPopupMenu(PopupMenuRecord* request) {
+  if (!Testing()) return false;
+  Expectation e;
+  request->chosen = 0;
+  if (Take(Kind::PopupMenu, 0, &e, std::to_string(request->items.size()) + " items")) {
+    const UINT want = UINT(e.answer);
+    bool offered = want == 0;
+    for (const PopupMenuRecord::Item& it : request->items)
+      if (it.id == want && it.enabled) offered = true;
+    if (offered)
+      request->chosen = want;
+    else
+      ReportFailure("popup menu has no enabled command " + std::to_string(want));
+  }
+  S().popups.push_back(*request);
+  return true;
+}
+
 bool TakeDialogScript(int templateId, DialogScript* script) {
   Expectation e;
   if (!Take(Kind::Dialog, templateId, &e, "dialog " + std::to_string(templateId))) return false;
@@ -268,6 +364,17 @@ void ShellOpen(const std::string& target) {
 
 int MessageBoxA(const char* text, const char* caption, UINT type) {
   return modal::RunMessageBox(text, caption, type);
+}
+
+CColorDialog::CColorDialog(COLORREF initial, UINT flags, CWnd* parent)
+    : colour_(initial), flags_(flags), parent_(parent) {}
+
+int CColorDialog::DoModal() {
+  COLORREF colour = colour_;
+  if (!modal::RunColourChooser(parent_ ? parent_->GetWidget() : nullptr, &colour, flags_, customColours_))
+    return IDCANCEL;
+  colour_ = colour;
+  return IDOK;
 }
 
 CFileDialog::CFileDialog(BOOL open, const char* defaultExtension, const char* fileName, UINT flags,

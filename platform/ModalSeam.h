@@ -1,16 +1,19 @@
 #pragma once
-// Everything modal (message boxes, file dialogs, template dialogs, shell open)
-// goes through here. In test mode each modal takes the next queued expectation:
-// message boxes and file dialogs are answered from it, dialogs run its script.
+// Everything modal (message boxes, file dialogs, the colour chooser, popup
+// menus, template dialogs, shell open) goes through here. In test mode each
+// modal takes the next queued expectation: message boxes, file dialogs, the
+// colour chooser and popup menus are answered from it, dialogs run its script.
 // A modal that no test expected is reported as a failure and answered with
 // Cancel, so a test run never waits for a person.
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Types.h"
 
 class DialogDriver;
+class QWidget;
 
 namespace modal {
 
@@ -28,6 +31,26 @@ struct FileDialogRecord {
   std::vector<std::string> paths;
 };
 
+struct ColourChooserRecord {
+  COLORREF initial = 0;
+  UINT flags = 0;
+  COLORREF customColours[16] = {};  // as the chooser was opened with them
+  bool answered = false;
+  COLORREF chosen = 0;
+};
+
+struct PopupMenuRecord {
+  int x = 0, y = 0;  // screen position
+  UINT flags = 0;
+  struct Item {
+    UINT id;
+    std::string text;
+    bool enabled;
+  };
+  std::vector<Item> items;  // the commands offered, separators and sub-popups left out
+  UINT chosen = 0;          // 0: dismissed
+};
+
 using DialogScript = std::function<void(DialogDriver&)>;
 
 // Test side.
@@ -37,6 +60,14 @@ void SetFailureReporter(std::function<void(const std::string&)> report);
 void ExpectMessageBox(int answer);
 // An empty list cancels the dialog.
 void ExpectFileDialog(const std::vector<std::string>& paths);
+// The colour chooser ends with OK and colour; customEdits are (index, colour)
+// pairs the user set among the custom colours before closing.
+void ExpectColourChooser(COLORREF colour,
+                         const std::vector<std::pair<int, COLORREF>>& customEdits = {});
+void ExpectColourChooserCancel();
+// The user picks command from the popup menu; 0 dismisses it. Picking a
+// command the menu does not offer enabled fails the test.
+void ExpectPopupMenu(UINT command);
 void ExpectDialog(int templateId, DialogScript script);
 void ExpectShellOpen();
 // Describes the expectations nobody consumed (empty when all were met).
@@ -45,6 +76,8 @@ std::string Unmet();
 void Reset();
 const std::vector<MessageBoxRecord>& MessageBoxes();
 const std::vector<FileDialogRecord>& FileDialogs();
+const std::vector<ColourChooserRecord>& ColourChoosers();
+const std::vector<PopupMenuRecord>& PopupMenus();
 const std::vector<std::string>& ShellOpens();
 
 // Layer side.
@@ -52,6 +85,13 @@ void ReportFailure(const std::string& what);
 int RunMessageBox(const char* text, const char* caption, UINT type);
 // Fills request->paths; false when cancelled.
 bool RunFileDialog(FileDialogRecord* request);
+// The platform's colour chooser over owner; customColours (16 entries) are shown
+// and take back what the user changed. False when cancelled.
+bool RunColourChooser(QWidget* owner, COLORREF* colour, UINT flags, COLORREF* customColours);
+// Records the request; in test mode answers it from the expectation and returns
+// the chosen command (0 when dismissed), otherwise returns false so the caller
+// runs the real menu.
+bool AnswerPopupMenu(PopupMenuRecord* request);
 // The script for a dialog about to run; false (after reporting) when none was expected.
 bool TakeDialogScript(int templateId, DialogScript* script);
 void ShellOpen(const std::string& target);
@@ -79,6 +119,27 @@ constexpr UINT OFN_FILEMUSTEXIST = 0x1000;
 constexpr UINT OFN_EXPLORER = 0x80000;
 
 class CWnd;
+
+constexpr UINT CC_RGBINIT = 0x1;
+constexpr UINT CC_FULLOPEN = 0x2;
+constexpr UINT CC_ANYCOLOR = 0x100;
+
+// The colour chooser: opened at the initial colour, with sixteen custom colours
+// the caller keeps (and that the chooser updates) between uses.
+class CColorDialog {
+ public:
+  CColorDialog(COLORREF initial = 0, UINT flags = 0, CWnd* parent = nullptr);
+  void SetCustomColours(COLORREF* sixteen) { customColours_ = sixteen; }
+  int DoModal();
+  COLORREF GetColor() const { return colour_; }
+
+ private:
+  COLORREF colour_;
+  UINT flags_;
+  CWnd* parent_;
+  COLORREF* customColours_ = nullptr;
+};
+
 // The open and save dialog. The selection has no length limit.
 class CFileDialog {
  public:

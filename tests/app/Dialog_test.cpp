@@ -217,6 +217,47 @@ TEST_F(DialogTest, ScriptThatLeavesTheDialogOpenFails) {
   EXPECT_EQ(failures.size(), 1u);
 }
 
+// A popup menu is answered only with a command it offers enabled; the colour
+// chooser only by its own expectation.
+TEST_F(DialogTest, PopupMenuAndColourChooserAnswers) {
+  std::vector<std::string> failures;
+  modal::SetFailureReporter([&](const std::string& what) { failures.push_back(what); });
+  auto ask = [](UINT answer) {
+    modal::PopupMenuRecord menu;
+    menu.items = {{501, "one", true}, {502, "two", false}};
+    modal::ExpectPopupMenu(answer);
+    EXPECT_TRUE(modal::AnswerPopupMenu(&menu));
+    return menu.chosen;
+  };
+  EXPECT_EQ(ask(501), 501u);
+  EXPECT_EQ(ask(0), 0u);
+  EXPECT_TRUE(failures.empty());
+  EXPECT_EQ(ask(502), 0u);  // greyed
+  EXPECT_EQ(ask(777), 0u);  // not on the menu
+  EXPECT_EQ(failures.size(), 2u);
+  failures.clear();
+  // A colour chooser where a popup menu was expected, and one nobody expected.
+  COLORREF colour = RGB(9, 8, 7);
+  modal::ExpectPopupMenu(501);
+  EXPECT_FALSE(modal::RunColourChooser(nullptr, &colour, 0, nullptr));
+  modal::Reset();
+  EXPECT_FALSE(modal::RunColourChooser(nullptr, &colour, 0, nullptr));
+  EXPECT_EQ(colour, RGB(9, 8, 7));
+  EXPECT_EQ(failures.size(), 2u);
+  modal::SetFailureReporter([](const std::string& what) { ADD_FAILURE() << what; });
+  modal::Reset();
+  // Answered: the colour and the custom colours the user edited.
+  COLORREF custom[16] = {};
+  modal::ExpectColourChooser(RGB(1, 2, 3), {{15, RGB(4, 5, 6)}});
+  CColorDialog chooser(colour, CC_FULLOPEN);
+  chooser.SetCustomColours(custom);
+  EXPECT_EQ(chooser.DoModal(), IDOK);
+  EXPECT_EQ(chooser.GetColor(), RGB(1, 2, 3));
+  EXPECT_EQ(custom[15], RGB(4, 5, 6));
+  ASSERT_EQ(modal::ColourChoosers().size(), 1u);
+  EXPECT_EQ(modal::ColourChoosers()[0].initial, RGB(9, 8, 7));
+}
+
 TEST_F(DialogTest, MalformedTemplatesAreRefused) {
   const char* bad[] = {"", "dialog x \"t\"", "dialog 1 \"t\"\nbogus 3 \"x\"", "dialog 1 \"t\"\ngroup \"g\"",
                        "dialog 1 \"t\"\nend", "dialog 1 \"t\"\nedit 3 \"unclosed"};

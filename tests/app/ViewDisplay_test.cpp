@@ -355,15 +355,27 @@ TEST_F(ViewTest, NegativeModesColourAndTheirTicks) {
   CHDRImageView* a = Open(image, "negative-a");
   ASSERT_TRUE(a);
   a->m_originX = a->m_originY = 0;
-  // Cancelling the chooser changes nothing.
-  modal::ExpectFileDialog({});
+  // Cancelling the chooser changes nothing, also not a custom colour the user set.
+  a->m_negativeColour = RGB(1, 2, 3);
+  modal::ExpectColourChooserCancel();
   AfxRunCommand(32833);
   EXPECT_EQ(a->m_negativeMode, 0);
+  EXPECT_EQ(a->m_negativeColour, RGB(1, 2, 3));
   EXPECT_TRUE(MenuState(32823) & MF_CHECKED);
-  modal::ExpectFileDialog({"#ff0000"});
+  modal::ExpectColourChooser(RGB(255, 0, 0), {{8, RGB(40, 50, 60)}});
   AfxRunCommand(32833);
   EXPECT_EQ(a->m_negativeMode, 1);
   EXPECT_EQ(a->m_negativeColour, RGB(255, 0, 0));
+  // Opened full at the view's colour with the run's custom colours: the very
+  // dark ones first, black after them.
+  ASSERT_EQ(modal::ColourChoosers().size(), 2u);
+  const modal::ColourChooserRecord& opened = modal::ColourChoosers()[1];
+  EXPECT_EQ(opened.initial, RGB(1, 2, 3));
+  EXPECT_TRUE(opened.flags & CC_FULLOPEN);
+  EXPECT_TRUE(opened.flags & CC_ANYCOLOR);
+  const COLORREF dark[8] = {RGB(0, 0, 0),   RGB(17, 17, 17), RGB(0, 0, 17),  RGB(0, 17, 0),
+                            RGB(17, 0, 0),  RGB(0, 17, 17),  RGB(17, 17, 0), RGB(17, 0, 17)};
+  for (int i = 0; i < 16; ++i) EXPECT_EQ(opened.customColours[i], i < 8 ? dark[i] : 0u) << i;
   EXPECT_TRUE(MenuState(32833) & MF_CHECKED);
   EXPECT_FALSE(MenuState(32823) & MF_CHECKED);
   // A negative channel shows the colour's component for it: red 255, blue 0.
@@ -379,6 +391,14 @@ TEST_F(ViewTest, NegativeModesColourAndTheirTicks) {
   AfxRunCommand(32822);
   EXPECT_TRUE(MenuState(32822) & MF_CHECKED);
   EXPECT_EQ(a->m_negativeMode, 1);
+  // The custom colour set in the other view's chooser is kept for the run.
+  modal::ExpectColourChooserCancel();
+  AfxRunCommand(32833);
+  ASSERT_EQ(modal::ColourChoosers().size(), 3u);
+  EXPECT_EQ(modal::ColourChoosers()[2].customColours[8], RGB(40, 50, 60));
+  EXPECT_EQ(modal::ColourChoosers()[2].initial, 0u);  // b's own colour
+  EXPECT_EQ(b->m_negativeMode, 2);
+  NegativeCustomColours[8] = 0;
   // The channel items follow the mask.
   AfxRunCommand(32885);
   EXPECT_EQ(ChannelMask, 5);

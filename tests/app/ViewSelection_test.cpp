@@ -261,12 +261,37 @@ TEST_F(ViewSelectionTest, PanningAndZoomChords) {
 }
 
 TEST_F(ViewSelectionTest, RightClickMenuZoomsAboutTheClick) {
-  modal::ExpectFileDialog({"32781"});  // the popup's choice: 放大
+  modal::ExpectPopupMenu(32781);  // 放大
   Press(20, 10, Qt::RightButton, Qt::RightButton);
   Release(20, 10, Qt::RightButton, Qt::NoButton);
   EXPECT_EQ(view_->m_zoom, 2.0f);
   EXPECT_EQ(view_->m_originX, -20);
   EXPECT_EQ(view_->m_originY, -10);
+  // The menu offers the two zoom commands at the click, on the screen.
+  ASSERT_EQ(modal::PopupMenus().size(), 1u);
+  const modal::PopupMenuRecord& menu = modal::PopupMenus()[0];
+  ASSERT_EQ(menu.items.size(), 2u);
+  EXPECT_EQ(menu.items[0].id, 32781u);
+  EXPECT_EQ(menu.items[0].text, "放大");
+  EXPECT_EQ(menu.items[1].id, 32783u);
+  EXPECT_EQ(menu.items[1].text, "缩小");
+  EXPECT_TRUE(menu.flags & TPM_RIGHTBUTTON);
+  const CPoint screen = view_->ClientToScreen(CPoint(20, 10));
+  EXPECT_EQ(menu.x, screen.x);
+  EXPECT_EQ(menu.y, screen.y);
+  // 缩小 zooms out about the new click; a dismissed menu changes nothing.
+  modal::ExpectPopupMenu(32783);
+  Press(30, 40, Qt::RightButton, Qt::RightButton);
+  Release(30, 40, Qt::RightButton, Qt::NoButton);
+  EXPECT_EQ(view_->m_zoom, 1.0f);
+  EXPECT_EQ(view_->m_originX, 30 + (-20 - 30) / 2);
+  EXPECT_EQ(view_->m_originY, 40 + (-10 - 40) / 2);
+  modal::ExpectPopupMenu(0);
+  Press(5, 5, Qt::RightButton, Qt::RightButton);
+  Release(5, 5, Qt::RightButton, Qt::NoButton);
+  EXPECT_EQ(view_->m_zoom, 1.0f);
+  EXPECT_EQ(view_->m_originX, 5);
+  EXPECT_EQ(view_->m_zoomAnchor, (ViewPoint{5, 5}));
 }
 
 }  // namespace
