@@ -44,9 +44,8 @@ void ExpectTexts(CMenu* menu, const MenuRow (&table)[N], const char* name) {
     EXPECT_EQ(items[i].text, table[i].text) << name << " item " << i;
     EXPECT_EQ(items[i].id, table[i].legend == 'p' ? 0u : table[i].id) << name << " " << table[i].text;
     EXPECT_EQ(items[i].checked, table[i].ticked) << name << " " << table[i].text;
-    if (table[i].legend == 'p') {
-      EXPECT_EQ(!items[i].action->isEnabled(), table[i].greyed) << name << " " << table[i].text;
-    }
+    // Only the popups that the table marks are stored greyed; every item starts enabled.
+    EXPECT_EQ(!items[i].action->isEnabled(), table[i].greyed) << name << " " << table[i].text;
   }
 }
 
@@ -86,7 +85,11 @@ void ExpectEnabling(CMainFrame* frame, CMenu* menu, const MenuRow (&table)[N], b
   for (const Flat& f : items)
     if (f.popup) frame->UpdateMenuPopup(f.sub);
   for (size_t i = 0; i < N; ++i) {
-    if (table[i].legend == 'p') continue;
+    if (table[i].legend == 'p') {
+      // Popups keep their stored state: the no-document Image and View stay greyed.
+      EXPECT_EQ(!items[i].action->isEnabled(), table[i].greyed) << name << " " << table[i].text;
+      continue;
+    }
     EXPECT_EQ(items[i].action->isEnabled(), ExpectedEnabled(table[i], withDocument))
         << name << " " << table[i].id << " " << table[i].text;
   }
@@ -257,6 +260,9 @@ TEST_F(AppTest, FileOpenOfThreeWithOneFailing) {
   std::vector<std::string> recent = {AfxFullPath(good2), AfxFullPath(good1)};
   EXPECT_EQ(theApp.RecentFiles(), recent);
   Stop();
+  // The profile is written in this run's own config folder, nowhere shared.
+  EXPECT_TRUE(testsupport::FileExists(testsupport::TempPath("config") +
+                                      "/Local AppWizard-Generated Applications/Lumivex.conf"));
   ASSERT_TRUE(Start());
   EXPECT_EQ(theApp.RecentFiles(), recent);
   // The recent-file entry reopens a file; it activates it when it is already open.
