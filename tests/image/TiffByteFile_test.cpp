@@ -155,6 +155,56 @@ TEST(TiffByteImage, DamagedStripsAndTruncatedFilesFailCleanly) {
   }
 }
 
+TEST(TiffByteImage, FailedScanlineEndsTheReadAndKeepsTheRowsBefore) {
+  // A ZIP strip per row: damaging the third strip leaves two good rows.
+  const int w = 40, h = 4;
+  std::vector<uint8_t> rgb(size_t(w) * h * 3);
+  for (size_t i = 0; i < rgb.size(); ++i) rgb[i] = uint8_t(1 + i % 251);
+  const std::string path = TempPath("byte-strips.tif");
+  {
+    TIFF* tif = TIFFOpen(path.c_str(), "w");
+    ASSERT_NE(tif, nullptr);
+    TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, w);
+    TIFFSetField(tif, TIFFTAG_IMAGELENGTH, h);
+    TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, 3);
+    TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, 8);
+    TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB);
+    TIFFSetField(tif, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+    TIFFSetField(tif, TIFFTAG_COMPRESSION, COMPRESSION_ADOBE_DEFLATE);
+    TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, 1);
+    for (int y = 0; y < h; ++y)
+      ASSERT_EQ(TIFFWriteScanline(tif, &rgb[size_t(y) * w * 3], uint32_t(y), 0), 1);
+    TIFFClose(tif);
+  }
+  std::vector<uint8_t> bytes;
+  ASSERT_TRUE(testsupport::ReadFileBytes(path, &bytes));
+  uint64_t offset = 0;
+  {
+    TIFF* tif = TIFFOpen(path.c_str(), "r");
+    ASSERT_NE(tif, nullptr);
+    offset = TIFFGetStrileOffset(tif, 2);
+    TIFFClose(tif);
+  }
+  for (size_t i = 0; i < 8; ++i) bytes[offset + i] = 0xFF;  // no longer a zlib stream
+  ASSERT_TRUE(testsupport::WriteFileBytes(path, bytes));
+
+  MessageCapture capture;
+  ByteImage image;
+  ASSERT_EQ(image.ReadTIFF(path.c_str()), 1);
+  ASSERT_EQ(image.width, w);
+  ASSERT_EQ(image.height, h);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      const uint8_t* p = &rgb[(size_t(y) * w + x) * 3];
+      const std::vector<int> want =
+          y < 2 ? std::vector<int>{p[0], p[1], p[2]} : std::vector<int>(3, 0);
+      ASSERT_EQ(PictureRgb(image, x, y), want)
+          << x << "," << y << (y < 2 ? "" : ": unread rows are black");
+    }
+  ASSERT_FALSE(capture.messages().empty());
+  EXPECT_NE(capture.messages()[0].caption.find(" Error"), std::string::npos) << capture.dump();
+}
+
 // --- files from and for other programs ---
 
 TEST(TiffByteInterop, WrittenFileShowsItsTagsAndOpensInImageMagick) {

@@ -179,6 +179,50 @@ TEST(TiffFloatRead, LogLPixelsGoThroughTheXyzToRgbMatrix) {
   }
 }
 
+TEST(TiffFloatRead, LogLuvInBothSgiLogCodecsGoesThroughTheXyzToRgbMatrix) {
+  const float m[3][3] = {{2.5656195f, -1.1669891f, -0.39851087f},
+                         {-1.0220947f, 1.9782606f, 0.043820981f},
+                         {0.074697994f, -0.25185061f, 1.1767995f}};
+  // X, Y, Z within the 24-bit codec's range.
+  const std::vector<float> xyz = {0.3f, 0.35f, 0.4f, 2.0f, 1.8f, 1.2f, 0.05f, 0.04f, 0.06f,
+                                  9.0f, 10.0f, 11.0f, 0.6f, 0.5f, 0.2f, 0.1f, 0.12f, 0.3f};
+  for (uint16_t compression : {uint16_t(COMPRESSION_SGILOG), uint16_t(COMPRESSION_SGILOG24)}) {
+    TiffLayout layout;
+    layout.width = 3;
+    layout.height = 2;
+    layout.samples = 3;
+    layout.photometric = PHOTOMETRIC_LOGLUV;
+    layout.compression = compression;
+    layout.logDataFormat = SGILOGDATAFMT_FLOAT;
+    const std::string path = TempPath("logluv-" + std::to_string(compression) + ".tif");
+    ASSERT_TRUE(WriteTiffFixture(path, layout, SampleBytes(xyz))) << compression;
+
+    // The encoded X, Y, Z as libtiff decodes them, independently of the reader.
+    std::vector<float> decoded(18);
+    TIFF* tif = TIFFOpen(path.c_str(), "r");
+    ASSERT_NE(tif, nullptr);
+    ASSERT_EQ(TIFFSetField(tif, TIFFTAG_SGILOGDATAFMT, SGILOGDATAFMT_FLOAT), 1);
+    for (uint32_t y = 0; y < 2; ++y) ASSERT_EQ(TIFFReadScanline(tif, &decoded[9 * y], y, 0), 1);
+    TIFFClose(tif);
+
+    FloatImage image;
+    int bits = 0;
+    ASSERT_EQ(image.ReadTIFF(path.c_str(), 2.2f, &bits), 1) << compression;
+    EXPECT_EQ(bits, 32);
+    ASSERT_EQ(image.width, 3);
+    ASSERT_EQ(image.height, 2);
+    for (int i = 0; i < 6; ++i) {
+      const float* in = &decoded[size_t(3 * i)];
+      EXPECT_NEAR(in[1], xyz[size_t(3 * i + 1)], 0.02f * xyz[size_t(3 * i + 1)]) << compression;
+      for (int c = 0; c < 3; ++c) {
+        const float expected = m[c][0] * in[0] + m[c][1] * in[1] + m[c][2] * in[2];
+        EXPECT_NEAR((&image.Pixels()[i].r)[c], expected, 1e-5f * in[1])
+            << "codec " << compression << " pixel " << i << " channel " << c;
+      }
+    }
+  }
+}
+
 TEST(TiffFloatRead, RefusesLayoutsItWouldMisread) {
   struct Case {
     const char* name;
@@ -372,6 +416,19 @@ TEST(TiffHandlers, MessagesArriveThroughTheCallbackWithTheirCaptions) {
   EXPECT_EQ(capture.messages()[1].text, longText.substr(0, capture.messages()[1].text.size()));
   EXPECT_LT(capture.messages()[2].caption.size(), longText.size());
   EXPECT_EQ(capture.messages()[2].text, "strip 3");
+}
+
+TEST(TiffHandlers, WithoutACallbackMessagesGoToStandardError) {
+  // What the image library shows before the application installs its message box.
+  const ImageMessageHandler before = SetImageMessageHandler(nullptr);
+  testing::internal::CaptureStderr();
+  FloatImage image;
+  EXPECT_EQ(image.ReadTIFF(TempPath("absent.tif").c_str(), 2.2f, nullptr), 0);
+  const std::string text = testing::internal::GetCapturedStderr();
+  SetImageMessageHandler(before);
+  EXPECT_EQ(text.rfind("TIFFOpen Error: ", 0), 0u) << text;
+  EXPECT_NE(text.find("absent.tif"), std::string::npos) << text;
+  EXPECT_EQ(text.back(), '\n');
 }
 
 // --- files from and for other programs ---
