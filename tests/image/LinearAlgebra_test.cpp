@@ -140,6 +140,12 @@ TEST(LinearAlgebraTest, SingularAndMisshapenSystemsFail) {
   Set(b, 3, 1, {1, 2, 3});
   EXPECT_EQ(LUSolve(a, b, marker), 0);
   ExpectMatrix(marker, 1, 1, {42});
+  // A wide system whose left square part is regular: still no square matrix to solve with.
+  Matrix wide, rhs;
+  Set(wide, 2, 3, {2, 0, 1, 0, 4, 1});
+  Set(rhs, 2, 1, {1, 2});
+  EXPECT_EQ(LUSolve(wide, rhs, marker), 0);
+  ExpectMatrix(marker, 1, 1, {42});
 }
 
 TEST(LinearAlgebraTest, SolveExchangesTheRightHandSide) {
