@@ -18,9 +18,6 @@ int main(int argc, char** argv) {
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
   setenv("QT_SCALE_FACTOR", "1", 1);
   std::string config = testsupport::TempPath("config");
-  // Qt's test mode would put every test process's settings in one shared
-  // ~/.qttest folder, so tests running side by side saw each other's recent
-  // files; the per-process XDG folder keeps them apart.
   setenv("XDG_CONFIG_HOME", config.c_str(), 1);
   QApplication app(argc, argv);
   AfxQtStarted();
