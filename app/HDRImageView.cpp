@@ -92,6 +92,8 @@ ON_COMMAND(32880, OnCropBlack)
 ON_COMMAND(32895, OnRestrictToImage)
 END_COMMAND_TABLE()
 
+void (*CHDRImageView::DeleteRuleObserver)(CHDRImageView*) = nullptr;
+
 CHDRImageView::CHDRImageView() {
   KeyState::StartTracking();
   SetKeyTranslator(&TranslateViewKey);
@@ -398,7 +400,9 @@ void CHDRImageView::OnKeyDown(UINT key, UINT repeat, UINT flags) {
       return;
     }
     case ViewKeyAction::DeletePoint:
-      return;  // the point editor's, once it exists
+      // The point editor's, once it exists and shows its points.
+      if (DeleteRuleObserver) DeleteRuleObserver(this);
+      return;
     case ViewKeyAction::ChannelXor:
       SetChannelMask(ChannelMask ^ d.mask);
       return;

@@ -77,6 +77,10 @@ class CHDRImageView : public CView {
   bool m_fitPending = false;
 
   bool HasSelection() const { return m_selection.active; }
+
+  // Told of every press of the view's Delete rule; the point editor's delete is
+  // wired there once the editor exists. Tests watch the rule through it.
+  static void (*DeleteRuleObserver)(CHDRImageView* view);
   ViewPoint Origin() const { return ViewPoint{m_originX, m_originY}; }
 
  private:

@@ -509,7 +509,9 @@ class ChildWindow : public QMdiSubWindow {
 };
 
 // Accelerators: the exact key with its modifiers (keypad flag included), for
-// key presses in the main frame while no modal dialog runs.
+// key presses in the main frame while no modal dialog runs. A key whose command
+// is disabled is left to the window with the focus (Shift+Delete then reaches
+// the image view's Delete rule, though it is also the cut accelerator).
 class AcceleratorFilter : public QObject {
  public:
   explicit AcceleratorFilter(CMDIFrameWnd* frame) : frame_(frame) {}
@@ -522,7 +524,7 @@ class AcceleratorFilter : public QObject {
       return false;
     auto* k = static_cast<QKeyEvent*>(event);
     const UINT* command = Match(k);
-    if (!command) return false;
+    if (!command || !frame_->IsCommandEnabled(*command)) return false;
     if (event->type() == QEvent::ShortcutOverride) {
       event->accept();
       return true;
@@ -715,12 +717,34 @@ void CMDIFrameWnd::MDIActivate(CMDIChildWnd* child) {
   if (mdi_ && child && child->SubWindow()) mdi_->setActiveSubWindow(child->SubWindow());
 }
 
+namespace {
+// The shown document windows, top of the stacking order first.
+QList<QMdiSubWindow*> StackTopFirst(QMdiArea* mdi) {
+  QList<QMdiSubWindow*> out;
+  const QList<QMdiSubWindow*> bottomFirst = mdi->subWindowList(QMdiArea::StackingOrder);
+  for (auto it = bottomFirst.rbegin(); it != bottomFirst.rend(); ++it)
+    if ((*it)->isVisible()) out.push_back(*it);
+  return out;
+}
+}  // namespace
+
+// Forward: the window behind the active one comes up and the active one goes
+// to the bottom, so repeated presses visit every window. (Qt's own next and
+// previous would bounce between the top two.)
 void CMDIFrameWnd::MDINext() {
-  if (mdi_) mdi_->activateNextSubWindow();
+  if (!mdi_) return;
+  const QList<QMdiSubWindow*> stack = StackTopFirst(mdi_);
+  if (stack.size() < 2) return;
+  mdi_->setActiveSubWindow(stack[1]);
+  stack[0]->lower();
 }
 
+// Backward: the bottom window comes up.
 void CMDIFrameWnd::MDIPrev() {
-  if (mdi_) mdi_->activatePreviousSubWindow();
+  if (!mdi_) return;
+  const QList<QMdiSubWindow*> stack = StackTopFirst(mdi_);
+  if (stack.size() < 2) return;
+  mdi_->setActiveSubWindow(stack.back());
 }
 
 void CMDIFrameWnd::GetMDIClientRect(CRect* rect) const {

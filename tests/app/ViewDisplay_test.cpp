@@ -293,6 +293,65 @@ TEST_F(ViewTest, FittingTheFrameGrowsClampsAndLeavesAMaximisedFrame) {
   EXPECT_EQ(big->m_originX, client.Width() / 2 - 1250);
 }
 
+// Page Up (or numeric pad 9) brings up the window behind the active one and
+// sends the active one to the bottom; Page Down (or numeric pad 3) brings up
+// the bottom one. Either way, repeated presses visit every window.
+TEST_F(ViewTest, PageKeysStepThroughEveryWindow) {
+  FloatImage image;
+  MakeRamp(&image, 8, 8);
+  CHDRImageView* a = Open(image, "window-a");
+  CHDRImageView* b = Open(image, "window-b");
+  CHDRImageView* c = Open(image, "window-c");
+  ASSERT_TRUE(a && b && c);
+  auto active = [] { return static_cast<CHDRImageView*>(AfxGetMainFrame()->GetActiveView()); };
+  ASSERT_EQ(active(), c);
+  const struct {
+    int key;
+    Qt::KeyboardModifiers mods;
+    std::vector<CHDRImageView*> visits;
+  } cases[] = {
+      {Qt::Key_PageUp, Qt::NoModifier, {b, a, c}},
+      {Qt::Key_9, Qt::KeypadModifier, {b, a, c}},
+      {Qt::Key_PageDown, Qt::NoModifier, {a, b, c}},
+      {Qt::Key_3, Qt::KeypadModifier | Qt::ShiftModifier, {a, b, c}},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.key);
+    std::vector<CHDRImageView*> visits;
+    for (int i = 0; i < 3; ++i) {
+      Key(active(), k.key, k.mods);
+      visits.push_back(active());
+    }
+    EXPECT_EQ(visits, k.visits);
+  }
+}
+
+// Shift+Delete is the cut accelerator too; cut has no handler, so the key goes
+// on to the view's Delete rule. An enabled accelerator still takes its key.
+TEST_F(ViewTest, ShiftDeleteReachesTheDeleteRuleWhileCutIsDisabled) {
+  FloatImage image;
+  MakeRamp(&image, 8, 8);
+  CHDRImageView* view = Open(image, "delete");
+  ASSERT_TRUE(view);
+  ASSERT_FALSE(AfxGetMainFrame()->IsCommandEnabled(57635));
+  static std::vector<CHDRImageView*> told;
+  told.clear();
+  CHDRImageView::DeleteRuleObserver = [](CHDRImageView* v) { told.push_back(v); };
+  for (Qt::KeyboardModifiers mods : {Qt::KeyboardModifiers(Qt::ShiftModifier), Qt::KeyboardModifiers()}) {
+    // A real key press asks first whether a shortcut wants the key.
+    QKeyEvent override(QEvent::ShortcutOverride, Qt::Key_Delete, mods);
+    override.ignore();
+    QApplication::sendEvent(view->GetWidget(), &override);
+    EXPECT_FALSE(override.isAccepted());
+    Key(view, Qt::Key_Delete, mods);
+  }
+  CHDRImageView::DeleteRuleObserver = nullptr;
+  EXPECT_EQ(told, (std::vector<CHDRImageView*>{view, view}));
+  // Ctrl+A is select all's, not the view's.
+  Key(view, Qt::Key_A, Qt::ControlModifier);
+  EXPECT_TRUE(view->HasSelection());
+}
+
 // A multiplier typed as 0, negative or not finite reaches no undefined
 // conversion: the view paints and reads out.
 TEST_F(ViewTest, UnusableMultipliersStillPaint) {
