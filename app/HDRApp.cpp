@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <vector>
 
 #include "AboutDlg.h"
@@ -11,6 +12,7 @@
 #include "HDRImageView.h"
 #include "MainFrm.h"
 #include "Resource.h"
+#include "image/ImageMessages.h"
 #include "platform/Dialog.h"
 #include "platform/ModalSeam.h"
 
@@ -40,7 +42,18 @@ CHDRApp::CHDRApp() : CWinApp(nullptr) {
 
 CHDRApp::~CHDRApp() = default;
 
+namespace {
+// libjpeg's and libtiff's messages reach the user in a box: errors with the
+// warning icon, libtiff's warnings ("... Warning") with the information icon.
+void ShowImageLibraryMessage(const char* text, const char* caption) {
+  const size_t n = caption ? std::strlen(caption) : 0;
+  const bool warning = n >= 8 && std::strcmp(caption + n - 8, " Warning") == 0;
+  MessageBoxA(text, caption, MB_OK | (warning ? MB_ICONINFORMATION : MB_ICONWARNING));
+}
+}  // namespace
+
 BOOL CHDRApp::InitInstance() {
+  SetImageMessageHandler(ShowImageLibraryMessage);
   Enable3dControlsStatic();
   // The platform's own document manager.
   m_pDocManager = new CDocManager;

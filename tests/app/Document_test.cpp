@@ -146,6 +146,28 @@ TEST_F(AppTest, ReaderThatLeavesNoPixelsIsAFailedLoad) {
   EXPECT_TRUE(theApp.RecentFiles().empty());
 }
 
+// libtiff's complaints about a damaged file reach the user in boxes of their
+// own, before the document's read error.
+TEST_F(AppTest, ImageLibraryMessagesShowInMessageBoxes) {
+  std::string path = TempPath("damaged.tif");
+  testsupport::WriteFileBytes(path, {'I', 'I', 42, 0, 0xFF, 0xFF, 0xFF, 0x7F});
+  ASSERT_TRUE(Start());
+  modal::ExpectFileDialog({path});
+  for (int i = 0; i < 3; ++i) modal::ExpectMessageBox(IDOK);
+  Frame()->RunCommand(ID_FILE_OPEN);
+  EXPECT_EQ(WindowCount(), 0);
+  const auto& boxes = modal::MessageBoxes();
+  ASSERT_EQ(boxes.size(), 3u);
+  for (size_t i = 0; i + 1 < boxes.size(); ++i) {
+    EXPECT_EQ(boxes[i].caption.substr(0, 4), "TIFF") << boxes[i].caption;
+    EXPECT_EQ(boxes[i].caption.substr(boxes[i].caption.size() - 6), " Error") << boxes[i].caption;
+    EXPECT_FALSE(boxes[i].text.empty());
+    EXPECT_EQ(boxes[i].type & 0xF0, MB_ICONWARNING);
+  }
+  EXPECT_EQ(boxes.back().text, "读取文件时出错 (" + path + ")");
+  EXPECT_EQ(boxes.back().caption, "Brannox");
+}
+
 struct SaveCase {
   int button;
   const char* ext;
