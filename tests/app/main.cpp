@@ -1,9 +1,6 @@
 // The GUI tests' main: a QApplication on the offscreen platform with its own
 // config folder, and the modal seam in test mode (an unexpected modal fails
 // the running test and is answered with Cancel).
-// The config folder is this process's own: Qt's test mode would put every
-// test program's profile in one folder under $HOME, and parallel tests would
-// then read each other's recent-file lists.
 #include <QApplication>
 #include <cstdlib>
 #include <string>
