@@ -132,37 +132,48 @@ int CHDRDoc::Load(bool withCurves, bool markPending, float gamma, const float* r
   return result;
 }
 
+namespace {
+
+// The writers by extension, in the order the names are compared.
+struct Saver {
+  const char* extension;
+  int (*write)(const FloatImage& image, const char* path);
+};
+const Saver kSavers[] = {
+    {"hdr", [](const FloatImage& i, const char* p) { return i.WriteRadiance(p); }},
+    {"pic", [](const FloatImage& i, const char* p) { return i.WriteRadiance(p); }},
+    {"pfm", [](const FloatImage& i, const char* p) { return i.WritePFM(p); }},
+    {"fim", [](const FloatImage& i, const char* p) { return WriteFimImage(&i, p) == 0 ? 1 : 0; }},
+    {"float", [](const FloatImage& i, const char* p) { return i.WriteRawFloat(p); }},
+    {"tif", [](const FloatImage& i, const char* p) { return i.WriteTIFF(p); }},
+    {"tiff", [](const FloatImage& i, const char* p) { return i.WriteTIFF(p); }},
+    {"bmp", [](const FloatImage& i, const char* p) { return i.WriteBMP(p, 1.0f, 2.2f); }},
+    {"ppm", [](const FloatImage& i, const char* p) { return i.WritePPM(p, 1.0f, 2.2f); }},
+    {"jpg", [](const FloatImage& i, const char* p) { return i.WriteJPEG(p, 1.0f, 2.2f); }},
+    {"tga", [](const FloatImage& i, const char* p) { return SaveTGA(p, &i, 1.0f, 2.2f); }},
+    {"flx", [](const FloatImage& i, const char* p) { return WriteFLX(p, &i); }},
+};
+
+}  // namespace
+
 BOOL CHDRDoc::OnSaveDocument(const char* pathArg) {
   std::string path = pathArg ? pathArg : GetPathName();
   std::string ext;
   if (!Extension(path, &ext)) return FALSE;
-  const char* p = path.c_str();
-  int result = 0;
-  if (Is(ext, "hdr") || Is(ext, "pic")) {
-    result = m_image->WriteRadiance(p);
-  } else if (Is(ext, "pfm")) {
-    result = m_image->WritePFM(p);
-  } else if (Is(ext, "fim")) {
-    result = WriteFimImage(m_image, p) == 0 ? 1 : 0;
-  } else if (Is(ext, "float")) {
-    result = m_image->WriteRawFloat(p);
-  } else if (Is(ext, "tif") || Is(ext, "tiff")) {
-    result = m_image->WriteTIFF(p);
-  } else if (Is(ext, "bmp")) {
-    result = m_image->WriteBMP(p, 1.0f, 2.2f);
-  } else if (Is(ext, "ppm")) {
-    result = m_image->WritePPM(p, 1.0f, 2.2f);
-  } else if (Is(ext, "jpg")) {
-    result = m_image->WriteJPEG(p, 1.0f, 2.2f);
-  } else if (Is(ext, "tga")) {
-    result = SaveTGA(p, m_image, 1.0f, 2.2f);
-  } else if (Is(ext, "flx")) {
-    result = WriteFLX(p, m_image);
-  } else {
+  const Saver* saver = nullptr;
+  for (const Saver& s : kSavers)
+    if (Is(ext, s.extension)) {
+      saver = &s;
+      break;
+    }
+  if (!saver) {
     Box("未知文件类型", path);
     return FALSE;
   }
-  if (!result || m_image->IsEmpty()) {
+  // An image without pixels is not written at all: that would replace an
+  // existing file with an empty picture and still report failure.
+  int result = m_image->IsEmpty() ? 0 : saver->write(*m_image, path.c_str());
+  if (!result) {
     Box("错误节能文件 (" + path + ")", "Brannox");
     return FALSE;
   }

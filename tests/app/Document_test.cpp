@@ -9,13 +9,18 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 
 #include "AppFixture.h"
 #include "NumberDlgs.h"
 #include "RawDialogs.h"
 #include "Resource.h"
 #include "image/ByteImage.h"
+#include "image/ByteOrder.h"
+#include "image/FimFile.h"
+#include "image/FlxFile.h"
 #include "image/TgaFile.h"
+#include "image/TimFile.h"
 
 namespace {
 
@@ -36,6 +41,18 @@ struct Doc {
   ~Doc() { delete doc; }
   CHDRDoc* operator->() { return doc; }
 };
+
+// A 1 × 2 grey TIM picture: the first column holds both rows, no codes follow.
+std::vector<uint8_t> TimPicture() {
+  std::vector<uint8_t> b(2616 + 2 + 4, 0);  // header, first column, code word count 0
+  PutLE32(&b[0], kTimMagic);
+  PutLE32(&b[4], 1);   // version
+  PutLE32(&b[8], 1);   // width
+  PutLE32(&b[12], 2);  // height
+  b[2616] = 40;
+  b[2617] = 200;
+  return b;
+}
 
 std::string Dir(const std::string& name) {
   std::string d = TempPath(name);
@@ -89,8 +106,81 @@ TEST_F(AppTest, PathsChooseReaderOrBox) {
     std::string path = TempPath(name);
     EXPECT_FALSE(doc->OnSaveDocument(path.c_str()));
     EXPECT_EQ(modal::MessageBoxes().at(0).text, "未知文件类型");
+    EXPECT_EQ(modal::MessageBoxes().at(0).caption, path);
     EXPECT_FALSE(testsupport::FileExists(path)) << name;
   }
+}
+
+TEST_F(AppTest, SaveByNameChoosesTheWriterByExtension) {
+  FloatImage img = Picture(5, 4);
+  img.rows[3][4] = FloatPixel(7.5f, -0.25f, 0.5f);  // beyond the 8-bit range and negative
+  // The file each extension must give, written straight by its writer; the
+  // 8-bit ones at exposure 1.0 and gamma 2.2.
+  using Writer = std::function<bool(const char*)>;
+  struct Case {
+    const char* name;
+    Writer oracle;
+  };
+  const Case cases[] = {
+      {"s.hdr", [&](const char* p) { return img.WriteRadiance(p) != 0; }},
+      {"s.pic", [&](const char* p) { return img.WriteRadiance(p) != 0; }},
+      {"s.HDR", [&](const char* p) { return img.WriteRadiance(p) != 0; }},
+      {"s.pfm", [&](const char* p) { return img.WritePFM(p) != 0; }},
+      {"s.fim", [&](const char* p) { return WriteFimImage(&img, p) == 0; }},
+      {"s.float", [&](const char* p) { return img.WriteRawFloat(p) != 0; }},
+      {"s.tif", [&](const char* p) { return img.WriteTIFF(p) != 0; }},
+      {"s.TIFF", [&](const char* p) { return img.WriteTIFF(p) != 0; }},
+      {"s.bmp", [&](const char* p) { return img.WriteBMP(p, 1.0f, 2.2f) != 0; }},
+      {"s.ppm", [&](const char* p) { return img.WritePPM(p, 1.0f, 2.2f) != 0; }},
+      {"s.jpg", [&](const char* p) { return img.WriteJPEG(p, 1.0f, 2.2f) != 0; }},
+      {"s.tga", [&](const char* p) { return SaveTGA(p, &img, 1.0f, 2.2f) != 0; }},
+      {"s.flx", [&](const char* p) { return WriteFLX(p, &img) != 0; }},
+  };
+  for (const Case& c : cases) {
+    modal::Reset();
+    Doc doc;
+    *doc->m_image = img;
+    // A document saves under its own path when given none.
+    doc->SetPathName(TempPath(c.name).c_str(), FALSE);
+    std::string saved = doc->GetPathName();
+    // The oracle writes to the very path first: the TGA writer puts the path in its comment.
+    std::vector<uint8_t> expected, written;
+    ASSERT_TRUE(c.oracle(saved.c_str())) << c.name;
+    ASSERT_TRUE(testsupport::ReadFileBytes(saved, &expected)) << c.name;
+    ASSERT_EQ(std::remove(saved.c_str()), 0);
+    EXPECT_TRUE(doc->OnSaveDocument(nullptr)) << c.name;
+    EXPECT_TRUE(modal::MessageBoxes().empty()) << c.name;
+    ASSERT_TRUE(testsupport::ReadFileBytes(saved, &written)) << c.name;
+    EXPECT_TRUE(written == expected) << c.name << ": not the file of its extension's writer";
+  }
+  // A document read from an 8-bit TIFF is saved as a float TIFF.
+  ByteImage bytes;
+  bytes.FromFloat(img.Pixels(), img.width, img.height, 1.0f, 2.2f);
+  std::string eight = TempPath("eight.tif");
+  ASSERT_TRUE(bytes.WriteTIFF(eight.c_str()));
+  Doc doc;
+  ASSERT_TRUE(doc->LoadImage(0.0f, eight.c_str()));
+  ASSERT_TRUE(doc->OnSaveDocument(eight.c_str()));
+  FloatImage back;
+  int bits = 0;
+  ASSERT_TRUE(back.ReadTIFF(eight.c_str(), 1.0f, &bits));
+  EXPECT_EQ(bits, 32);
+}
+
+TEST_F(AppTest, SavingAnEmptyImageFailsAndKeepsTheOldFile) {
+  std::string target = TempPath("keep-empty.hdr");
+  FloatImage small = Picture(3, 2);
+  ASSERT_TRUE(small.WriteRadiance(target.c_str()));
+  std::vector<uint8_t> before, after;
+  ASSERT_TRUE(testsupport::ReadFileBytes(target, &before));
+  Doc doc;  // a new document's image has no pixels
+  modal::ExpectMessageBox(IDOK);
+  EXPECT_FALSE(doc->OnSaveDocument(target.c_str()));
+  ASSERT_EQ(modal::MessageBoxes().size(), 1u);
+  EXPECT_EQ(modal::MessageBoxes()[0].text, "错误节能文件 (" + target + ")");
+  EXPECT_EQ(modal::MessageBoxes()[0].caption, "Brannox");
+  ASSERT_TRUE(testsupport::ReadFileBytes(target, &after));
+  EXPECT_EQ(after, before);
 }
 
 TEST_F(AppTest, PendingFlagAndLoadGammaByFormat) {
@@ -113,6 +203,10 @@ TEST_F(AppTest, PendingFlagAndLoadGammaByFormat) {
   add("p8.tif", bytes.WriteTIFF(TempPath("p8.tif").c_str()), true);
   add("pf.tif", img.WriteTIFF(TempPath("pf.tif").c_str()), false);
   add("p.hdr", img.WriteRadiance(TempPath("p.hdr").c_str()), false);
+  add("p.pfm", img.WritePFM(TempPath("p.pfm").c_str()), false);
+  add("p.fim", WriteFimImage(&img, TempPath("p.fim").c_str()) == 0, false);
+  add("p.flx", WriteFLX(TempPath("p.flx").c_str(), &img), false);
+  add("p.tim", testsupport::WriteFileBytes(TempPath("p.tim"), TimPicture()), true);
   if (testsupport::HaveTool("convert-im6.q16")) {
     std::string p16 = TempPath("p16.tif");
     testsupport::RunCommand("convert-im6.q16 " + testsupport::ShellQuote(TempPath("p.ppm")) +
@@ -254,10 +348,15 @@ TEST_F(AppTest, SaveAsCancelledWritesNothing) {
   auto* doc = static_cast<CHDRDoc*>(theApp.OpenDocumentFile(source.c_str()));
   ASSERT_TRUE(doc);
   doc->SetModifiedFlag(TRUE);
-  modal::ExpectDialog(153, [](DialogDriver& d) { d.Escape(); });
-  ASSERT_TRUE(Frame()->RunCommand(ID_FILE_SAVE_AS));
-  EXPECT_TRUE(modal::FileDialogs().empty());
-  EXPECT_TRUE(doc->IsModified());
+  // Escape, the close box and Enter (no button is the default) choose nothing.
+  for (void (*close)(DialogDriver&) : {+[](DialogDriver& d) { d.Escape(); }, +[](DialogDriver& d) { d.CloseBox(); },
+                                       +[](DialogDriver& d) { d.Enter(); }}) {
+    modal::ExpectDialog(153, close);
+    ASSERT_TRUE(Frame()->RunCommand(ID_FILE_SAVE_AS));
+    EXPECT_TRUE(modal::FileDialogs().empty());
+    EXPECT_TRUE(modal::MessageBoxes().empty());
+    EXPECT_TRUE(doc->IsModified());
+  }
   EXPECT_EQ(ProposedSaveName("/a/b.c/photo", 1), "/a/b.hdr");
   EXPECT_EQ(ProposedSaveName("/a/photo.hdr", 6), "/a/photo.bmp");
   EXPECT_EQ(ProposedSaveName(".hdr", 6), ".hdr");
@@ -321,6 +420,7 @@ TEST(NumberPromptTest, ConversionsAndStartTexts) {
   }
   CGetTwoNumbersDlg two("T2", "desc", "upper", "lower", 7, 9);
   modal::ExpectDialog(139, [](DialogDriver& d) {
+    EXPECT_EQ(d.Title(), "T2");
     EXPECT_EQ(d.Text(1531), "upper");
     EXPECT_EQ(d.Text(1532), "lower");
     EXPECT_EQ(d.Text(1009), "7");
@@ -343,6 +443,21 @@ TEST(NumberPromptTest, ConversionsAndStartTexts) {
   });
   EXPECT_EQ(three.DoModal(), IDCANCEL);
   EXPECT_EQ(three.m_value2, 2.5f);
+  // OK reads each edit into its own value.
+  CGetThreeNumbersDlg ok("T3", "a", 1.0f, "b", 2.5f, "c", -1.0f);
+  modal::ExpectDialog(160, [](DialogDriver& d) {
+    EXPECT_EQ(d.Title(), "T3");
+    EXPECT_EQ(d.Text(1014), "a");
+    EXPECT_EQ(d.Text(1016), "b");
+    d.Type(1013, "0.5");
+    d.Type(1015, "7x");
+    d.Type(1017, "");
+    d.Click(IDOK);
+  });
+  ASSERT_EQ(ok.DoModal(), IDOK);
+  EXPECT_EQ(ok.m_value1, 0.5f);
+  EXPECT_EQ(ok.m_value2, 7.0f);
+  EXPECT_EQ(ok.m_value3, 0.0f);
   modal::Reset();
 }
 
@@ -514,6 +629,19 @@ TEST_F(AppTest, RevertReloadsAndKeepsTheModifiedFlag) {
   ASSERT_TRUE(Frame()->RunCommand(ID_FILE_REVERT));
   EXPECT_NEAR(doc->m_image->rows[0][0].b, 0.5f, 0.01f);
   EXPECT_TRUE(doc->IsModified());
+  // A document without a path cannot be reverted: the box, and the image as it was.
+  ASSERT_TRUE(Frame()->RunCommand(ID_FILE_NEW));
+  auto* fresh = static_cast<CHDRDoc*>(ActiveDoc());
+  ASSERT_NE(fresh, doc);
+  fresh->m_image->SetSize(2, 1);
+  fresh->m_image->rows[0][1] = FloatPixel(3, 4, 5);
+  modal::ExpectMessageBox(IDOK);
+  ASSERT_TRUE(Frame()->RunCommand(ID_FILE_REVERT));
+  ASSERT_EQ(modal::MessageBoxes().size(), 1u);
+  EXPECT_EQ(modal::MessageBoxes()[0].text, "未知文件类型 (没有文件扩展名)");
+  EXPECT_EQ(modal::MessageBoxes()[0].caption, "");
+  ASSERT_EQ(fresh->m_image->width, 2);
+  EXPECT_EQ(fresh->m_image->rows[0][1].g, 4.0f);
 }
 
 }  // namespace
