@@ -40,7 +40,7 @@ int ReadOpenTiff(TIFF* tif, ByteImage* image) {
   if (bits != 8 && bits != 16) return 0;
   if (!TiffLayoutReadable(tif, width, samples, bits, false)) return 0;
   const tmsize_t lineBytes = TIFFScanlineSize(tif);
-  if (lineBytes <= 0 || !TiffDecodedSizePlausible(uint64_t(lineBytes), height, TiffFileBytes(tif)))
+  if (lineBytes <= 0 || !TiffDecodedSizePlausible(tif, uint64_t(lineBytes), height))
     return 0;
   if (!ImageByteCount(width, height, 3)) return 0;
   image->Allocate(int(width), int(height));

@@ -68,7 +68,7 @@ int ReadOpenTiff(TIFF* tif, FloatImage* image, const float* const* curves, float
   if (bits != 8 && bits != 16 && bits != 32) return 0;
   if (!TiffLayoutReadable(tif, width, samples, bits, logPicture)) return 0;
   const tmsize_t lineBytes = TIFFScanlineSize(tif);
-  if (lineBytes <= 0 || !TiffDecodedSizePlausible(uint64_t(lineBytes), height, TiffFileBytes(tif)))
+  if (lineBytes <= 0 || !TiffDecodedSizePlausible(tif, uint64_t(lineBytes), height))
     return 0;
   if (!ImageByteCount(width, height, sizeof(FloatPixel))) return 0;
   image->SetSize(int(width), int(height));

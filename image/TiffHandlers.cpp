@@ -44,9 +44,12 @@ uint64_t TiffFileBytes(TIFF* file) {
   return uint64_t(info.st_size);
 }
 
-bool TiffDecodedSizePlausible(uint64_t scanlineBytes, uint64_t rows, uint64_t fileBytes) {
+bool TiffDecodedSizePlausible(TIFF* file, uint64_t scanlineBytes, uint64_t rows) {
   if (scanlineBytes == 0 || rows == 0) return false;
-  const uint64_t limit = fileBytes * kTiffMaxExpansion;  // files beyond 2^52 bytes do not exist
+  uint16_t compression = COMPRESSION_NONE;
+  TIFFGetFieldDefaulted(file, TIFFTAG_COMPRESSION, &compression);
+  const uint64_t expansion = compression == COMPRESSION_NONE ? 1 : kTiffMaxExpansion;
+  const uint64_t limit = TiffFileBytes(file) * expansion;  // files beyond 2^52 bytes do not exist
   return scanlineBytes <= limit / rows;
 }
 

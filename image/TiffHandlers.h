@@ -15,16 +15,18 @@ void TiffWarningHandler(const char* module, const char* format, va_list args);
 // Installs both handlers in libtiff (once; later calls do nothing).
 void InstallTiffHandlers();
 
-// Largest ratio of decoded bytes to file bytes the readers accept. Deflate tops
-// out near 1032:1 and LZW near 1400:1; 4096 leaves room for flat pictures in the
-// rarer codecs while a 1 KB file can no longer ask for gigabytes.
+// Largest ratio of decoded bytes to file bytes the readers accept for compressed
+// files. Deflate tops out near 1032:1 and LZW near 1400:1; 4096 leaves room for
+// flat pictures in the rarer codecs while a 1 KB file can no longer ask for
+// gigabytes. Uncompressed strips must all be in the file: ratio 1.
 constexpr uint64_t kTiffMaxExpansion = 4096;
 
 struct tiff;
 // The size of the open file in bytes (0 when unknown).
 uint64_t TiffFileBytes(tiff* file);
-// True when scanlineBytes × rows decoded bytes are plausible for a file of fileBytes.
-bool TiffDecodedSizePlausible(uint64_t scanlineBytes, uint64_t rows, uint64_t fileBytes);
+// True when scanlineBytes × rows decoded bytes are plausible for the open file,
+// given its size and compression.
+bool TiffDecodedSizePlausible(tiff* file, uint64_t scanlineBytes, uint64_t rows);
 
 // Whether the readers can take the open file's scanlines as width pixels of
 // interleaved samples of bits each: refuses separate planes, two samples per

@@ -8,6 +8,7 @@
 #include "TiffFixtures.h"
 #include "ToolImages.h"
 #include "image/ByteOrder.h"
+#include "image/ByteImage.h"
 #include "image/FloatImage.h"
 #include "image/GammaTable.h"
 #include "image/TiffHandlers.h"
@@ -377,6 +378,50 @@ TEST(TiffFloatRead, SizeThatTheFileCannotHoldIsRefused) {
   EXPECT_TRUE(image.IsEmpty());
   // Refused from the header alone: no scanline was tried, so libtiff had nothing to report.
   EXPECT_TRUE(capture.messages().empty()) << capture.dump();
+}
+
+TEST(TiffFloatRead, UncompressedFileMustHoldEveryRow) {
+  // Uncompressed rows take their full size in the file, so a 64 KB header may not
+  // ask for gigabytes as a compressed one of that size may. A real 4 × 4 grey
+  // file whose header then claims 1000 rows: far less than 4096 times its size,
+  // yet more than it holds.
+  TiffLayout layout;
+  layout.width = 4;
+  layout.height = 4;
+  const std::string path = TempPath("uncompressed-claims-more.tif");
+  ASSERT_TRUE(WriteTiffFixture(path, layout, std::vector<uint8_t>(16, 9)));
+  FloatImage whole;
+  ByteImage wholeBytes;
+  EXPECT_EQ(whole.ReadTIFF(path.c_str(), 1.0f, nullptr), 1) << "a file that holds its rows still reads";
+  EXPECT_EQ(wholeBytes.ReadTIFF(path.c_str()), 1);
+  std::vector<uint8_t> bytes;
+  ASSERT_TRUE(ReadFileBytes(path, &bytes));
+  ASSERT_EQ(bytes[0], 'I') << "written in the host's little-endian order";
+  const uint32_t dir = GetLE32(&bytes[4]);
+  int patched = 0;
+  for (unsigned e = 0, entries = GetLE16(&bytes[dir]); e < entries; ++e) {
+    uint8_t* entry = &bytes[dir + 2 + 12 * e];
+    const unsigned tag = GetLE16(entry);
+    if (tag != 257 && tag != 278) continue;  // height, rows per strip
+    PutLE16(entry + 2, 4);  // LONG
+    PutLE32(entry + 8, 1000);
+    ++patched;
+  }
+  ASSERT_EQ(patched, 2);
+  ASSERT_LT(bytes.size(), 4000u);
+  ASSERT_TRUE(WriteFileBytes(path, bytes));
+  MessageCapture capture;
+  // Refused from the header: the images are never resized.
+  FloatImage image;
+  image.SetSize(2, 2);
+  EXPECT_EQ(image.ReadTIFF(path.c_str(), 1.0f, nullptr), 0);
+  EXPECT_EQ(image.width, 2);
+  EXPECT_EQ(image.height, 2);
+  ByteImage byteImage;
+  byteImage.Allocate(2, 2);
+  EXPECT_EQ(byteImage.ReadTIFF(path.c_str()), 0);
+  EXPECT_EQ(byteImage.width, 2);
+  EXPECT_EQ(byteImage.height, 2);
 }
 
 TEST(TiffHandlers, MessagesArriveThroughTheCallbackWithTheirCaptions) {
