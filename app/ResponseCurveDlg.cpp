@@ -219,6 +219,9 @@ void CResponseCurveDlg::OnPaint() {
     // choice rebuilds them.
     if (!g_responseCurveChoice.useCustomCurve) BuildResponseCurves(m_editedValue);
     PostCall(this, [this] { OnCommand(IDOK, BN_CLICKED); });
+  } else if (m_view) {
+    // The picture being asked about comes up above the other windows, in place.
+    m_view->SetWindowPos(&CWnd::wndTop, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
   }
 }
 

@@ -728,23 +728,29 @@ QList<QMdiSubWindow*> StackTopFirst(QMdiArea* mdi) {
 }
 }  // namespace
 
-// Forward: the window behind the active one comes up and the active one goes
-// to the bottom, so repeated presses visit every window. (Qt's own next and
-// previous would bounce between the top two.)
+// Forward: the window behind the active one (in stacking order) comes up and
+// the active one goes to the bottom, so repeated presses visit every window.
+// (Qt's own next and previous would bounce between the top two.)
 void CMDIFrameWnd::MDINext() {
   if (!mdi_) return;
   const QList<QMdiSubWindow*> stack = StackTopFirst(mdi_);
-  if (stack.size() < 2) return;
-  mdi_->setActiveSubWindow(stack[1]);
-  stack[0]->lower();
+  QMdiSubWindow* active = lastActive_ ? lastActive_->SubWindow() : nullptr;
+  const int at = int(stack.indexOf(active));
+  if (stack.size() < 2 || at < 0) return;
+  mdi_->setActiveSubWindow(stack[(at + 1) % int(stack.size())]);
+  active->lower();
 }
 
 // Backward: the bottom window comes up.
 void CMDIFrameWnd::MDIPrev() {
   if (!mdi_) return;
   const QList<QMdiSubWindow*> stack = StackTopFirst(mdi_);
-  if (stack.size() < 2) return;
-  mdi_->setActiveSubWindow(stack.back());
+  QMdiSubWindow* active = lastActive_ ? lastActive_->SubWindow() : nullptr;
+  for (auto it = stack.rbegin(); it != stack.rend(); ++it)
+    if (*it != active) {
+      mdi_->setActiveSubWindow(*it);
+      return;
+    }
 }
 
 void CMDIFrameWnd::GetMDIClientRect(CRect* rect) const {

@@ -185,6 +185,10 @@ void CView::CreateWidget(CMDIChildWnd* frame) {
 
 CFrameWnd* CView::GetParentFrame() const { return frame_; }
 
+QWidget* CView::StackedWidget() const {
+  return frame_ && frame_->GetWidget() ? frame_->GetWidget() : widget_;
+}
+
 void CView::OnInitialUpdate() { OnUpdate(nullptr, 0, nullptr); }
 void CView::OnUpdate(CView*, intptr_t, CCmdTarget*) { Invalidate(TRUE); }
 void CView::OnActivateView(BOOL, CView*, CView*) {}

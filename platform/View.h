@@ -81,6 +81,10 @@ class CView : public CWnd {
   void CreateWidget(CMDIChildWnd* frame);
   void AttachDocument(CDocument* document) { document_ = document; }
 
+ protected:
+  // A view fills its document window: it is that window that comes up among the others.
+  QWidget* StackedWidget() const override;
+
  private:
   friend class ViewWidget;
   CDocument* document_ = nullptr;

@@ -56,6 +56,22 @@ void CWnd::GetWindowRect(CRect* rect) const {
   *rect = CRect(g.x(), g.y(), g.x() + g.width(), g.y() + g.height());
 }
 
+const CWnd CWnd::wndTop;
+
+BOOL CWnd::SetWindowPos(const CWnd* insertAfter, int x, int y, int width, int height, UINT flags) {
+  if (!widget_) return FALSE;
+  if (!(flags & SWP_NOMOVE) || !(flags & SWP_NOSIZE)) {
+    CRect r;
+    GetWindowRect(&r);
+    if (flags & SWP_NOMOVE) x = r.left, y = r.top;
+    if (flags & SWP_NOSIZE) width = r.Width(), height = r.Height();
+    MoveWindow(x, y, width, height);
+  }
+  if (insertAfter == &wndTop)
+    if (QWidget* w = StackedWidget()) w->raise();
+  return TRUE;
+}
+
 void CWnd::MoveWindow(int x, int y, int width, int height, BOOL) {
   if (!widget_) return;
   // Qt places top-level and child windows by their outer frame through move().

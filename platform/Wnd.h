@@ -12,6 +12,8 @@ constexpr unsigned long WS_POPUP = 0x80000000UL;
 constexpr unsigned long WS_CAPTION = 0x00C00000UL;
 constexpr unsigned long WS_OVERLAPPEDWINDOW = 0x00CF0000UL;
 constexpr unsigned long FWS_ADDTOTITLE = 0x00008000UL;
+constexpr UINT SWP_NOSIZE = 0x1;
+constexpr UINT SWP_NOMOVE = 0x2;
 constexpr UINT SWP_FRAMECHANGED = 0x20;
 
 class CWnd : public CCmdTarget {
@@ -34,6 +36,10 @@ class CWnd : public CCmdTarget {
   // Window rectangle in the parent's client coordinates (screen for top-level windows).
   void GetWindowRect(CRect* rect) const;
   void MoveWindow(int x, int y, int width, int height, BOOL repaint = TRUE);
+  // Moves and sizes the window unless SWP_NOMOVE / SWP_NOSIZE; with &wndTop it
+  // comes to the top of its siblings (the only change of order used here).
+  BOOL SetWindowPos(const CWnd* insertAfter, int x, int y, int width, int height, UINT flags);
+  static const CWnd wndTop;
   virtual void Invalidate(BOOL erase = TRUE);
   virtual void InvalidateRect(const CRect* rect, BOOL erase = TRUE);
   virtual void UpdateWindow();
@@ -49,5 +55,7 @@ class CWnd : public CCmdTarget {
 
  protected:
   void AttachWidget(QWidget* widget) { widget_ = widget; }
+  // The window that changes its place among its siblings.
+  virtual QWidget* StackedWidget() const { return widget_; }
   QWidget* widget_ = nullptr;
 };

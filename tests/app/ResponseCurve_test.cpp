@@ -2,6 +2,8 @@
 // opened by name, "apply to all" across a batch, curve files, the help page and
 // File/Import LDR images, driven through the commands and the modal seam.
 #include <QApplication>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QTimer>
 #include <QWidget>
 
@@ -230,6 +232,34 @@ TEST_F(ResponseCurveTest, ApplyToAllAnswersTheBatchUntilAFileIsOpened) {
   });
   FirstPaint(ViewOf(third));
   EXPECT_NEAR(third->m_loadGamma, 2.2, 1e-5);
+}
+
+// The first of a batch is asked about last-but-one: its window comes up above
+// the later one when its dialog first paints, in place and without taking the
+// activation; a dialog that closes by itself raises nothing.
+TEST_F(ResponseCurveTest, AskedPictureComesToTheTopInPlace) {
+  OpenByName({WritePicture("raise1.ppm"), WritePicture("raise2.ppm"), WritePicture("raise3.ppm")});
+  ASSERT_EQ(Docs().size(), 3u);
+  CHDRImageView* first = ViewOf(Docs()[0]);
+  CHDRImageView* last = ViewOf(Docs()[2]);
+  QMdiArea* mdi = Frame()->MdiArea();
+  auto top = [mdi] { return mdi->subWindowList(QMdiArea::StackingOrder).back(); };
+  ASSERT_EQ(top(), last->GetParentFrame()->GetWidget());
+  CRect before;
+  first->GetParentFrame()->GetWindowRect(&before);
+  modal::ExpectDialog(kDlg, [&](DialogDriver& d) {
+    EXPECT_EQ(top(), first->GetParentFrame()->GetWidget());
+    CRect now;
+    first->GetParentFrame()->GetWindowRect(&now);
+    EXPECT_EQ(now, before);
+    EXPECT_EQ(Frame()->GetActiveView(), last);
+    d.Click(IDCANCEL);  // apply to all
+  });
+  FirstPaint(first);
+  // The second closes by itself and stays where it is in the order.
+  modal::ExpectDialog(kDlg, [](DialogDriver&) {});
+  FirstPaint(ViewOf(Docs()[1]));
+  EXPECT_EQ(top(), first->GetParentFrame()->GetWidget());
 }
 
 // A curve file chosen with the browse button linearises the picture through

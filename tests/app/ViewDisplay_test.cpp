@@ -324,6 +324,12 @@ TEST_F(ViewTest, PageKeysStepThroughEveryWindow) {
     }
     EXPECT_EQ(visits, k.visits);
   }
+  // A window raised without activation sits above the active one; forward
+  // still goes to the one behind the active window.
+  a->SetWindowPos(&CWnd::wndTop, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+  ASSERT_EQ(active(), c);
+  Key(c, Qt::Key_PageUp);
+  EXPECT_EQ(active(), b);
 }
 
 // Shift+Delete is the cut accelerator too; cut has no handler, so the key goes
