@@ -657,6 +657,13 @@ void CMDIFrameWnd::UpdateMenuPopup(CMenu* popup) {
     if (it.separator || it.popup) continue;  // sub-popups keep their stored state
     it.action->setEnabled(IsCommandEnabled(it.id));
   }
+  // The bar items' ticks follow the bars, whatever the stored state.
+  for (CWnd* bar : {static_cast<CWnd*>(toolBar_), static_cast<CWnd*>(statusBar_)}) {
+    if (!bar || !bar->GetWidget()) continue;
+    UINT id = bar == toolBar_ ? ID_VIEW_TOOLBAR : ID_VIEW_STATUS_BAR;
+    if (popup->ActionOf(id))
+      popup->CheckMenuItem(id, bar->GetWidget()->isHidden() ? MF_UNCHECKED : MF_CHECKED);
+  }
 }
 
 void CMDIFrameWnd::RefreshRecentFiles(CMenu* popup) {

@@ -6,12 +6,16 @@
 #include <QLabel>
 #include <QMenu>
 #include <QToolBar>
+#include <iterator>
 #include <set>
 
 #include "AppFixture.h"
 #include "MenuTable.h"
 #include "Resource.h"
+#include "HDRImageView.h"
+#include "platform/Dialog.h"
 #include "platform/Frame.h"
+#include "platform/Resources.h"
 
 namespace {
 
@@ -153,6 +157,61 @@ TEST_F(AppTest, AcceleratorsRunEnabledCommandsOnly) {
   EXPECT_EQ(ActiveDoc()->GetTitle(), "HDR1");
 }
 
+TEST_F(AppTest, AcceleratorTableAndWhatItsKeysRun) {
+  ASSERT_TRUE(Start());
+  struct Row {
+    const char* key;
+    bool ctrl, shift, alt;
+    UINT command;
+  };
+  const Row table[] = {{"0", false, false, false, 32786},        {"0", true, false, false, 32857},
+                       {"A", true, false, false, 32799},         {"C", true, false, false, 57634},
+                       {"D", true, false, false, 32800},         {"N", true, false, false, 57600},
+                       {"O", true, false, false, 57601},         {"S", true, false, false, 57603},
+                       {"V", true, false, false, 57637},         {"Backspace", false, false, true, 57643},
+                       {"Delete", false, true, false, 57635},    {"F6", false, false, false, 57680},
+                       {"F6", false, true, false, 57681},        {"Insert", true, false, false, 57634},
+                       {"Insert", false, true, false, 57637},    {"X", true, false, false, 57635},
+                       {"Z", true, false, false, 57643}};
+  const std::vector<res::Accelerator>& loaded = Frame()->Accelerators();
+  ASSERT_EQ(loaded.size(), std::size(table));
+  for (size_t i = 0; i < loaded.size(); ++i) {
+    EXPECT_EQ(loaded[i].key, table[i].key) << i;
+    EXPECT_EQ(loaded[i].ctrl, table[i].ctrl) << i;
+    EXPECT_EQ(loaded[i].shift, table[i].shift) << i;
+    EXPECT_EQ(loaded[i].alt, table[i].alt) << i;
+    EXPECT_EQ(loaded[i].command, table[i].command) << i;
+  }
+  // Without a document the view's and the document's keys reach nobody: no
+  // save dialog, nothing selected (an unexpected modal fails the test).
+  Key(Frame(), Qt::Key_S, Qt::ControlModifier);
+  Key(Frame(), Qt::Key_A, Qt::ControlModifier);
+  Key(Frame(), Qt::Key_0, Qt::NoModifier);
+  EXPECT_EQ(WindowCount(), 0);
+  std::string path = WriteHdr("keys.hdr");
+  auto* doc = static_cast<CHDRDoc*>(theApp.OpenDocumentFile(path.c_str()));
+  ASSERT_NE(doc, nullptr);
+  auto* view = static_cast<CHDRImageView*>(Frame()->GetActiveView());
+  ASSERT_NE(view, nullptr);
+  // 0 sets the exposure back; the keypad's 0 is another key.
+  view->m_exposureMultiplier = 4.0f;
+  Key(Frame(), Qt::Key_0, Qt::KeypadModifier);
+  EXPECT_EQ(view->m_exposureMultiplier, 4.0f);
+  Key(Frame(), Qt::Key_0, Qt::NoModifier);
+  EXPECT_EQ(view->m_exposureMultiplier, 1.0f);
+  Key(Frame(), Qt::Key_A, Qt::ControlModifier);
+  EXPECT_TRUE(view->HasSelection());
+  Key(Frame(), Qt::Key_D, Qt::ControlModifier);
+  EXPECT_FALSE(view->HasSelection());
+  // Ctrl+S saves the document under its path.
+  doc->m_image->rows[0][0] = FloatPixel(8, 8, 8);
+  Key(Frame(), Qt::Key_S, Qt::ControlModifier);
+  FloatImage back;
+  ASSERT_TRUE(back.ReadRadiance(path.c_str()));
+  EXPECT_NEAR(back.rows[0][0].g, 8.0f, 0.1f);
+  EXPECT_EQ(WindowCount(), 1);
+}
+
 TEST_F(AppTest, PromptOfHighlightedItemShowsInPaneZero) {
   ASSERT_TRUE(Start());
   CStatusBar* bar = Frame()->StatusBar();
@@ -164,6 +223,17 @@ TEST_F(AppTest, PromptOfHighlightedItemShowsInPaneZero) {
   EXPECT_EQ(bar->GetPaneText(0), "打开一个现有文档");
   QMenu* file = Frame()->OwnMenu()->GetSubMenu(0)->Popup();
   emit file->aboutToHide();
+  EXPECT_EQ(bar->GetPaneText(0), "就绪");
+  // The document menu bar's items too; an item without a prompt leaves the pane empty.
+  ASSERT_TRUE(theApp.OpenDocumentFile(WriteHdr("prompt.hdr").c_str()));
+  CMenu* doc = theApp.m_pDocTemplate->Menu();
+  doc->ActionOf(ID_FILE_REVERT)->hover();
+  EXPECT_EQ(bar->GetPaneText(0), "放弃你所做的任何自上次保存的变化");
+  doc->ActionOf(ID_SELECT_WINDOW)->hover();
+  EXPECT_EQ(bar->GetPaneText(0), "显示或隐藏“选择范围”窗口");
+  doc->ActionOf(32779)->hover();
+  EXPECT_EQ(bar->GetPaneText(0), "");
+  emit doc->GetSubMenu(0)->Popup()->aboutToHide();
   EXPECT_EQ(bar->GetPaneText(0), "就绪");
 }
 
@@ -194,6 +264,16 @@ TEST_F(AppTest, StatusBarPanesToolbarAndDialogBar) {
     }
   }
   EXPECT_TRUE(Frame()->m_wndToolBar.Bar()->isHidden());
+  // The toolbar's buttons (0 a separator), enabled by the same route as the menus.
+  std::vector<UINT> buttons;
+  std::vector<bool> enabled;
+  Frame()->m_wndToolBar.UpdateButtons();
+  for (QAction* a : Frame()->m_wndToolBar.Bar()->actions()) {
+    buttons.push_back(a->isSeparator() ? 0 : a->data().toUInt());
+    if (!a->isSeparator()) enabled.push_back(a->isEnabled());
+  }
+  EXPECT_EQ(buttons, (std::vector<UINT>{57600, 57601, 57603, 0, 57635, 57634, 57637, 0, 57607, 0, 57664}));
+  EXPECT_EQ(enabled, (std::vector<bool>{true, true, false, false, false, false, false, true}));
   EXPECT_FALSE(Frame()->m_wndDialogBar.GetWidget()->isHidden());
   EXPECT_FALSE(Frame()->StatusBar()->GetWidget()->isHidden());
   // Window/Toolbar shows it.
@@ -232,6 +312,52 @@ TEST_F(AppTest, TitleBarAndFullScreenToggles) {
   EXPECT_TRUE(Frame()->RunCommand(ID_WINDOW_TITLEBAR));
   EXPECT_TRUE(Frame()->GetStyle() & WS_CAPTION);
   EXPECT_TRUE(Frame()->IsZoomed());
+}
+
+TEST_F(AppTest, AboutBoxFromTheMenuAndTheDialogBar) {
+  ASSERT_TRUE(Start());
+  auto script = [](DialogDriver& d) {
+    EXPECT_EQ(d.Title(), "关于 Lumivex");
+    EXPECT_FALSE(d.Text(1630).empty()) << "the information text is filled in when the box opens";
+    EXPECT_TRUE(d.Click(1634));
+    EXPECT_FALSE(d.Ended());
+    d.Click(IDOK);
+  };
+  modal::ExpectDialog(100, script);
+  modal::ExpectShellOpen();
+  EXPECT_TRUE(Frame()->RunCommand(ID_APP_ABOUT));
+  ASSERT_EQ(modal::ShellOpens().size(), 1u);
+  EXPECT_EQ(modal::ShellOpens()[0].rfind("https://", 0), 0u) << modal::ShellOpens()[0];
+  // The dialog bar's "关于..." opens the same box.
+  modal::ExpectDialog(100, script);
+  modal::ExpectShellOpen();
+  auto* about = static_cast<QAbstractButton*>(Frame()->m_wndDialogBar.GetDlgItem(1541)->Widget());
+  EXPECT_EQ(about->text().toStdString(), "关于...");
+  about->click();
+  EXPECT_EQ(modal::ShellOpens().size(), 2u);
+}
+
+TEST_F(AppTest, FullScreenWithoutCaptionOnlyMaximises) {
+  ASSERT_TRUE(Start());
+  ASSERT_TRUE(Frame()->RunCommand(ID_WINDOW_TITLEBAR));
+  ASSERT_FALSE(Frame()->GetStyle() & WS_CAPTION);
+  EXPECT_TRUE(Frame()->RunCommand(ID_WINDOW_FULLSCREEN));
+  EXPECT_FALSE(Frame()->GetStyle() & WS_CAPTION);
+  EXPECT_TRUE(Frame()->IsZoomed());
+  EXPECT_FALSE(Frame()->OwnMenu()->GetMenuState(ID_WINDOW_TITLEBAR, MF_BYCOMMAND) & MF_CHECKED);
+  // Window/Status bar hides and shows the status bar; its tick follows the bar
+  // from the first time the popup opens.
+  CMenu* window = Frame()->OwnMenu()->GetSubMenu(7);
+  ASSERT_NE(window, nullptr);
+  Frame()->UpdateMenuPopup(window);
+  EXPECT_TRUE(window->GetMenuState(ID_VIEW_STATUS_BAR, MF_BYCOMMAND) & MF_CHECKED);
+  EXPECT_FALSE(window->GetMenuState(ID_VIEW_TOOLBAR, MF_BYCOMMAND) & MF_CHECKED);
+  EXPECT_TRUE(Frame()->RunCommand(ID_VIEW_STATUS_BAR));
+  EXPECT_TRUE(Frame()->StatusBar()->GetWidget()->isHidden());
+  EXPECT_FALSE(Frame()->OwnMenu()->GetMenuState(ID_VIEW_STATUS_BAR, MF_BYCOMMAND) & MF_CHECKED);
+  EXPECT_TRUE(Frame()->RunCommand(ID_VIEW_STATUS_BAR));
+  EXPECT_FALSE(Frame()->StatusBar()->GetWidget()->isHidden());
+  EXPECT_TRUE(Frame()->OwnMenu()->GetMenuState(ID_VIEW_STATUS_BAR, MF_BYCOMMAND) & MF_CHECKED);
 }
 
 TEST_F(AppTest, EmptyHandlersAreEnabledAndDoNothing) {
