@@ -226,9 +226,12 @@ void CHDRImageView::FitWindowToImage() {
     const ViewRect fitted = FitFrameToImage(image.width, image.height, m_zoom, ToViewRect(client),
                                             ToViewRect(f), ToViewRect(m));
     frame->MoveWindow(fitted.left, fitted.top, fitted.Width(), fitted.Height());
-    // The client follows the frame by the same change; the layout may apply it later.
-    client.right += fitted.Width() - f.Width();
-    client.bottom += fitted.Height() - f.Height();
+    // The client follows the frame by the same change (the layout may apply it
+    // later); the frame may have kept a minimum size larger than asked for.
+    CRect now;
+    frame->GetWindowRect(&now);
+    client.right += now.Width() - f.Width();
+    client.bottom += now.Height() - f.Height();
   }
   SetOrigin(CentredOrigin(image.width, image.height, m_zoom, ToViewRect(client)), false);
 }

@@ -1018,6 +1018,10 @@ BOOL CMDIChildWnd::Create(CMDIFrameWnd* mainFrame, CDocument* document, CView* v
   if (document) document->AddView(view);
   SetActiveView(view);
   mainFrame->MdiArea()->addSubWindow(sub);
+  // Never smaller than its title bar needs, however small the picture it is
+  // sized to: below that the caption's icon and buttons would lie over the view.
+  sub->ensurePolished();
+  sub->setMinimumSize(sub->minimumSizeHint());
   sub->hide();
   sub->resize(400, 300);
   return TRUE;

@@ -251,23 +251,35 @@ TEST_F(ViewTest, NavigationAndChannelKeys) {
 }
 
 TEST_F(ViewTest, FittingTheFrameGrowsClampsAndLeavesAMaximisedFrame) {
-  FloatImage small, large;
-  MakeRamp(&small, 60, 40);
+  FloatImage small, large, tiny;
+  MakeRamp(&small, 150, 100);
   MakeRamp(&large, 5000, 4000);
+  MakeRamp(&tiny, 4, 3);
   CHDRImageView* view = Open(small, "fitsmall");
   ASSERT_TRUE(view);
   QApplication::processEvents();
   CRect client;
   view->GetClientRect(&client);
-  EXPECT_EQ(client.Width(), 60);
-  EXPECT_EQ(client.Height(), 40);
+  EXPECT_EQ(client.Width(), 150);
+  EXPECT_EQ(client.Height(), 100);
   view->m_zoom = 2.0f;
   AfxRunCommand(32816);
   QApplication::processEvents();
   view->GetClientRect(&client);
-  EXPECT_EQ(client.Width(), 120);
-  EXPECT_EQ(client.Height(), 80);
+  EXPECT_EQ(client.Width(), 300);
+  EXPECT_EQ(client.Height(), 200);
   EXPECT_EQ(view->m_originX, 0);
+  // A picture narrower than the title bar needs: the frame keeps its minimum,
+  // and the picture is centred in the client it then has, below the title bar.
+  CHDRImageView* small4 = Open(tiny, "fittiny");
+  ASSERT_TRUE(small4);
+  QWidget* sub = small4->GetParentFrame()->GetWidget();
+  small4->GetClientRect(&client);
+  EXPECT_EQ(sub->width(), sub->minimumSizeHint().width());
+  EXPECT_GT(client.Width(), 4);
+  EXPECT_EQ(client.Height(), 3);
+  EXPECT_EQ(small4->m_originX, client.Width() / 2 - 2);
+  EXPECT_EQ(small4->m_originY, 0);
   CHDRImageView* big = Open(large, "fitlarge");
   ASSERT_TRUE(big);
   CFrameWnd* frame = big->GetParentFrame();
@@ -474,3 +486,4 @@ TEST_F(ViewTest, NegativeModesColourAndTheirTicks) {
 }
 
 }  // namespace
+
