@@ -519,7 +519,11 @@ void ControlHost::BuildInto(const std::vector<res::DialogControl>& list, QWidget
     if (d.Has("disabled")) w->setEnabled(false);
     if (d.Has("hidden")) w->setHidden(true);
     w->setObjectName(QString::number(d.id));
-    layout->addWidget(w);
+    // A "stretch" control takes the room its row leaves over.
+    if (auto* box = qobject_cast<QBoxLayout*>(layout); box && d.Has("stretch"))
+      box->addWidget(w, 1);
+    else
+      layout->addWidget(w);
     CControl c;
     c.impl_ = impl;
     controls_.push_back(c);

@@ -12,6 +12,7 @@
 #include <functional>
 
 #include "AppFixture.h"
+#include "HDRImageView.h"
 #include "NumberDlgs.h"
 #include "RawDialogs.h"
 #include "Resource.h"
@@ -340,6 +341,41 @@ TEST_F(AppTest, SaveAsWritesEveryChoosableFormat) {
       }
     }
   }
+}
+
+// The question's two answers write different pictures: Yes what the view shows
+// (here at two stops up), No the picture at exposure 1.0 and gamma 2.2.
+TEST_F(AppTest, SaveAsDisplayQuestionAnswers) {
+  ASSERT_TRUE(Start());
+  auto* doc = static_cast<CHDRDoc*>(theApp.OpenDocumentFile(WriteHdr("answers.hdr", 6, 4).c_str()));
+  ASSERT_TRUE(doc);
+  auto* view = static_cast<CHDRImageView*>(Frame()->GetActiveView());
+  ASSERT_NE(view, nullptr);
+  view->m_exposureMultiplier = 4.0f;
+  view->OnUpdate(nullptr, 0, nullptr);
+  std::vector<uint8_t> written[2];
+  for (int answer : {IDYES, IDNO}) {
+    modal::Reset();
+    std::string out = AfxFullPath(TempPath(answer == IDYES ? "answer-yes.ppm" : "answer-no.ppm"));
+    modal::ExpectDialog(153, [](DialogDriver& d) { d.Click(1018); });
+    modal::ExpectFileDialog({out});
+    modal::ExpectMessageBox(answer);
+    ASSERT_TRUE(Frame()->RunCommand(ID_FILE_SAVE_AS));
+    std::vector<uint8_t>& got = written[answer == IDYES ? 0 : 1];
+    ASSERT_TRUE(testsupport::ReadFileBytes(out, &got));
+    // The oracle, written afterwards to the same path.
+    if (answer == IDYES) {
+      ByteImage shown;
+      ASSERT_TRUE(shown.FromFloat(doc->m_image->Pixels(), 6, 4, 4.0f, 2.2f));
+      ASSERT_TRUE(shown.WritePPM(out.c_str()));
+    } else {
+      ASSERT_TRUE(doc->m_image->WritePPM(out.c_str(), 1.0f, 2.2f));
+    }
+    std::vector<uint8_t> expected;
+    ASSERT_TRUE(testsupport::ReadFileBytes(out, &expected));
+    EXPECT_TRUE(got == expected) << (answer == IDYES ? "yes" : "no");
+  }
+  EXPECT_NE(written[0], written[1]);
 }
 
 TEST_F(AppTest, SaveAsCancelledWritesNothing) {

@@ -280,6 +280,12 @@ TEST_F(AppTest, StatusBarPanesToolbarAndDialogBar) {
   EXPECT_TRUE(Frame()->RunCommand(ID_VIEW_TOOLBAR));
   EXPECT_FALSE(Frame()->m_wndToolBar.Bar()->isHidden());
   EXPECT_TRUE(Frame()->OwnMenu()->GetMenuState(ID_VIEW_TOOLBAR, MF_BYCOMMAND) & MF_CHECKED);
+  // The dialog bar's text takes most of its width.
+  Frame()->GetWidget()->resize(800, 600);
+  Frame()->GetWidget()->show();
+  QCoreApplication::processEvents();
+  QWidget* text = Frame()->m_wndDialogBar.GetDlgItem(1633)->Widget();
+  EXPECT_GT(text->width() * 2, Frame()->m_wndDialogBar.GetWidget()->width()) << text->width();
   // The dialog bar's OK hides it.
   EXPECT_TRUE(Frame()->m_wndDialogBar.GetDlgItem(1632)->Widget() != nullptr);
   static_cast<QAbstractButton*>(Frame()->m_wndDialogBar.GetDlgItem(1632)->Widget())->click();
