@@ -428,6 +428,30 @@ TEST_F(ResponseCurveTest, ImportLdrImagesAsksOnceForAllFiles) {
   EXPECT_NEAR(ResponseCurves[1][128], std::pow(128 / 255.0, 2.2), 1e-6);
 }
 
+// Without a view, leaving the curve-file page for the gamma page reloads
+// nothing and rebuilds the curves from the gamma edit.
+TEST_F(ResponseCurveTest, ImportBackOnTheGammaPageUsesTheEditedGamma) {
+  std::string curve = WriteCurveFile("import.m");
+  std::vector<std::string> paths = {WritePicture("back1.ppm")};
+  modal::ExpectFileDialog(paths);
+  modal::ExpectDialog(kDlg, [&](DialogDriver& d) {
+    d.Type(kGammaEdit, "1.8");
+    ASSERT_TRUE(d.SelectTab(kTab, 1));
+    d.Type(kCurveEdit, curve);
+    ASSERT_TRUE(d.Click(kRenormalise));  // loads the file, its own values
+    EXPECT_NEAR(ResponseCurves[0][128], CurveValue(0, 128), 1e-6);
+    EXPECT_TRUE(Docs().empty());
+    ASSERT_TRUE(d.SelectTab(kTab, 0));
+    EXPECT_TRUE(Docs().empty());
+    EXPECT_NEAR(ResponseCurves[1][128], std::pow(128 / 255.0, 1.8), 1e-6);
+    d.Click(IDOK);
+  });
+  ASSERT_TRUE(AfxRunCommand(ID_FILE_IMPORTLDR));
+  EXPECT_FALSE(g_responseCurveChoice.useCustomCurve);
+  ASSERT_EQ(Docs().size(), 1u);
+  ExpectPixelsAtGamma(Docs()[0], 1.8);
+}
+
 // Outside the test seam the dialog runs its own modal loop: its first real
 // paint posts the OK that closes it once "apply to all" is set.
 TEST_F(ResponseCurveTest, ModalLoopClosesTheDialogAfterItsFirstPaint) {

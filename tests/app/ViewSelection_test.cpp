@@ -146,6 +146,109 @@ TEST_F(ViewSelectionTest, InvertModeInvertsExactlyTheImageOutsideTheSelection) {
     }
 }
 
+// The dashed outline is the one-pixel frame just inside the selection, every
+// other pixel of it inverted, in a phase tied to the image as it scrolls; the
+// black crop area is exactly the image outside the selection.
+TEST_F(ViewSelectionTest, DashedFrameAndBlackAreaLieExactlyWhereTheyBelong) {
+  const struct {
+    int ox, oy;
+    bool black;
+    SelectionCorners sel;
+  } cases[] = {
+      {0, 0, false, {2, 3, 9, 7}},
+      {1, 0, false, {2, 3, 9, 7}},
+      {3, 5, false, {0, 0, 39, 29}},
+      {0, 0, true, {5, 4, 20, 14}},
+      {7, 2, true, {-5, 10, 9, 50}},  // beyond the image's left and bottom edges
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "origin " << c.ox << "," << c.oy << (c.black ? " black" : " dashed"));
+    SelectionOptions.dashedOutline = !c.black;
+    SelectionOptions.cropAreaMode = c.black ? CropBlack : CropNone;
+    view_->m_originX = c.ox;
+    view_->m_originY = c.oy;
+    Repaint();
+    const QImage clean = Surface();
+    view_->DrawSelection(c.sel.x0, c.sel.y0, c.sel.x1, c.sel.y1, nullptr);
+    const QImage s = Surface();
+    for (int y = 0; y < s.height(); ++y)
+      for (int x = 0; x < s.width(); ++x) {
+        const int col = x - c.ox, row = y - c.oy;  // image pixel under (x, y) at zoom 1
+        const bool inSel = col >= c.sel.x0 && col <= c.sel.x1 && row >= c.sel.y0 && row <= c.sel.y1;
+        const bool inImage = col >= 0 && col < 40 && row >= 0 && row < 30;
+        QRgb want = clean.pixel(x, y) & 0xFFFFFF;
+        if (c.black) {
+          if (inImage && !inSel) want = 0;
+        } else {
+          const bool onFrame = inSel && (col == c.sel.x0 || col == c.sel.x1 || row == c.sel.y0 || row == c.sel.y1);
+          if (onFrame && ((col + row) & 1)) want ^= 0xFFFFFF;
+        }
+        ASSERT_EQ(s.pixel(x, y) & 0xFFFFFF, want) << x << "," << y;
+      }
+    view_->EraseSelection(c.sel.x0, c.sel.y0, c.sel.x1, c.sel.y1);
+    ASSERT_EQ(Surface(), clean);
+  }
+}
+
+// The drawing-option commands tick their items: the two toggles on their own,
+// exactly one crop mode, and the restriction.
+TEST_F(ViewSelectionTest, DrawingOptionCommandsTickTheirItems) {
+  auto ticked = [](UINT id) {
+    return (AfxGetMainFrame()->GetMenu()->GetMenuState(id, MF_BYCOMMAND) & MF_CHECKED) != 0;
+  };
+  EXPECT_TRUE(ticked(32873));
+  EXPECT_FALSE(ticked(32874));
+  EXPECT_TRUE(ticked(32879));
+  EXPECT_TRUE(ticked(32895));
+  const struct {
+    UINT command;
+    bool dashed, circle;
+    int mode;
+    bool restrict;
+  } steps[] = {
+      {32874, true, true, CropNone, true},    {32873, false, true, CropNone, true},
+      {32878, false, true, CropInvert, true}, {32880, false, true, CropBlack, true},
+      {32895, false, true, CropBlack, false}, {32879, false, true, CropNone, false},
+      {32873, true, true, CropNone, false},   {32874, true, false, CropNone, false},
+      {32895, true, false, CropNone, true},
+  };
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.command);
+    ASSERT_TRUE(AfxRunCommand(step.command));
+    EXPECT_EQ(SelectionOptions.dashedOutline, step.dashed);
+    EXPECT_EQ(SelectionOptions.circle, step.circle);
+    EXPECT_EQ(SelectionOptions.cropAreaMode, step.mode);
+    EXPECT_EQ(SelectionOptions.restrictToImage, step.restrict);
+    EXPECT_EQ(ticked(32873), step.dashed);
+    EXPECT_EQ(ticked(32874), step.circle);
+    EXPECT_EQ(ticked(32879), step.mode == CropNone);
+    EXPECT_EQ(ticked(32878), step.mode == CropInvert);
+    EXPECT_EQ(ticked(32880), step.mode == CropBlack);
+    EXPECT_EQ(ticked(32895), step.restrict);
+  }
+}
+
+// The application's active view follows activation and is cleared when that
+// view's window closes; deactivation alone keeps it.
+TEST_F(ViewSelectionTest, ApplicationKnowsTheActiveView) {
+  EXPECT_EQ(theApp.m_pActiveView, view_);
+  FloatImage image;
+  image.SetSize(4, 4);
+  const std::string path = testsupport::TempPath("second-view.pfm");
+  ASSERT_TRUE(image.WritePFM(path.c_str()));
+  auto* other = static_cast<CHDRDoc*>(theApp.OpenDocumentFile(path.c_str()));
+  ASSERT_TRUE(other);
+  QApplication::processEvents();
+  EXPECT_EQ(theApp.m_pActiveView, other->Views().front());
+  other->OnCloseDocument();
+  QApplication::processEvents();
+  EXPECT_EQ(theApp.m_pActiveView, view_);  // the remaining window is activated again
+  doc_->OnCloseDocument();
+  doc_ = nullptr;
+  QApplication::processEvents();
+  EXPECT_EQ(theApp.m_pActiveView, nullptr);
+}
+
 TEST_F(ViewSelectionTest, DraggingCreatesResizesAndMoves) {
   // A click without a drag makes no selection.
   Press(5, 5, Qt::LeftButton, Qt::LeftButton);
