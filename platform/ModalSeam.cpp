@@ -238,10 +238,20 @@ std::string QtFilterFromWindows(const std::string& filter) {
   if (!cur.empty()) parts.push_back(cur);
   std::string out;
   for (size_t i = 0; i + 1 < parts.size(); i += 2) {
-    if (parts[i].empty() && parts[i + 1].empty()) break;
-    std::string patterns = parts[i + 1];
-    for (char& c : patterns)
-      if (c == ';') c = ' ';
+    if (parts[i].empty()) break;  // "||" ends the list
+    // ";" separates patterns; "*.*" means every file there, with or without a point.
+    std::string patterns, one;
+    for (size_t k = 0; k <= parts[i + 1].size(); ++k) {
+      char c = k < parts[i + 1].size() ? parts[i + 1][k] : ';';
+      if (c != ';') {
+        one += c;
+        continue;
+      }
+      if (one.empty()) continue;
+      if (!patterns.empty()) patterns += ' ';
+      patterns += one == "*.*" ? "*" : one;
+      one.clear();
+    }
     if (!out.empty()) out += ";;";
     out += parts[i] + " (" + patterns + ")";
   }
@@ -260,6 +270,8 @@ bool RunFileDialog(FileDialogRecord* request) {
   Scope scope;
   QFileDialog dlg(QApplication::activeWindow());
   dlg.setOption(QFileDialog::DontUseNativeDialog, true);
+  // The descriptions already name their patterns, as the program's filters are written.
+  dlg.setOption(QFileDialog::HideNameFilterDetails, true);
   dlg.setNameFilter(QString::fromStdString(QtFilterFromWindows(request->filter)));
   if (!request->defaultExtension.empty())
     dlg.setDefaultSuffix(QString::fromStdString(request->defaultExtension));

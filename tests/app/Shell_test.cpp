@@ -404,6 +404,63 @@ TEST_F(AppTest, FileOpenOfThreeWithOneFailing) {
   EXPECT_EQ(ActiveDoc()->GetTitle(), "two.hdr");
 }
 
+TEST_F(AppTest, FileOpenOpensAnOpenFileAgainAndRefusesUnknownTypes) {
+  std::string path = WriteHdr("again.hdr");
+  std::string jpeg = testsupport::TempPath("photo.jpeg");
+  testsupport::WriteFileText(jpeg, "not looked at");
+  ASSERT_TRUE(Start());
+  ASSERT_TRUE(theApp.OpenDocumentFile(path.c_str()));
+  modal::ExpectFileDialog({path, jpeg});
+  modal::ExpectMessageBox(IDOK);
+  ASSERT_TRUE(Frame()->RunCommand(ID_FILE_OPEN));
+  std::vector<CMDIChildWnd*> children = Frame()->Children();
+  ASSERT_EQ(children.size(), 2u);
+  EXPECT_NE(children[0]->GetActiveDocument(), children[1]->GetActiveDocument());
+  ASSERT_EQ(modal::MessageBoxes().size(), 1u);
+  EXPECT_EQ(modal::MessageBoxes()[0].text, "未知文件类型");
+  EXPECT_EQ(modal::MessageBoxes()[0].caption, jpeg);
+}
+
+TEST(FileFilterTest, WindowsFiltersBecomeQtFilters) {
+  struct Case {
+    const char* windows;
+    const char* qt;
+  };
+  const Case cases[] = {
+      {"Radiance Files (*.hdr, *.pic)|*.hdr;*.pic|", "Radiance Files (*.hdr, *.pic) (*.hdr *.pic)"},
+      // "*.*" is every file, also one without a point in its name.
+      {"所有文件 (*.*)|*.*|RAW 文件 (*.raw)|*.raw||", "所有文件 (*.*) (*);;RAW 文件 (*.raw) (*.raw)"},
+      {"A|*.a;;*.b||ignored|*.c|", "A (*.a *.b)"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(modal::QtFilterFromWindows(c.windows), c.qt) << c.windows;
+}
+
+TEST_F(AppTest, OpenAndImportDialogsAskAsTheyShould) {
+  ASSERT_TRUE(Start());
+  modal::ExpectFileDialog({});
+  ASSERT_TRUE(Frame()->RunCommand(ID_FILE_OPEN));
+  modal::ExpectFileDialog({});
+  ASSERT_TRUE(Frame()->RunCommand(ID_FILE_IMPORTRAW));
+  ASSERT_EQ(modal::FileDialogs().size(), 2u);
+  const modal::FileDialogRecord& open = modal::FileDialogs()[0];
+  EXPECT_TRUE(open.open);
+  EXPECT_EQ(open.defaultExtension, "hdr");
+  EXPECT_EQ(open.flags, UINT(OFN_EXPLORER | OFN_ALLOWMULTISELECT | OFN_FILEMUSTEXIST));
+  EXPECT_EQ(open.filter,
+            "Supported Formats|*.hdr;*.pic;*.tif;*.tiff;*.pfm;*.raw;*.float;*.flx;*.bmp;*.jpg;*.jpeg;*.ppm;*.tim;*.tga|"
+            "Radiance Files (*.hdr, *.pic)|*.hdr;*.pic|TIFF Files (*.tif, *.tiff)|*.tif;*.tiff|"
+            "Portable Floatmap Files (*.pfm)|*.pfm|Raw Binary Files (*.raw, *.float)|*.raw;*.float|"
+            "FLX Files (*.flx)|*.flx|Windows BMP Files (*.bmp)|*.bmp|JPEG Files (*.jpg, *.jpeg)|*.jpg;*.jpeg|"
+            "Portable Pixmap Files (*.ppm)|*.ppm|Targa Files (*.tga)|*.tga|Terse Image Files (*.tim)|*.tim|"
+            "All Files (*.*)|*.*||");
+  const modal::FileDialogRecord& raw = modal::FileDialogs()[1];
+  EXPECT_TRUE(raw.open);
+  EXPECT_EQ(raw.defaultExtension, "");
+  EXPECT_EQ(raw.flags, UINT(OFN_EXPLORER | OFN_FILEMUSTEXIST));
+  EXPECT_EQ(raw.filter, "所有文件 (*.*)|*.*|RAW 文件 (*.raw)|*.raw||");
+  EXPECT_EQ(WindowCount(), 0);
+}
+
 TEST_F(AppTest, FileOpenTakesAnySelectionLength) {
   // Far beyond a 260-character name buffer.
   std::vector<std::string> paths;
