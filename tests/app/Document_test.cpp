@@ -73,6 +73,8 @@ TEST_F(AppTest, PathsChooseReaderOrBox) {
   testsupport::WriteFileText(trailing, "x");
   std::string none = Dir("plain") + "/noextension";
   testsupport::WriteFileText(none, "x");
+  std::string badFim = TempPath("bad.fim");
+  testsupport::WriteFileText(badFim, "not a FIM file");
   struct Case {
     std::string path;
     bool loads;
@@ -84,12 +86,15 @@ TEST_F(AppTest, PathsChooseReaderOrBox) {
       {folder, false, "未知文件类型", folder},
       {trailing, false, "未知文件类型", trailing},
       {none, false, "未知文件类型 (没有文件扩展名)", none},
+      {badFim, false, "读取文件时出错 (" + badFim + ")", "Brannox"},
   };
   for (const Case& c : cases) {
     modal::Reset();
     Doc doc;
     if (!c.loads) modal::ExpectMessageBox(IDOK);
     EXPECT_EQ(doc->LoadImage(0.0f, c.path.c_str()) != 0, c.loads) << c.path;
+    // The gamma used is stored even when the load fails.
+    EXPECT_EQ(doc->m_loadGamma, 0.45454544f) << c.path;
     if (c.loads) {
       EXPECT_EQ(doc->m_image->width, 5) << c.path;
     } else {
@@ -224,6 +229,13 @@ TEST_F(AppTest, PendingFlagAndLoadGammaByFormat) {
     ASSERT_TRUE(doc->LoadImage(2.2f, nullptr)) << c.name;
     EXPECT_EQ(doc->m_loadGamma, 2.2f);
     EXPECT_EQ((doc->m_flags & kPendingResponseCurve) != 0, c.pending) << c.name;
+    // Loading through curves touches neither.
+    Doc curved;
+    float ramp[256];
+    for (int i = 0; i < 256; ++i) ramp[i] = float(i) / 255.0f;
+    ASSERT_TRUE(curved->LoadImageWithCurves(ramp, ramp, ramp, TempPath(c.name).c_str())) << c.name;
+    EXPECT_EQ(curved->m_flags, 0u) << c.name;
+    EXPECT_EQ(curved->m_loadGamma, 0.0f) << c.name;
   }
 }
 

@@ -493,6 +493,21 @@ TEST_F(AppTest, ModifiedDocumentAsksBeforeClosing) {
   EXPECT_EQ(WindowCount(), 0);
 }
 
+TEST_F(AppTest, AnsweringYesSavesBeforeClosing) {
+  ASSERT_TRUE(Start());
+  std::string path = WriteHdr("yes.hdr");
+  auto* doc = static_cast<CHDRDoc*>(theApp.OpenDocumentFile(path.c_str()));
+  ASSERT_TRUE(doc);
+  doc->m_image->rows[1][1] = FloatPixel(6, 6, 6);
+  doc->SetModifiedFlag(TRUE);
+  modal::ExpectMessageBox(IDYES);
+  Frame()->RunCommand(ID_APP_EXIT);
+  EXPECT_EQ(WindowCount(), 0);
+  FloatImage back;
+  ASSERT_TRUE(back.ReadRadiance(path.c_str()));
+  EXPECT_NEAR(back.rows[1][1].r, 6.0f, 0.05f);
+}
+
 TEST_F(AppTest, ScreenshotOfTheMainWindow) {
   ASSERT_TRUE(Start());
   ASSERT_TRUE(theApp.OpenDocumentFile(WriteHdr("shot.hdr", 160, 100).c_str()));

@@ -34,6 +34,15 @@ TEST_F(AppTest, FileThatCannotBeLoadedEndsStartUp) {
   EXPECT_EQ(modal::MessageBoxes()[0].caption, "Brannox");
 }
 
+TEST_F(AppTest, FileThatCannotBeOpenedEndsStartUpBeforeAnyReader) {
+  std::string path = testsupport::TempPath("missing.hdr");
+  modal::ExpectMessageBox(IDOK);
+  EXPECT_FALSE(Start({path}));
+  ASSERT_EQ(modal::MessageBoxes().size(), 1u);
+  EXPECT_NE(modal::MessageBoxes()[0].text.find(path), std::string::npos) << modal::MessageBoxes()[0].text;
+  EXPECT_EQ(modal::MessageBoxes()[0].text.find("读取文件时出错"), std::string::npos);
+}
+
 TEST_F(AppTest, IdleAsksForMoreUntilFifty) {
   ASSERT_TRUE(Start());
   for (long i = 0; i < 50; ++i) EXPECT_TRUE(theApp.OnIdle(i)) << i;
