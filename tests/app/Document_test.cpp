@@ -575,23 +575,31 @@ TEST(RawDialogTest, CalcHeight) {
 }
 
 TEST_F(AppTest, ImportRawReachesEachReaderWithItsArguments) {
-  // 2 × 2 RGB pixels of 4-byte samples after an 8-byte header; shorter for the
-  // small types, which read from the same bytes.
-  std::vector<uint8_t> bytes(8 + 2 * 2 * 3 * 4);
+  // 3 × 2 RGB pixels of 4-byte samples after an 8-byte header; the smaller
+  // types and the mono rows read from the same bytes. Width and height differ,
+  // and the gamma, swap and channel settings vary, so every argument shows.
+  std::vector<uint8_t> bytes(8 + 3 * 2 * 3 * 4);
   for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = uint8_t(i * 37 + 11);
   std::string path = TempPath("import.raw");
   testsupport::WriteFileBytes(path, bytes);
   ASSERT_TRUE(Start());
-  const int typeIds[] = {1545, 1547, 1548, 1546, 1549, 1550};
+  struct Case {
+    int button;
+    bool swap, rgb;
+  };
+  const Case cases[] = {{1545, false, true}, {1547, true, true},  {1548, false, true},
+                        {1546, true, false}, {1549, false, false}, {1550, true, true}};
   for (int type = 0; type < 6; ++type) {
+    const Case& c = cases[type];
     modal::ExpectFileDialog({path});
     modal::ExpectDialog(144, [&](DialogDriver& d) {
-      d.Type(1009, "2");
+      d.Type(1009, "3");
       d.Type(1010, "2");
       d.Type(1319, "8");
-      d.Click(typeIds[type]);
-      if (type == 0) d.Type(1321, "1.0");
-      if (type != 0) d.Click(1013);
+      d.Click(c.button);
+      if (type == 0) d.Type(1321, "2.0");
+      if (c.swap) d.Click(1013);
+      d.Click(c.rgb ? 1011 : 1012);
       d.Click(IDOK);
     });
     ASSERT_TRUE(Frame()->RunCommand(ID_FILE_IMPORTRAW));
@@ -601,16 +609,18 @@ TEST_F(AppTest, ImportRawReachesEachReaderWithItsArguments) {
     EXPECT_TRUE(doc->GetPathName().empty());
     FloatImage oracle;
     const char* p = path.c_str();
+    int rgb = c.rgb, swap = c.swap;
     switch (type) {
-      case 0: oracle.ReadRaw8(p, 2, 2, 1, 1.0f, 8); break;
-      case 1: oracle.ReadRawS16(p, 2, 2, 1, 1, 8); break;
-      case 2: oracle.ReadRawU16(p, 2, 2, 1, 1, 8); break;
-      case 3: oracle.ReadRawS32(p, 2, 2, 1, 1, 8); break;
-      case 4: oracle.ReadRawU32(p, 2, 2, 1, 1, 8); break;
-      case 5: oracle.ReadRawFloat(p, 2, 2, 1, 1, 8); break;
+      case 0: oracle.ReadRaw8(p, 3, 2, rgb, 2.0f, 8); break;
+      case 1: oracle.ReadRawS16(p, 3, 2, rgb, swap, 8); break;
+      case 2: oracle.ReadRawU16(p, 3, 2, rgb, swap, 8); break;
+      case 3: oracle.ReadRawS32(p, 3, 2, rgb, swap, 8); break;
+      case 4: oracle.ReadRawU32(p, 3, 2, rgb, swap, 8); break;
+      case 5: oracle.ReadRawFloat(p, 3, 2, rgb, swap, 8); break;
     }
-    ASSERT_EQ(doc->m_image->width, 2) << type;
-    for (int i = 0; i < 4; ++i) {
+    ASSERT_EQ(doc->m_image->width, 3) << type;
+    ASSERT_EQ(doc->m_image->height, 2) << type;
+    for (int i = 0; i < 6; ++i) {
       FloatPixel a = doc->m_image->Pixels()[i], b = oracle.Pixels()[i];
       EXPECT_TRUE(std::memcmp(&a, &b, sizeof a) == 0) << "type " << type << " pixel " << i;
     }

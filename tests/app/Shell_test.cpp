@@ -135,6 +135,29 @@ TEST_F(AppTest, MenuBarSwapsWithDocumentWindows) {
   EXPECT_EQ(Frame()->GetMenu(), Frame()->OwnMenu());
 }
 
+TEST_F(AppTest, WindowMenuListsTheOpenWindows) {
+  ASSERT_TRUE(Start());
+  CDocument* a = theApp.OpenDocumentFile(WriteHdr("list1.hdr").c_str());
+  CDocument* b = theApp.OpenDocumentFile(WriteHdr("list2.hdr").c_str());
+  ASSERT_TRUE(a && b);
+  CMenu* window = theApp.m_pDocTemplate->Menu()->GetSubMenu(7);
+  ASSERT_NE(window, nullptr);
+  Frame()->UpdateMenuPopup(window);
+  int n = window->GetMenuItemCount();
+  ASSERT_GE(n, 2);
+  const CMenu::Item& first = window->Items()[size_t(n - 2)];
+  const CMenu::Item& second = window->Items()[size_t(n - 1)];
+  EXPECT_EQ(first.action->text().toStdString(), "&1 list1.hdr");
+  EXPECT_EQ(second.action->text().toStdString(), "&2 list2.hdr");
+  EXPECT_FALSE(first.action->isChecked());
+  EXPECT_TRUE(second.action->isChecked()) << "the active window is ticked";
+  ASSERT_TRUE(Frame()->RunCommand(first.id));
+  EXPECT_EQ(Frame()->GetActiveDocument(), a);
+  // Opening the popup again lists them once.
+  Frame()->UpdateMenuPopup(window);
+  EXPECT_EQ(window->GetMenuItemCount(), n);
+}
+
 TEST_F(AppTest, AcceleratorsRunEnabledCommandsOnly) {
   ASSERT_TRUE(Start());
   // Ctrl+O opens the multi-select open dialog in both menu states.
