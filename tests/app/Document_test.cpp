@@ -279,11 +279,19 @@ struct SaveCase {
   int button;
   const char* ext;
   bool asksDisplay;
+  const char* filter;
 };
-const SaveCase kSaveCases[] = {{1014, "hdr", false}, {1015, "tif", false}, {1016, "pfm", false},
-                               {1020, "raw", false}, {1026, "fim", false}, {1017, "bmp", true},
-                               {1023, "jpg", true},  {1024, "tif", true},  {1022, "tga", false},
-                               {1018, "ppm", true}};
+const SaveCase kSaveCases[] = {
+    {1014, "hdr", false, "Radiance 文件 (*.hdr, *.pic)|*.hdr;*.pic|所有文件  (*.*)|*.*||"},
+    {1015, "tif", false, "HDR TIFF 文件 (*.tif, *.tiff)|*.tif;*.tiff|所有文件  (*.*)|*.*||"},
+    {1016, "pfm", false, "Portable Floatmap 文件 (*.pfm)|*.pfm|所有文件  (*.*)|*.*||"},
+    {1020, "raw", false, "Raw Binary 文件 (*.raw, *.float)|*.raw;*.float|所有文件  (*.*)|*.*||"},
+    {1026, "fim", false, "FIM 文件 (*.fim)|*.fim|所有文件 (*.*)|*.*||"},
+    {1017, "bmp", true, "Windows BMP 文件 (*.bmp)|*.bmp|所有文件  (*.*)|*.*||"},
+    {1023, "jpg", true, "JPEG 文件 (*.jpg, *.jpeg)|*.jpg;*.jpeg|所有文件  (*.*)|*.*||"},
+    {1024, "tif", true, "LDR TIFF 文件 (*.tif, *.tiff)|*.tif;*.tiff|所有文件  (*.*)|*.*||"},
+    {1022, "tga", false, "Targa 文件 (*.tga)|*.tga|所有文件  (*.*)|*.*||"},
+    {1018, "ppm", true, "Portable Pixmap 文件 (*.ppm)|*.ppm|所有文件  (*.*)|*.*||"}};
 
 TEST_F(AppTest, SaveAsWritesEveryChoosableFormat) {
   ASSERT_TRUE(Start());
@@ -318,7 +326,13 @@ TEST_F(AppTest, SaveAsWritesEveryChoosableFormat) {
         EXPECT_EQ(doc->m_lentDisplayImage, nullptr);
         std::string what = out;
         ASSERT_FALSE(modal::FileDialogs().empty()) << what;
-        EXPECT_EQ(modal::FileDialogs()[0].defaultExtension, c.ext) << what;
+        const modal::FileDialogRecord& request = modal::FileDialogs()[0];
+        EXPECT_EQ(request.defaultExtension, c.ext) << what;
+        EXPECT_FALSE(request.open) << what;
+        EXPECT_EQ(request.flags, UINT(OFN_EXPLORER | OFN_OVERWRITEPROMPT)) << what;
+        EXPECT_EQ(request.filter, c.filter) << what;
+        std::string stem = AfxFullPath(source);
+        EXPECT_EQ(request.fileName, stem.substr(0, stem.size() - 3) + c.ext) << what;
         if (asked) {
           EXPECT_EQ(modal::MessageBoxes()[0].text, "保存使用当前显示设置？  (否 = 使用默认的显示设置)");
           EXPECT_EQ(modal::MessageBoxes()[0].caption, out);
