@@ -15,6 +15,8 @@ int main(int argc, char** argv) {
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
   setenv("QT_SCALE_FACTOR", "1", 1);
   std::string config = testsupport::TempPath("config");
+  // Per process: Qt's test mode would share one ~/.qttest folder among all
+  // test programs, and tests side by side would see each other's recent files.
   setenv("XDG_CONFIG_HOME", config.c_str(), 1);
   QApplication app(argc, argv);
   AfxQtStarted();
