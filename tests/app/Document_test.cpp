@@ -433,12 +433,7 @@ TEST_F(AppTest, FailedWriteLeavesTheOldFileAsItWas) {
   std::vector<uint8_t> before;
   ASSERT_TRUE(testsupport::ReadFileBytes(target, &before));
   // A file-size limit makes the writes fail as a full disk would.
-  pid_t child = fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    signal(SIGXFSZ, SIG_IGN);
-    struct rlimit limit = {4096, 4096};
-    setrlimit(RLIMIT_FSIZE, &limit);
+  const int status = testsupport::ExitStatusWithFileSizeLimit(4096, [&] {
     CHDRDoc doc;
     doc.m_bAutoDelete = FALSE;
     *doc.m_image = big;
@@ -446,11 +441,9 @@ TEST_F(AppTest, FailedWriteLeavesTheOldFileAsItWas) {
     modal::ExpectMessageBox(IDOK);
     BOOL ok = doc.OnSaveDocument(target.c_str());
     bool boxed = !modal::MessageBoxes().empty() && modal::MessageBoxes()[0].text == "错误节能文件 (" + target + ")";
-    _exit(!ok && boxed ? 0 : 1);
-  }
-  int status = 0;
-  waitpid(child, &status, 0);
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the save must fail and say so";
+    return !ok && boxed ? 0 : 1;
+  });
+  EXPECT_EQ(status, 0) << "the save must fail and say so";
   std::vector<uint8_t> after;
   ASSERT_TRUE(testsupport::ReadFileBytes(target, &after));
   EXPECT_EQ(after, before);

@@ -2,7 +2,9 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <csignal>
 #include <ftw.h>
+#include <sys/resource.h>
 #include <fstream>
 #include <iterator>
 #include <sys/stat.h>
@@ -81,6 +83,19 @@ std::string ShellQuote(const std::string& arg) {
       q += c;
   }
   return q + "'";
+}
+
+int ExitStatusWithFileSizeLimit(uint64_t limitBytes, const std::function<int()>& work) {
+  const pid_t pid = fork();
+  if (pid == 0) {
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit{rlim_t(limitBytes), rlim_t(limitBytes)};
+    setrlimit(RLIMIT_FSIZE, &limit);
+    _exit(work());
+  }
+  int status = 0;
+  if (pid < 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
+  return WEXITSTATUS(status);
 }
 
 bool HaveTool(const std::string& name) {

@@ -2,6 +2,7 @@
 // Helpers shared by every test program: scratch files, byte fixtures and the
 // outside tools that serve as independent oracles.
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,11 @@ int RunCommand(const std::string& command, std::string* output = nullptr);
 std::string ShellQuote(const std::string& arg);
 // True when an executable of that name is on PATH.
 bool HaveTool(const std::string& name);
+
+// Runs work() in a child process whose files may grow to at most limitBytes, as
+// on a full disk (writes past it fail with EFBIG); returns the child's exit
+// status (work's result), or -1 when the child did not exit normally.
+int ExitStatusWithFileSizeLimit(uint64_t limitBytes, const std::function<int()>& work);
 
 }  // namespace testsupport
 

@@ -17,19 +17,6 @@ using testsupport::TempPath;
 
 namespace {
 
-// The writer's result in a child limited to limitBytes per file; -1 if the child died.
-int ResultWithFileSizeLimit(rlim_t limitBytes, const std::function<int()>& write) {
-  const pid_t pid = fork();
-  if (pid == 0) {
-    std::signal(SIGXFSZ, SIG_IGN);  // a write past the limit then fails with EFBIG
-    rlimit limit{limitBytes, limitBytes};
-    setrlimit(RLIMIT_FSIZE, &limit);
-    _exit(write());
-  }
-  int status = 0;
-  if (pid < 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
-  return WEXITSTATUS(status);
-}
 
 TEST(JpegTiffSave, WriteThatRunsOutOfRoomFailsAndKeepsTheOldFile) {
   FloatImage floats;
@@ -57,12 +44,12 @@ TEST(JpegTiffSave, WriteThatRunsOutOfRoomFailsAndKeepsTheOldFile) {
   for (const Case& c : cases) {
     const std::string path = dir + "/" + c.name;
     ASSERT_TRUE(testsupport::WriteFileText(path, "the old picture"));
-    EXPECT_EQ(ResultWithFileSizeLimit(4096, [&] { return c.write(path.c_str()); }), 0) << c.name;
+    EXPECT_EQ(testsupport::ExitStatusWithFileSizeLimit(4096, [&] { return c.write(path.c_str()); }), 0) << c.name;
     std::vector<uint8_t> after;
     ASSERT_TRUE(testsupport::ReadFileBytes(path, &after));
     EXPECT_EQ(std::string(after.begin(), after.end()), "the old picture") << c.name;
     // With room to spare the same write succeeds, so the limit is what failed it.
-    EXPECT_EQ(ResultWithFileSizeLimit(RLIM_INFINITY, [&] { return c.write(path.c_str()); }), 1) << c.name;
+    EXPECT_EQ(testsupport::ExitStatusWithFileSizeLimit(RLIM_INFINITY, [&] { return c.write(path.c_str()); }), 1) << c.name;
   }
   std::string listing;
   testsupport::RunCommand("ls -A " + testsupport::ShellQuote(dir), &listing);

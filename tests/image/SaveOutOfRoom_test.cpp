@@ -24,20 +24,6 @@ using testsupport::TempPath;
 
 namespace {
 
-// The child's exit status after write(), with the file size limited to
-// limitBytes; -1 if the child died.
-int StatusWithFileSizeLimit(rlim_t limitBytes, const std::function<int()>& write) {
-  const pid_t pid = fork();
-  if (pid == 0) {
-    std::signal(SIGXFSZ, SIG_IGN);  // a write past the limit then fails with EFBIG
-    rlimit limit{limitBytes, limitBytes};
-    setrlimit(RLIMIT_FSIZE, &limit);
-    _exit(write());
-  }
-  int status = 0;
-  if (pid < 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
-  return WEXITSTATUS(status);
-}
 
 TEST(SaveOutOfRoom, EveryWriterFailsAndKeepsTheOldFile) {
   // Noise, so that no format compresses the picture below the limit.
@@ -84,12 +70,12 @@ TEST(SaveOutOfRoom, EveryWriterFailsAndKeepsTheOldFile) {
     const std::string path = dir + "/" + c.name;
     names += std::string(c.name) + "\n";
     ASSERT_TRUE(testsupport::WriteFileText(path, "the old picture"));
-    EXPECT_EQ(StatusWithFileSizeLimit(4096, [&] { return c.write(path.c_str()); }), 0) << c.name;
+    EXPECT_EQ(testsupport::ExitStatusWithFileSizeLimit(4096, [&] { return c.write(path.c_str()); }), 0) << c.name;
     std::vector<uint8_t> after;
     ASSERT_TRUE(testsupport::ReadFileBytes(path, &after));
     EXPECT_EQ(std::string(after.begin(), after.end()), "the old picture") << c.name;
     // With room to spare the same write succeeds, so the limit is what failed it.
-    EXPECT_EQ(StatusWithFileSizeLimit(RLIM_INFINITY, [&] { return c.write(path.c_str()); }), 1) << c.name;
+    EXPECT_EQ(testsupport::ExitStatusWithFileSizeLimit(RLIM_INFINITY, [&] { return c.write(path.c_str()); }), 1) << c.name;
   }
   std::string listing;
   testsupport::RunCommand("ls -A " + testsupport::ShellQuote(dir) + " | sort", &listing);
