@@ -129,7 +129,7 @@ void CDocument::OnCloseDocument() {
 
 BOOL CDocument::SaveModified() {
   if (!IsModified()) return TRUE;
-  std::string text = "Save changes to " + title_ + "?";
+  std::string text = "是否保存对 " + title_ + " 的更改?";
   switch (MessageBoxA(text.c_str(), AfxGetAppName().c_str(), MB_YESNOCANCEL | MB_ICONQUESTION)) {
     case IDCANCEL: return FALSE;
     case IDYES: return DoFileSave();

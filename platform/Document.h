@@ -42,7 +42,7 @@ class CDocument : public CCmdTarget {
   virtual BOOL OnSaveDocument(const char* path);
   virtual void DeleteContents() {}
   virtual void OnCloseDocument();
-  // Asks "Save changes to <title>?" when modified; false means the user cancelled.
+  // Asks "是否保存对 <title> 的更改?" when modified; false means the user cancelled.
   virtual BOOL SaveModified();
   virtual BOOL CanCloseFrame(CFrameWnd* frame);
   // File/Save: asks for a name when there is none; clears the modified flag on success.

@@ -510,7 +510,7 @@ TEST_F(AppTest, ModifiedDocumentAsksBeforeClosing) {
   modal::ExpectMessageBox(IDCANCEL);
   Frame()->RunCommand(ID_FILE_CLOSE);
   EXPECT_EQ(WindowCount(), 1);
-  EXPECT_EQ(modal::MessageBoxes().back().text, "Save changes to ask.hdr?");
+  EXPECT_EQ(modal::MessageBoxes().back().text, "是否保存对 ask.hdr 的更改?");
   modal::ExpectMessageBox(IDNO);
   Frame()->RunCommand(ID_APP_EXIT);
   EXPECT_EQ(WindowCount(), 0);
