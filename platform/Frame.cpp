@@ -346,8 +346,18 @@ void CStatusBar::SetPaneInfo(int index, UINT id, UINT style, int width) {
 
 BOOL CStatusBar::SetPaneText(int index, const char* text, BOOL update) {
   if (index < 0 || size_t(index) >= panes_.size()) return FALSE;
-  panes_[size_t(index)].label->setText(QString::fromUtf8(text ? text : ""));
-  if (update) panes_[size_t(index)].label->repaint();
+  QLabel* label = panes_[size_t(index)].label;
+  label->setText(QString::fromUtf8(text ? text : ""));
+  // Our font is wider than the one the pane widths were chosen for: a pane
+  // widens rather than cut its text, and keeps that width so the bar stays still.
+  if (!(panes_[size_t(index)].style & SBPS_STRETCH) && label->sizeHint().width() > label->minimumWidth())
+    label->setFixedWidth(label->sizeHint().width());
+  if (update) {
+    if (AfxInViewPaint())
+      label->update();
+    else
+      label->repaint();
+  }
   return TRUE;
 }
 

@@ -15,6 +15,7 @@
 
 namespace {
 KeyTranslator g_translator = &TranslateViewKey;
+int g_viewPaintDepth = 0;
 
 // Without the key-input service: letters, digits and arrows as Windows codes.
 bool BasicTranslate(const QKeyEvent* e, UINT* vk, UINT* flags) {
@@ -45,6 +46,8 @@ UINT MouseFlags(Qt::MouseButtons buttons, Qt::KeyboardModifiers mods) {
 }  // namespace
 
 void SetKeyTranslator(KeyTranslator translator) { g_translator = translator; }
+
+bool AfxInViewPaint() { return g_viewPaintDepth > 0; }
 
 HCURSOR LoadStockCursor(StockCursor cursor) { return HCURSOR(cursor); }
 
@@ -77,9 +80,11 @@ class ViewWidget : public QWidget {
  protected:
   void paintEvent(QPaintEvent* e) override {
     if (!view_) return;
+    ++g_viewPaintDepth;
     if (!view_->InvalidRegion().isEmpty()) view_->PaintNow();
     QPainter p(this);
     for (const QRect& r : e->region()) p.drawImage(r, view_->Surface(), r);
+    --g_viewPaintDepth;
   }
   void resizeEvent(QResizeEvent*) override {
     if (!view_) return;

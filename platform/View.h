@@ -18,6 +18,10 @@ class ViewWidget;
 using KeyTranslator = bool (*)(const QKeyEvent* event, UINT* virtualKey, UINT* flags);
 void SetKeyTranslator(KeyTranslator translator);
 
+// True while a view's paint event runs. Other widgets must not be repainted
+// synchronously then: Qt would draw them over their old pixels.
+bool AfxInViewPaint();
+
 enum StockCursor { IDC_ARROW = 32512, IDC_CROSS = 32515, IDC_SIZENWSE = 32642, IDC_SIZENESW = 32643,
                    IDC_SIZEWE = 32644, IDC_SIZENS = 32645, IDC_SIZEALL = 32646, IDC_HAND = 32649,
                    IDC_WAIT = 32514 };

@@ -1,5 +1,6 @@
 #include <QApplication>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMdiSubWindow>
 
 #include <cmath>
@@ -485,5 +486,80 @@ TEST_F(ViewTest, NegativeModesColourAndTheirTicks) {
   EXPECT_TRUE(MenuState(32885) & MF_CHECKED);
 }
 
-}  // namespace
+// Long readouts (a bright pixel, the smallest zoom, far-off columns) are shown
+// whole; a pane that had to widen keeps its width, so the bar does not jitter.
+TEST_F(ViewTest, LongReadoutsAreNotCutOff) {
+  FloatImage image;
+  MakeRamp(&image, 8, 8);
+  image.rows[0][0] = FloatPixel(12345.678f, -2500.5f, 999999.0f);
+  CHDRImageView* view = Open(image, "long");
+  ASSERT_TRUE(view);
+  view->m_zoom = 0.00390625f;
+  view->m_exposureMultiplier = float(std::ldexp(1.0, -16));
+  view->m_originX = view->m_originY = 0;
+  view->OnMouseMove(0, CPoint(0, 0));
+  view->RefreshDisplay(TRUE);
+  EXPECT_EQ(Pane(8), "-16.00 stops, 放大 1/256 x");
+  EXPECT_EQ(Pane(7), "999999.000");
+  CStatusBar* bar = AfxGetMainFrame()->StatusBar();
+  auto fits = [&](int i) {
+    QLabel* l = bar->PaneLabel(i);
+    return l->contentsRect().width() >= l->fontMetrics().horizontalAdvance(l->text());
+  };
+  for (int i : {5, 6, 7, 8}) EXPECT_TRUE(fits(i)) << i << " " << Pane(i);
+  const int wide = bar->PaneLabel(8)->width();
+  EXPECT_GT(wide, 120);
+  view->m_zoom = 1.0f;
+  view->OnMouseMove(0, CPoint(-100000, -100000));
+  for (int i : {2, 3}) EXPECT_TRUE(fits(i)) << i << " " << Pane(i);
+  view->RefreshDisplay(TRUE);
+  EXPECT_EQ(bar->PaneLabel(8)->width(), wide);
+}
 
+// Counts a label's paints and those that came while the view was still inside
+// its own paint: a pane drawn there lands over its old text without its background.
+class PanePaintWatch : public QObject {
+ public:
+  PanePaintWatch(QWidget* view, QWidget* pane) : view_(view) { pane->installEventFilter(this); }
+  int paints = 0, nested = 0;
+
+ protected:
+  bool eventFilter(QObject*, QEvent* e) override {
+    if (e->type() == QEvent::Paint) {
+      ++paints;
+      if (view_->testAttribute(Qt::WA_WState_InPaintEvent)) ++nested;
+    }
+    return false;
+  }
+
+ private:
+  QWidget* view_;
+};
+
+TEST_F(ViewTest, ReadoutPanesAreNotDrawnFromInsideTheViewsPaint) {
+  FloatImage image;
+  MakeRamp(&image, 40, 30);
+  CHDRImageView* view = Open(image, "panes");
+  ASSERT_TRUE(view);
+  QWidget* w = view->GetWidget();
+  ASSERT_TRUE(w->isVisible());
+  PanePaintWatch watch(w, AfxGetMainFrame()->StatusBar()->PaneLabel(2));
+  // A mouse move outside any paint still redraws the pane at once.
+  view->m_originX = view->m_originY = 0;
+  view->m_zoom = 1;
+  QMouseEvent move(QEvent::MouseMove, QPointF(7, 3), w->mapToGlobal(QPointF(7, 3)), Qt::NoButton, Qt::NoButton,
+                   Qt::NoModifier);
+  QApplication::sendEvent(w, &move);
+  EXPECT_EQ(Pane(2), "  7");
+  EXPECT_GE(watch.paints, 1);
+  // A paint of the view writes the readouts too; the pane follows after it.
+  view->m_originX = -5;
+  view->Invalidate(FALSE);
+  w->repaint();
+  QApplication::processEvents();
+  EXPECT_EQ(Pane(2), " 12");
+  EXPECT_GE(watch.paints, 2);
+  EXPECT_EQ(watch.nested, 0);
+}
+
+}  // namespace
