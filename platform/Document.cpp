@@ -156,9 +156,11 @@ BOOL CDocument::DoSave(const char* path, BOOL replace) {
       if (!name.empty()) filter = name + "|*" + ext + "|";
     }
     filter += "All Files (*.*)|*.*||";
+    // A name typed without extension gets the first one of the filter.
+    std::string defaultExt = ext.empty() || ext[0] != '.' ? std::string() : ext.substr(1, ext.find(';') - 1);
     std::string proposed = title_;
-    CFileDialog dlg(FALSE, nullptr, proposed.c_str(), OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT,
-                    filter.c_str());
+    CFileDialog dlg(FALSE, defaultExt.empty() ? nullptr : defaultExt.c_str(), proposed.c_str(),
+                    OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, filter.c_str());
     if (dlg.DoModal() != IDOK) return FALSE;
     target = dlg.GetPathName();
   }

@@ -531,6 +531,28 @@ TEST_F(AppTest, AnsweringYesSavesBeforeClosing) {
   EXPECT_NEAR(back.rows[1][1].r, 6.0f, 0.05f);
 }
 
+// A document without a name (an imported picture, say) is saved under one the
+// user types; a name typed without extension gets the template's first one, so
+// the save does not end in "unknown file type".
+TEST_F(AppTest, SavingAnUnnamedDocumentProposesTheFirstExtension) {
+  ASSERT_TRUE(Start());
+  ASSERT_TRUE(Frame()->RunCommand(ID_FILE_NEW));
+  auto* doc = ActiveDoc();
+  ASSERT_TRUE(doc);
+  doc->m_image->SetSize(3, 2);
+  for (int y = 0; y < 2; ++y)
+    for (int x = 0; x < 3; ++x) doc->m_image->rows[y][x] = FloatPixel(1, 2, 3);
+  const std::string out = testsupport::TempPath("unnamed.hdr");
+  modal::ExpectFileDialog({out});
+  ASSERT_TRUE(Frame()->RunCommand(ID_FILE_SAVE));
+  ASSERT_EQ(modal::FileDialogs().size(), 1u);
+  EXPECT_FALSE(modal::FileDialogs()[0].open);
+  EXPECT_EQ(modal::FileDialogs()[0].defaultExtension, "hdr");
+  EXPECT_EQ(modal::FileDialogs()[0].filter.rfind("能够识别的格式|*.hdr;*.pic;", 0), 0u);
+  EXPECT_TRUE(testsupport::FileExists(out));
+  EXPECT_EQ(doc->GetPathName(), AfxFullPath(out));
+}
+
 TEST_F(AppTest, ScreenshotOfTheMainWindow) {
   ASSERT_TRUE(Start());
   ASSERT_TRUE(theApp.OpenDocumentFile(WriteHdr("shot.hdr", 160, 100).c_str()));
