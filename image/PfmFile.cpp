@@ -4,6 +4,7 @@
 // never applied. Exactly one character is taken after the height and after the
 // scale, so a header written with CR LF puts the data one byte early.
 #include <clocale>
+#include <climits>
 #include <cstdio>
 #include <locale.h>
 #include <new>
@@ -50,9 +51,14 @@ int FloatImage::ReadPFM(const char* path) {
   const int channels = magic[1] == 'F' ? 3 : 1;
 
   CNumericLocale cLocale;
-  int w = 0, h = 0;
+  // Read wider than int and bounded in digits, so a number past the int range
+  // is refused instead of wrapping ("4294967297" is not 1).
+  long long w64 = 0, h64 = 0;
   char separator;
-  if (std::fscanf(f, "%d %d%c", &w, &h, &separator) < 2 || w <= 0 || h <= 0) return 0;
+  if (std::fscanf(f, "%18lld %18lld%c", &w64, &h64, &separator) < 2 || w64 <= 0 || h64 <= 0 ||
+      w64 > INT_MAX || h64 > INT_MAX)
+    return 0;
+  const int w = int(w64), h = int(h64);
   float scale = 0.0f;
   if (std::fscanf(f, "%f%c", &scale, &separator) < 1) scale = 0.0f;
   const bool bigEndian = scale > 0.0f;  // false for zero, negative and NaN

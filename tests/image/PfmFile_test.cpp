@@ -114,6 +114,8 @@ TEST(PfmRead, BadHeadersAndShortDataFailWithoutTouchingTheImage) {
       {"grey, one float short", "Pf\n2 2\n-1\n", 3},
       {"huge size in a small file", "PF\n30000 30000\n-1\n", 12},
       {"absurd size", "PF\n2000000000 2000000000\n-1\n", 12},
+      {"width past the int range (would wrap to 1)", "PF\n4294967297 1\n-1\n", 3},
+      {"height with more digits than any int", "PF\n1 100000000000000000001\n-1\n", 3},
       {"empty file", "", 0},
   };
   for (const Case& c : cases) {
