@@ -9,6 +9,14 @@
 AtomicFile::AtomicFile(const char* target) {
   if (!target || !*target) { failed_ = true; return; }
   target_ = target;
+  // Saving over a symbolic link updates the file it points to, not the link.
+  struct stat st;
+  if (lstat(target, &st) == 0 && S_ISLNK(st.st_mode)) {
+    if (char* resolved = realpath(target, nullptr)) {
+      target_ = resolved;
+      std::free(resolved);
+    }
+  }
   std::string pattern = target_ + ".tmpXXXXXX";
   int fd = mkstemp(&pattern[0]);
   if (fd < 0) { failed_ = true; return; }

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -82,6 +83,25 @@ TEST(AtomicFileTest, CommitReplacesAndAbandonKeepsOld) {
   AtomicFile nowhere("/nonexistent-folder/x.bin");
   EXPECT_FALSE(nowhere.ok());
   EXPECT_FALSE(nowhere.commit());
+}
+
+TEST(AtomicFileTest, SavingThroughASymlinkUpdatesItsTarget) {
+  const std::string real = testsupport::TempPath("linked-real.bin");
+  const std::string link = testsupport::TempPath("linked.bin");
+  ASSERT_TRUE(testsupport::WriteFileText(real, "old"));
+  ASSERT_EQ(symlink(real.c_str(), link.c_str()), 0);
+  {
+    AtomicFile f(link.c_str());
+    ASSERT_TRUE(f.ok());
+    fputs("new", f.stream());
+    ASSERT_TRUE(f.commit());
+  }
+  struct stat st;
+  ASSERT_EQ(lstat(link.c_str(), &st), 0);
+  EXPECT_TRUE(S_ISLNK(st.st_mode)) << "the link stays a link";
+  std::vector<uint8_t> bytes;
+  ASSERT_TRUE(testsupport::ReadFileBytes(real, &bytes));
+  EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "new");
 }
 
 TEST(AtomicFileTest, FullDiskFailsCommit) {
