@@ -534,7 +534,7 @@ class AcceleratorFilter : public QObject {
       return false;
     auto* k = static_cast<QKeyEvent*>(event);
     const UINT* command = Match(k);
-    if (!command || !frame_->IsCommandEnabled(*command)) return false;
+    if (!command || !frame_->IsCommandEnabled(*command)) return DocumentWindowKey(event, k);
     if (event->type() == QEvent::ShortcutOverride) {
       event->accept();
       return true;
@@ -544,6 +544,29 @@ class AcceleratorFilter : public QObject {
   }
 
  private:
+  // The keys the system gives every MDI frame: Ctrl+F4 closes the active
+  // document window as its close box does, Ctrl+F6 and Ctrl+Shift+F6 step
+  // through the windows.
+  bool DocumentWindowKey(QEvent* event, const QKeyEvent* k) {
+    CMDIChildWnd* active = frame_->MDIGetActive();
+    if (!active) return false;
+    const Qt::KeyboardModifiers m = k->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier);
+    const bool close = k->key() == Qt::Key_F4 && m == Qt::ControlModifier;
+    const bool next = k->key() == Qt::Key_F6 && m == Qt::ControlModifier;
+    const bool previous = k->key() == Qt::Key_F6 && m == (Qt::ControlModifier | Qt::ShiftModifier);
+    if (!close && !next && !previous) return false;
+    if (event->type() == QEvent::ShortcutOverride) {
+      event->accept();
+      return true;
+    }
+    if (close)
+      active->OnClose();
+    else if (next)
+      frame_->MDINext();
+    else
+      frame_->MDIPrev();
+    return true;
+  }
   const UINT* Match(const QKeyEvent* k) const {
     Qt::KeyboardModifiers m = k->modifiers();
     bool keypad = m & Qt::KeypadModifier;

@@ -502,6 +502,43 @@ TEST_F(AppTest, DroppedFilesOpenOrActivate) {
   EXPECT_EQ(WindowCount(), 1);
 }
 
+// The keys every MDI frame gives its document windows: Ctrl+F6 and
+// Ctrl+Shift+F6 step through them, Ctrl+F4 closes the active one as its close
+// box does (asking first when it has changes).
+TEST_F(AppTest, DocumentWindowKeysStepAndClose) {
+  ASSERT_TRUE(Start());
+  std::vector<CDocument*> docs;
+  for (const char* name : {"k1.hdr", "k2.hdr", "k3.hdr"}) docs.push_back(theApp.OpenDocumentFile(WriteHdr(name).c_str()));
+  ASSERT_EQ(WindowCount(), 3);
+  ASSERT_EQ(Frame()->GetActiveDocument(), docs[2]);
+  auto press = [&](int key, Qt::KeyboardModifiers mods) {
+    QKeyEvent e(QEvent::KeyPress, key, mods);
+    CView* view = Frame()->GetActiveView();
+    QApplication::sendEvent(view ? view->GetWidget() : Frame()->GetWidget(), &e);
+  };
+  std::vector<CDocument*> visited;
+  for (int i = 0; i < 3; ++i) {
+    press(Qt::Key_F6, Qt::ControlModifier);
+    visited.push_back(Frame()->GetActiveDocument());
+  }
+  EXPECT_EQ(visited, (std::vector<CDocument*>{docs[1], docs[0], docs[2]}));
+  press(Qt::Key_F6, Qt::ControlModifier | Qt::ShiftModifier);
+  EXPECT_EQ(Frame()->GetActiveDocument(), docs[0]);
+  docs[0]->SetModifiedFlag(TRUE);
+  modal::ExpectMessageBox(IDCANCEL);
+  press(Qt::Key_F4, Qt::ControlModifier);
+  EXPECT_EQ(WindowCount(), 3);
+  EXPECT_EQ(modal::MessageBoxes().back().text, "是否保存对 k1.hdr 的更改?");
+  docs[0]->SetModifiedFlag(FALSE);
+  press(Qt::Key_F4, Qt::ControlModifier);
+  EXPECT_EQ(WindowCount(), 2);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  press(Qt::Key_F4, Qt::ControlModifier);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  press(Qt::Key_F4, Qt::ControlModifier);
+  EXPECT_EQ(WindowCount(), 0);
+}
+
 TEST_F(AppTest, ModifiedDocumentAsksBeforeClosing) {
   ASSERT_TRUE(Start());
   CDocument* doc = theApp.OpenDocumentFile(WriteHdr("ask.hdr").c_str());
