@@ -13,8 +13,8 @@
 
 #include "AtomicFile.h"
 #include "ByteOrder.h"
-#include "FileLength.h"
 #include "ImageLimits.h"
+#include "InputFile.h"
 
 namespace {
 
@@ -267,7 +267,7 @@ int WriteFimFile(const char* path, const float* data, int width, int height, int
 }
 
 int ReadFimFile(const char* path, float* data, size_t floatCapacity) {
-  ReadStream file(path);
+  InputFile file(path);
   if (!file || !data) return 1;
   FimLayout layout;
   try {
@@ -297,7 +297,7 @@ int ReadFimFile(const char* path, float* data, size_t floatCapacity) {
 }
 
 int ReadFimHeader(const char* path, int* width, int* height, int* channels) {
-  ReadStream file(path);
+  InputFile file(path);
   if (!file) return 1;
   uint32_t words[6];
   bool ok = true;
@@ -316,10 +316,10 @@ int ReadFimImage(FloatImage* image, const char* path) {
   // each channel has at least two planes, each at least size / 1032 bytes.
   if (!ImageByteCount(w, h, sizeof(FloatPixel))) return 1;
   {
-    ReadStream file(path);
+    InputFile file(path);
     const uint64_t planeBytes = uint64_t(w) * uint64_t(h);
     const uint64_t minimum = 24 + 3 * 8 + 3 * (2 * (8 + (planeBytes + kMaxInflateRatio - 1) / kMaxInflateRatio) + 4);
-    const int64_t length = file ? RemainingFileBytes(file.get()) : -1;
+    const int64_t length = file.BytesLeft();
     if (length < 0 || uint64_t(length) < minimum) return 1;
   }
   image->SetSize(w, h);

@@ -7,8 +7,8 @@
 
 #include "AtomicFile.h"
 #include "ByteOrder.h"
-#include "FileLength.h"
 #include "ImageLimits.h"
+#include "InputFile.h"
 #include "PackBits.h"
 
 namespace {
@@ -166,7 +166,7 @@ bool ReadImage(FILE* f, FloatImage* image) {
 
 int ReadFLX(const char* path, FloatImage* image) {
   if (!image) return 0;
-  ReadStream file(path);
+  InputFile file(path);
   if (!file) return 0;
   try {
     return ReadImage(file.get(), image) ? 1 : 0;

@@ -5,6 +5,10 @@
 #include <cstdint>
 #include <cstdio>
 
+// Bytes from the stream's position to the end of the file (0 when the position
+// is past the end); -1 when that cannot be known (not a regular file).
+int64_t RemainingFileBytes(FILE* stream);
+
 class InputFile {
  public:
   explicit InputFile(const char* path) : stream_(path ? std::fopen(path, "rb") : nullptr) {}
@@ -17,9 +21,8 @@ class InputFile {
   FILE* get() const { return stream_; }
   explicit operator bool() const { return stream_ != nullptr; }
 
-  // Bytes from the current position to the end; -1 when that cannot be known
-  // (not a regular file).
-  int64_t BytesLeft() const;
+  // RemainingFileBytes of the open file; -1 when it did not open.
+  int64_t BytesLeft() const { return stream_ ? RemainingFileBytes(stream_) : -1; }
   // False only when the file is known to hold fewer than count further bytes.
   bool MayHold(uint64_t count) const {
     const int64_t left = BytesLeft();

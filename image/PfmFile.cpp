@@ -12,9 +12,9 @@
 
 #include "AtomicFile.h"
 #include "ByteOrder.h"
-#include "FileLength.h"
 #include "FloatImage.h"
 #include "ImageLimits.h"
+#include "InputFile.h"
 
 namespace {
 
@@ -42,7 +42,7 @@ class CNumericLocale {
 }  // namespace
 
 int FloatImage::ReadPFM(const char* path) {
-  ReadStream file(path);
+  InputFile file(path);
   if (!file) return 0;
   FILE* f = file.get();
   unsigned char magic[3];

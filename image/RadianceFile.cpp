@@ -8,12 +8,11 @@
 // Writes: the standard orientation, run-length coded for widths 8 to 32767,
 // flat otherwise.
 #include <cstdio>
-#include <sys/stat.h>
-#include <sys/types.h>
 
 #include "AtomicFile.h"
 #include "FloatImage.h"
 #include "ImageLimits.h"
+#include "InputFile.h"
 #include "color.h"
 #include "header.h"
 #include "resolu.h"
@@ -30,27 +29,11 @@ constexpr char kHeader[] =
     "EXPOSURE=          1.0000000000000\n"  // "%25.13f" of 1.0, free of any locale
     "\n";
 
-// Bytes left after the current position, or -1 when the stream cannot tell.
-int64_t RemainingBytes(FILE* stream) {
-  struct stat st;
-  const off_t here = ftello(stream);
-  if (here < 0 || fstat(fileno(stream), &st) != 0 || !S_ISREG(st.st_mode)) return -1;
-  return int64_t(st.st_size) - int64_t(here);
-}
-
-struct InputFile {
-  FILE* stream;
-  explicit InputFile(const char* path) : stream(std::fopen(path, "rb")) {}
-  ~InputFile() {
-    if (stream) std::fclose(stream);
-  }
-};
-
 }  // namespace
 
 int FloatImage::ReadRadiance(const char* path) {
   InputFile file(path);
-  FILE* in = file.stream;
+  FILE* in = file.get();
   if (!in) return 0;
   std::setvbuf(in, nullptr, _IOFBF, kStreamBuffer);
   if (SkipPictureHeader(in) < 0) return 0;
@@ -61,7 +44,7 @@ int FloatImage::ReadRadiance(const char* path) {
   // A damaged or hostile resolution must not make us allocate what the file
   // cannot possibly fill.
   if (!ImageByteCount(length, count, sizeof(FloatPixel))) return 0;
-  const int64_t remaining = RemainingBytes(in);
+  const int64_t remaining = file.BytesLeft();
   if (remaining >= 0 && int64_t(count) * MinimumScanlineBytes(length) > remaining) return 0;
 
   SetSize(length, count);

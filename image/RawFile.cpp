@@ -10,10 +10,10 @@
 
 #include "AtomicFile.h"
 #include "ByteOrder.h"
-#include "FileLength.h"
 #include "FloatImage.h"
 #include "GammaTable.h"
 #include "ImageLimits.h"
+#include "InputFile.h"
 
 namespace {
 
@@ -24,7 +24,7 @@ template <class Convert>
 int ReadRawSamples(FloatImage* image, const char* path, int w, int h, int rgb, int headerBytes,
                    int sampleBytes, bool firstRowAtBottom, Convert convert) {
   if (headerBytes < 0) return 0;
-  ReadStream file(path);
+  InputFile file(path);
   if (!file) return 0;
   FILE* f = file.get();
   const int samplesPerPixel = rgb ? 3 : 1;
@@ -35,7 +35,7 @@ int ReadRawSamples(FloatImage* image, const char* path, int w, int h, int rgb, i
     image->SetSize(w, h);
     if (!image->rows) return 0;
     std::memset(image->rows[0], 0, size_t(image->PixelCount()) * sizeof(FloatPixel));
-    // A header that skips past the end leaves nothing to read.
+    // Regular files only; a header past the end leaves every row black.
     if (std::fseek(f, headerBytes, SEEK_SET) != 0 || RemainingFileBytes(f) < 0) return 0;
     for (int i = 0; i < h; ++i) {
       if (std::fread(row.data(), 1, row.size(), f) != row.size()) return 0;

@@ -9,9 +9,9 @@
 #include <new>
 
 #include "ByteOrder.h"
-#include "FileLength.h"
 #include "GammaTable.h"
 #include "ImageLimits.h"
+#include "InputFile.h"
 
 int BuildHuffmanTree(const uint32_t codes[kTimSymbols], const unsigned char lengths[kTimSymbols],
                      TimDecodeTree* tree) {
@@ -111,7 +111,7 @@ bool ReadPicture(TimPicture* picture, FILE* f) {
 int ReadTimPicture(TimPicture* picture, const char* path) {
   picture->width = picture->height = 0;
   picture->data.clear();
-  ReadStream file(path);
+  InputFile file(path);
   if (!file) return 0;
   try {
     return ReadPicture(picture, file.get()) ? 1 : 0;
