@@ -115,12 +115,7 @@ int FloatImage::WriteBMP(const char* path, float exposure, float gamma) const {
   ScratchBuffer row(stride);  // zeroed, so the padding is written as zeros
   if (!row.get()) return 0;
   for (int y = height - 1; y >= 0; --y) {
-    unsigned char* o = row.get();
-    for (const FloatPixel *p = rows[y], *end = p + width; p < end; ++p, o += 3) {
-      o[0] = table[FloatToByteIndex(p->b)];
-      o[1] = table[FloatToByteIndex(p->g)];
-      o[2] = table[FloatToByteIndex(p->r)];
-    }
+    FloatRowToBgrBytes(table, rows[y], width, row.get());
     if (std::fwrite(row.get(), 1, stride, out.stream()) != stride) return 0;
   }
   return out.commit() ? 1 : 0;

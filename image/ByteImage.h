@@ -79,3 +79,7 @@ inline unsigned FloatToByteIndex(float v) {
   __builtin_memcpy(&u, &v, 4);
   return (u >> 15) & 0xFFFF;
 }
+// width pixels of row through such a table into 3 × width bytes of out, in the
+// channel order of the name.
+void FloatRowToBgrBytes(const unsigned char* table, const FloatPixel* row, int width, unsigned char* out);
+void FloatRowToRgbBytes(const unsigned char* table, const FloatPixel* row, int width, unsigned char* out);

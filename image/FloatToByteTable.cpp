@@ -16,3 +16,19 @@ void BuildFloatToByteTable(unsigned char* table, float scale, float gamma) {
   const double inverseGamma = 1.0 / double(gamma);
   for (uint32_t k = 0; k < 65536; ++k) table[k] = FloatToDisplayByte(BitsToFloat(k << 15), scale, inverseGamma);
 }
+
+void FloatRowToBgrBytes(const unsigned char* table, const FloatPixel* row, int width, unsigned char* out) {
+  for (const FloatPixel *p = row, *end = row + width; p < end; ++p, out += 3) {
+    out[0] = table[FloatToByteIndex(p->b)];
+    out[1] = table[FloatToByteIndex(p->g)];
+    out[2] = table[FloatToByteIndex(p->r)];
+  }
+}
+
+void FloatRowToRgbBytes(const unsigned char* table, const FloatPixel* row, int width, unsigned char* out) {
+  for (const FloatPixel *p = row, *end = row + width; p < end; ++p, out += 3) {
+    out[0] = table[FloatToByteIndex(p->r)];
+    out[1] = table[FloatToByteIndex(p->g)];
+    out[2] = table[FloatToByteIndex(p->b)];
+  }
+}

@@ -223,15 +223,8 @@ int FloatImage::WriteJPEG(const char* path, float exposure, float gamma) const {
   int result = 0;
   if (table && rgb) {
     BuildFloatToByteTable(table, exposure, gamma);
-    unsigned char* p = rgb;
-    for (int y = 0; y < height; ++y) {
-      const FloatPixel* in = rows[y];
-      for (int x = 0; x < width; ++x, p += 3) {
-        p[0] = table[FloatToByteIndex(in[x].r)];
-        p[1] = table[FloatToByteIndex(in[x].g)];
-        p[2] = table[FloatToByteIndex(in[x].b)];
-      }
-    }
+    const size_t rowBytes = size_t(width) * 3;
+    for (int y = 0; y < height; ++y) FloatRowToRgbBytes(table, rows[y], width, rgb + size_t(y) * rowBytes);
     result = WriteJpegRgb(path, rgb, width, height, 1, 95);
   }
   std::free(rgb);

@@ -114,12 +114,7 @@ int FloatImage::WritePPM(const char* path, float exposure, float gamma) const {
   ScratchBuffer row(rowBytes);
   if (!row.get()) return 0;
   for (int y = 0; y < height; ++y) {
-    unsigned char* o = row.get();
-    for (const FloatPixel *p = rows[y], *end = p + width; p < end; ++p, o += 3) {
-      o[0] = table[FloatToByteIndex(p->r)];
-      o[1] = table[FloatToByteIndex(p->g)];
-      o[2] = table[FloatToByteIndex(p->b)];
-    }
+    FloatRowToRgbBytes(table, rows[y], width, row.get());
     if (std::fwrite(row.get(), 1, rowBytes, out.stream()) != rowBytes) return 0;
   }
   return out.commit() ? 1 : 0;

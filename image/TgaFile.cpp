@@ -109,12 +109,7 @@ int SaveTGA(const char* path, const FloatImage* image, float scale, float gamma)
   ScratchBuffer row(rowBytes);
   if (!row.get()) return 0;
   for (int y = image->height - 1; y >= 0; --y) {
-    unsigned char* o = row.get();
-    for (const FloatPixel *p = image->rows[y], *end = p + image->width; p < end; ++p, o += 3) {
-      o[0] = table[FloatToByteIndex(p->b)];
-      o[1] = table[FloatToByteIndex(p->g)];
-      o[2] = table[FloatToByteIndex(p->r)];
-    }
+    FloatRowToBgrBytes(table, image->rows[y], image->width, row.get());
     if (std::fwrite(row.get(), 1, rowBytes, out.stream()) != rowBytes) return 0;
   }
   return out.commit() ? 1 : 0;
