@@ -234,69 +234,62 @@ class Tables {
   unsigned char* bytes_;
 };
 
-// Allocates the image and the tables for a conversion; false leaves the image empty.
-bool Prepare(ByteImage* image, const FloatPixel* pixels, int width, int height, const Tables& tables,
-             Frame* frame, unsigned* bands) {
+// Allocates the image and tableCount tables, then fills the tables with
+// build(tables, bands) and the rows with rows(frame, bands, tables); 0 leaves
+// the image empty.
+template <class Build, class Rows>
+int Convert(ByteImage* image, const FloatPixel* pixels, int width, int height, int tableCount,
+            const Build& build, const Rows& rows) {
+  const Tables tables(tableCount);
   image->Allocate(width, height);
-  if (!image->rows) return false;
+  if (!image->rows) return 0;
   if (!pixels || !tables.ok()) {
     image->Free();
-    return false;
+    return 0;
   }
-  *frame = Frame{pixels, width, height, image->rows};
-  *bands = BandCount(int64_t(width) * height, kThreadedPixels, height);
-  return true;
+  const Frame frame{pixels, width, height, image->rows};
+  const unsigned bands = BandCount(int64_t(width) * height, kThreadedPixels, height);
+  build(tables, bands);
+  rows(frame, bands, tables);
+  image->InitHeader();
+  return 1;
 }
 
 int ConvertAbsolute(ByteImage* image, const FloatPixel* pixels, int width, int height, float scale,
                     float gamma, int mask) {
-  Tables tables(1);
-  Frame frame;
-  unsigned bands;
-  if (!Prepare(image, pixels, width, height, tables, &frame, &bands)) return 0;
-  BuildAbsoluteTable(tables[0], scale, gamma, bands);
-  ForMask<Absolute>(mask, frame, bands, tables[0]);
-  image->InitHeader();
-  return 1;
+  return Convert(
+      image, pixels, width, height, 1,
+      [&](const Tables& t, unsigned bands) { BuildAbsoluteTable(t[0], scale, gamma, bands); },
+      [&](const Frame& f, unsigned bands, const Tables& t) { ForMask<Absolute>(mask, f, bands, t[0]); });
 }
 
 int ConvertColour(ByteImage* image, const FloatPixel* pixels, int width, int height, float scale,
                   float gamma, COLORREF colour, int mask) {
-  Tables tables(3);
-  Frame frame;
-  unsigned bands;
-  if (!Prepare(image, pixels, width, height, tables, &frame, &bands)) return 0;
-  BuildColourTables(tables[0], tables[1], tables[2], scale, gamma, colour, bands);
-  // A hidden channel shows 0 for negative values too.
-  for (int c = 0; c < 3; ++c)
-    if (!(mask & (1 << c))) std::memset(tables[c], 0, kTableSize);
-  ColourRows(frame, bands, tables[0], tables[1], tables[2]);
-  image->InitHeader();
-  return 1;
+  return Convert(
+      image, pixels, width, height, 3,
+      [&](const Tables& t, unsigned bands) {
+        BuildColourTables(t[0], t[1], t[2], scale, gamma, colour, bands);
+        // A hidden channel shows 0 for negative values too.
+        for (int c = 0; c < 3; ++c)
+          if (!(mask & (1 << c))) std::memset(t[c], 0, kTableSize);
+      },
+      [](const Frame& f, unsigned bands, const Tables& t) { ColourRows(f, bands, t[0], t[1], t[2]); });
 }
 
 int ConvertOffset(ByteImage* image, const FloatPixel* pixels, int width, int height, float scale,
                   float gamma, int mask) {
-  Tables tables(1);
-  Frame frame;
-  unsigned bands;
-  if (!Prepare(image, pixels, width, height, tables, &frame, &bands)) return 0;
-  BuildOffsetTable(tables[0], scale, gamma, bands);
-  ForMask<Offset>(mask, frame, bands, tables[0]);
-  image->InitHeader();
-  return 1;
+  return Convert(
+      image, pixels, width, height, 1,
+      [&](const Tables& t, unsigned bands) { BuildOffsetTable(t[0], scale, gamma, bands); },
+      [&](const Frame& f, unsigned bands, const Tables& t) { ForMask<Offset>(mask, f, bands, t[0]); });
 }
 
 int ConvertComplementary(ByteImage* image, const FloatPixel* pixels, int width, int height, float scale,
                          float gamma, int mask) {
-  Tables tables(1);
-  Frame frame;
-  unsigned bands;
-  if (!Prepare(image, pixels, width, height, tables, &frame, &bands)) return 0;
-  BuildAbsoluteTable(tables[0], scale, gamma, bands);
-  ForMask<Complementary>(mask, frame, bands, tables[0]);
-  image->InitHeader();
-  return 1;
+  return Convert(
+      image, pixels, width, height, 1,
+      [&](const Tables& t, unsigned bands) { BuildAbsoluteTable(t[0], scale, gamma, bands); },
+      [&](const Frame& f, unsigned bands, const Tables& t) { ForMask<Complementary>(mask, f, bands, t[0]); });
 }
 
 }  // namespace
@@ -307,7 +300,6 @@ int ByteImage::FromFloat(const FloatPixel* pixels, int w, int h, float scale, fl
 
 int ByteImage::FromFloatChannels(const FloatPixel* pixels, int w, int h, float scale, float gamma,
                                  int mask) {
-  if (mask == 7) return FromFloat(pixels, w, h, scale, gamma);
   return ConvertAbsolute(this, pixels, w, h, scale, gamma, mask);
 }
 
@@ -318,7 +310,6 @@ int ByteImage::FromFloatNegColour(const FloatPixel* pixels, int w, int h, float 
 
 int ByteImage::FromFloatNegColourChannels(const FloatPixel* pixels, int w, int h, float scale,
                                           float gamma, COLORREF colour, int mask) {
-  if (mask == 7) return FromFloatNegColour(pixels, w, h, scale, gamma, colour);
   return ConvertColour(this, pixels, w, h, scale, gamma, colour, mask);
 }
 
@@ -328,7 +319,6 @@ int ByteImage::FromFloatOffset(const FloatPixel* pixels, int w, int h, float sca
 
 int ByteImage::FromFloatOffsetChannels(const FloatPixel* pixels, int w, int h, float scale,
                                        float gamma, int mask) {
-  if (mask == 7) return FromFloatOffset(pixels, w, h, scale, gamma);
   return ConvertOffset(this, pixels, w, h, scale, gamma, mask);
 }
 
@@ -339,7 +329,6 @@ int ByteImage::FromFloatComplementary(const FloatPixel* pixels, int w, int h, fl
 
 int ByteImage::FromFloatComplementaryChannels(const FloatPixel* pixels, int w, int h, float scale,
                                               float gamma, int mask) {
-  if (mask == 7) return FromFloatComplementary(pixels, w, h, scale, gamma);
   return ConvertComplementary(this, pixels, w, h, scale, gamma, mask);
 }
 
