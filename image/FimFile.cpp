@@ -62,12 +62,18 @@ struct FimLayout {
   std::vector<uint32_t> types;
 };
 
+// Magic, version, header tag, width, height and channel count; false unless
+// all six words are there and the first three open a FIM file.
+bool ReadHeaderWords(FILE* f, uint32_t words[6]) {
+  for (int i = 0; i < 6; ++i)
+    if (!ReadWord(f, &words[i])) return false;
+  return words[0] == kFimMagic && words[1] == kFimVersion && words[2] == kFimHeaderTag;
+}
+
 // Header and channel table; the table's size is checked against the file first.
 bool ReadFimLayout(FILE* f, FimLayout* layout) {
   uint32_t words[6];
-  for (uint32_t& w : words)
-    if (!ReadWord(f, &w)) return false;
-  if (words[0] != kFimMagic || words[1] != kFimVersion || words[2] != kFimHeaderTag) return false;
+  if (!ReadHeaderWords(f, words)) return false;
   layout->width = int32_t(words[3]);
   layout->height = int32_t(words[4]);
   layout->channels = int32_t(words[5]);
@@ -300,9 +306,7 @@ int ReadFimHeader(const char* path, int* width, int* height, int* channels) {
   InputFile file(path);
   if (!file) return 1;
   uint32_t words[6];
-  bool ok = true;
-  for (uint32_t& w : words) ok = ok && ReadWord(file.get(), &w);
-  ok = ok && words[0] == kFimMagic && words[1] == kFimVersion && words[2] == kFimHeaderTag;
+  const bool ok = ReadHeaderWords(file.get(), words);
   if (width) *width = ok ? int32_t(words[3]) : 0;
   if (height) *height = ok ? int32_t(words[4]) : 0;
   if (channels) *channels = ok ? int32_t(words[5]) : 0;
