@@ -10,36 +10,35 @@ namespace {
 
 constexpr int kMessageBufferSize = 1024;
 
-void FormatInto(char (&buffer)[kMessageBufferSize], const char* format, va_list args) {
+// The formatted text, ": " and reason when there is one, and a newline.
+void WriteLine(const char* reason, const char* format, va_list args) {
+  char buffer[kMessageBufferSize];
   // vsnprintf never writes past the buffer; an encoding error leaves it empty.
   if (std::vsnprintf(buffer, sizeof buffer, format, args) < 0) buffer[0] = '\0';
+  std::fputs(buffer, stderr);
+  if (reason) {
+    std::fputs(": ", stderr);
+    std::fputs(reason, stderr);
+  }
+  std::fputc('\n', stderr);
+  std::fflush(stderr);
 }
 
 }  // namespace
 
 void ErrorPrintf(const char* format, ...) {
-  char buffer[kMessageBufferSize];
   va_list args;
   va_start(args, format);
-  FormatInto(buffer, format, args);
+  WriteLine(nullptr, format, args);
   va_end(args);
-  std::fputs(buffer, stderr);
-  std::fputc('\n', stderr);
-  std::fflush(stderr);
 }
 
 void FatalErrorPrintf(const char* format, ...) {
   // Taken before formatting, which may itself change errno.
   const int error = errno;
-  char buffer[kMessageBufferSize];
   va_list args;
   va_start(args, format);
-  FormatInto(buffer, format, args);
+  WriteLine(std::strerror(error), format, args);
   va_end(args);
-  std::fputs(buffer, stderr);
-  std::fputs(": ", stderr);
-  std::fputs(std::strerror(error), stderr);
-  std::fputc('\n', stderr);
-  std::fflush(stderr);
   std::exit(1);
 }
