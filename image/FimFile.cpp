@@ -3,6 +3,9 @@
 // lossy types round to nearest at their lowest kept bit, so values just below
 // the float maximum round up to infinity, and a channel without a sign plane
 // reads back with every sign clear (-0.0 comes back as +0.0).
+// Refused: another magic or version, unknown channel types, planes that do not
+// inflate to exactly their size, sizes the file cannot hold, and (by the image
+// reader) any channel count but 3.
 #include "FimFile.h"
 
 #include <cmath>

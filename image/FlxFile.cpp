@@ -1,3 +1,13 @@
+// FLX files.
+//
+// Reads: a "FORM" of type "FPBM" whose header chunk holds 3, 1, 1 after the
+// size (the layout written here), a "FLEX" chunk of 3 layers, then layer header
+// and layer data pairs; layers numbered 1 to 3 fill red, green and blue, others
+// are skipped. Damaged PackBits data does not fail the read (what it leaves
+// unfilled stays 0).
+// Refused: other forms or header fields, a side of 0 or above 32767, sizes the
+// file cannot hold, layer data longer than the file.
+// Writes: three layers of 32-bit floats, sides up to 32767.
 #include "FlxFile.h"
 
 #include <cstdio>

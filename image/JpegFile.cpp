@@ -1,3 +1,5 @@
+// JPEG files through libjpeg; what is read and refused is in JpegFile.h.
+// Writes baseline RGB: quality 95 from the float image, 75 from the 8-bit one.
 #include "JpegFile.h"
 
 #include <csetjmp>

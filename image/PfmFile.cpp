@@ -3,6 +3,8 @@
 // The scale's sign picks the byte order (positive: big-endian); its magnitude is
 // never applied. Exactly one character is taken after the height and after the
 // scale, so a header written with CR LF puts the data one byte early.
+// Refused: other magics, a missing or non-positive size, data shorter than the
+// header promises.
 #include <clocale>
 #include <climits>
 #include <cstdio>

@@ -3,6 +3,9 @@
 // header of any length. Samples are little-endian unless swapped. The integer and
 // 8-bit readers put the file's first row at the bottom of the picture; the float
 // reader and writer keep it at the top, so a saved ".float" reads back upright.
+// A file shorter than its stated size fails, its missing rows black. Refused: a
+// negative header length, sizes beyond the image limits, streams that are not
+// regular files. Writes 32-bit float RGB only.
 #include <cstdio>
 #include <cstring>
 #include <new>

@@ -1,8 +1,10 @@
-// TIM reader. Nothing in the file is trusted: every count is checked against
-// what the file holds, the code table against the node pool, and every code
-// walk against the tree and the code words. A picture must have at least one
-// code bit for every predicted pixel; pixels after the code words end early
-// stay 0.
+// TIM reader (nothing writes TIM). Reads version 1 grey pictures. Nothing in
+// the file is trusted: every count is checked against what the file holds, the
+// code table against the node pool, and every code walk against the tree and
+// the code words. A picture must have at least one code bit for every
+// predicted pixel; pixels after the code words end early stay 0.
+// Refused: another magic or version, codes longer than 32 bits, a code table
+// larger than the node pool, a code no symbol has, a last code cut off.
 #include "TimFile.h"
 
 #include <cstdio>
