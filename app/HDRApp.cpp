@@ -125,24 +125,17 @@ void CHDRApp::OnFileOpen() {
                   kOpenFilter);
   if (dlg.DoModal() != IDOK) return;
   for (const std::string& path : dlg.GetPathNames()) {
-    CDocTemplate* tmpl = GetFirstDocTemplate();
-    if (!tmpl) return;
-    CDocument* doc = tmpl->CreateNewDocument();
+    CMDIChildWnd* frame = nullptr;
+    CHDRDoc* doc = NewDocumentWindow(&frame);
     if (!doc) continue;
-    CMDIChildWnd* frame = tmpl->CreateNewFrame(doc, nullptr);
-    if (!frame) {
-      delete doc;
-      continue;
-    }
-    size_t slash = path.find_last_of('/');
-    doc->SetTitle((slash == std::string::npos ? path : path.substr(slash + 1)).c_str());
+    doc->SetTitle(AfxFileName(path).c_str());
     if (!doc->OnOpenDocument(path.c_str())) {
       frame->DestroyWindow();  // ends the document too
       continue;
     }
     // Only a file that loaded enters the recent-file list.
     doc->SetPathName(path.c_str());
-    tmpl->InitialUpdateFrame(frame, doc);
+    doc->GetDocTemplate()->InitialUpdateFrame(frame, doc);
   }
 }
 

@@ -4,6 +4,7 @@
 #include <string>
 #include <strings.h>
 
+#include "HDRApp.h"
 #include "HDRImageView.h"
 #include "Resource.h"
 #include "RawDialogs.h"
@@ -41,8 +42,20 @@ bool Extension(const std::string& path, std::string* ext) {
 
 bool Is(const std::string& ext, const char* name) { return strcasecmp(ext.c_str(), name) == 0; }
 
-
 }  // namespace
+
+CHDRDoc* NewDocumentWindow(CMDIChildWnd** frame) {
+  CDocTemplate* tmpl = theApp.GetFirstDocTemplate();
+  if (!tmpl) return nullptr;
+  auto* doc = static_cast<CHDRDoc*>(tmpl->CreateNewDocument());
+  if (!doc) return nullptr;
+  *frame = tmpl->CreateNewFrame(doc, nullptr);
+  if (!*frame) {
+    delete doc;
+    return nullptr;
+  }
+  return doc;
+}
 
 CHDRDoc::CHDRDoc() : m_image(new FloatImage) {}
 

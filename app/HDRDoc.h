@@ -42,6 +42,10 @@ class CHDRDoc : public CDocument {
            const char* path);
 };
 
+// A new document of the application's template in a new window (*frame), not yet
+// shown; null, with nothing left behind, when either cannot be made.
+CHDRDoc* NewDocumentWindow(CMDIChildWnd** frame);
+
 // Save As proposes the document's path with the format's extension in place of
 // the one after the last point (when that point is not the first character).
 std::string ProposedSaveName(const std::string& pathName, int code);

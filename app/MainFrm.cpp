@@ -104,20 +104,14 @@ void CMainFrame::OnImportRaw() {
   std::string path = open.GetPathName(), name = open.GetFileName();
   CRawImportDlg dlg(path, name, nullptr);
   if (dlg.DoModal() != IDOK) return;
-  CDocTemplate* tmpl = theApp.GetFirstDocTemplate();
-  if (!tmpl) return;
-  auto* doc = static_cast<CHDRDoc*>(tmpl->CreateNewDocument());
+  CMDIChildWnd* frame = nullptr;
+  CHDRDoc* doc = NewDocumentWindow(&frame);
   if (!doc) return;
-  CMDIChildWnd* frame = tmpl->CreateNewFrame(doc, nullptr);
-  if (!frame) {
-    delete doc;
-    return;
-  }
   // The window opens with whatever the reader left; the readers zero-fill what
   // a short file does not hold.
   ReadRawInto(doc->m_image, dlg);
   doc->SetTitle(name.c_str());
-  tmpl->InitialUpdateFrame(frame, doc);
+  doc->GetDocTemplate()->InitialUpdateFrame(frame, doc);
 }
 
 void CMainFrame::OnImportLDRImages() { ImportLDRImages(); }

@@ -283,19 +283,12 @@ void ImportLDRImages() {
   if (dlg.DoModal() != IDOK) return;
   // One choice for the whole selection: every picture goes through the same curves.
   for (const std::string& path : open.GetPathNames()) {
-    CDocTemplate* tmpl = theApp.GetFirstDocTemplate();
-    if (!tmpl) return;
-    auto* doc = static_cast<CHDRDoc*>(tmpl->CreateNewDocument());
+    CMDIChildWnd* frame = nullptr;
+    CHDRDoc* doc = NewDocumentWindow(&frame);
     if (!doc) continue;
-    CMDIChildWnd* frame = tmpl->CreateNewFrame(doc, nullptr);
-    if (!frame) {
-      delete doc;
-      continue;
-    }
     // A file that fails to load has said so and still gets its window.
     doc->LoadImageWithCurves(ResponseCurves[0], ResponseCurves[1], ResponseCurves[2], path.c_str());
-    size_t slash = path.find_last_of('/');
-    doc->SetTitle((slash == std::string::npos ? path : path.substr(slash + 1)).c_str());
-    tmpl->InitialUpdateFrame(frame, doc);
+    doc->SetTitle(AfxFileName(path).c_str());
+    doc->GetDocTemplate()->InitialUpdateFrame(frame, doc);
   }
 }

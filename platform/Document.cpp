@@ -20,6 +20,11 @@ std::string AfxFullPath(const std::string& path) {
   return path;
 }
 
+std::string AfxFileName(const std::string& path) {
+  const size_t slash = path.find_last_of('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
 // ---- CDocument
 
 BEGIN_COMMAND_TABLE(CDocument, CCmdTarget)
@@ -35,8 +40,7 @@ CDocument::~CDocument() {
 
 void CDocument::SetPathName(const char* path, BOOL addToRecentFiles) {
   path_ = AfxFullPath(path ? path : "");
-  size_t slash = path_.find_last_of('/');
-  SetTitle((slash == std::string::npos ? path_ : path_.substr(slash + 1)).c_str());
+  SetTitle(AfxFileName(path_).c_str());
   if (addToRecentFiles && AfxGetApp()) AfxGetApp()->AddToRecentFileList(path_.c_str());
 }
 

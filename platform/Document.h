@@ -117,3 +117,5 @@ class CDocManager {
 
 // The absolute form of path, for comparing documents' paths.
 std::string AfxFullPath(const std::string& path);
+// What follows the last '/' of path; all of path when it has none.
+std::string AfxFileName(const std::string& path);

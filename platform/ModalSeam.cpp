@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <deque>
 
+#include "Document.h"
 #include "Wnd.h"
 
 namespace modal {
@@ -406,8 +407,4 @@ int CFileDialog::DoModal() {
   return IDOK;
 }
 
-std::string CFileDialog::GetFileName() const {
-  std::string p = GetPathName();
-  size_t slash = p.find_last_of('/');
-  return slash == std::string::npos ? p : p.substr(slash + 1);
-}
+std::string CFileDialog::GetFileName() const { return AfxFileName(GetPathName()); }
