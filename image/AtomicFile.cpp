@@ -17,6 +17,12 @@ AtomicFile::AtomicFile(const char* target) {
       std::free(resolved);
     }
   }
+  // A file we may not write is refused, as a plain open for writing would
+  // refuse it; the rename alone would replace it whenever the folder allows.
+  if (access(target_.c_str(), F_OK) == 0 && access(target_.c_str(), W_OK) != 0) {
+    failed_ = true;
+    return;
+  }
   std::string pattern = target_ + ".tmpXXXXXX";
   int fd = mkstemp(&pattern[0]);
   if (fd < 0) { failed_ = true; return; }
