@@ -48,8 +48,6 @@ class CCmdTarget {
 #define ON_COMMAND_RANGE(first, last, fn) \
   {BN_CLICKED, UINT(first), UINT(last), nullptr, static_cast<CmdRangeFn>(&ThisClass::fn)},
 #define ON_CONTROL(code, id, fn) {UINT(code), UINT(id), UINT(id), static_cast<CmdFn>(&ThisClass::fn), nullptr},
-#define ON_CONTROL_RANGE(code, first, last, fn) \
-  {UINT(code), UINT(first), UINT(last), nullptr, static_cast<CmdRangeFn>(&ThisClass::fn)},
 #define END_COMMAND_TABLE()                                                           \
   {0, 0, 0, nullptr, nullptr}                                                         \
   }                                                                                   \

@@ -47,7 +47,6 @@ class CDC {
   BOOL Arc(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4);
 
   QImage* Surface() const { return surface_; }
-  const QRegion& Clip() const { return *clip_; }
   CView* View() const { return view_; }
 
  protected:

@@ -937,11 +937,10 @@ CDialogBar::~CDialogBar() {
   if (host_) host_->DetachAll();
 }
 
-BOOL CDialogBar::Create(CWnd* parentFrame, UINT templateId, UINT, UINT barId) {
+BOOL CDialogBar::Create(CWnd* parentFrame, UINT templateId, UINT, UINT) {
   res::DialogTemplate tmpl;
   if (!parentFrame || !parentFrame->GetWidget() || !res::LoadDialog(int(templateId), &tmpl))
     return FALSE;
-  barId_ = barId;
   auto* bar = new QWidget(parentFrame->GetWidget());
   bar->setObjectName("dialogbar");
   host_ = std::make_unique<ControlHost>();

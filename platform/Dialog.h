@@ -164,10 +164,7 @@ class CDialog : public CWnd {
   void GotoDlgCtrl(CControl* control);
 
   BOOL IsWindowEnabled() const override;
-  UINT TemplateId() const { return templateId_; }
-  bool IsModal() const { return modal_; }
   bool HasEnded() const { return ended_; }
-  int EndCode() const { return endCode_; }
   ControlHost* Host() { return host_.get(); }
   // Enter: the default button's id (IDOK when there is none); Escape and the close box: IDCANCEL.
   void DialogKey(bool enter);
@@ -225,10 +222,8 @@ class CDialogBar : public CWnd {
   BOOL Create(CWnd* parentFrame, UINT templateId, UINT style, UINT barId);
   void SetDlgItemText(int id, const char* text);
   CControl* GetDlgItem(int id) { return host_ ? host_->Find(id) : nullptr; }
-  UINT BarId() const { return barId_; }
   ~CDialogBar() override;
 
  private:
   std::unique_ptr<ControlHost> host_;
-  UINT barId_ = 0;
 };

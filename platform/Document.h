@@ -75,7 +75,6 @@ class CDocTemplate : public CCmdTarget {
   CDocTemplate(UINT resourceId, DocumentFactory document, FrameFactory frame, ViewFactory view);
   ~CDocTemplate() override;
 
-  UINT ResourceId() const { return resourceId_; }
   std::string GetDocString(DocStringIndex index) const;
   CMenu* Menu() const { return menu_; }
 

@@ -445,7 +445,6 @@ BOOL CToolBar::LoadToolBar(UINT resourceId) {
     QObject::connect(a, &QAction::hovered, a, [id] {
       if (CMDIFrameWnd* f = AfxGetMainFrame()) f->SetMessageText(id);
     });
-    ids_.push_back(id);
   }
   return TRUE;
 }

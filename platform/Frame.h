@@ -53,7 +53,6 @@ class CMenu {
   BOOL InsertMenu(UINT position, UINT flags, uintptr_t idOrPopup = 0, const char* text = nullptr);
   BOOL ModifyMenu(UINT position, UINT flags, uintptr_t idOrPopup = 0, const char* text = nullptr);
   BOOL DeleteMenu(UINT position, UINT flags);
-  BOOL RemoveMenu(UINT position, UINT flags) { return DeleteMenu(position, flags); }
   UINT CheckMenuItem(UINT idOrPosition, UINT flags);
   UINT EnableMenuItem(UINT idOrPosition, UINT flags);
   UINT GetMenuState(UINT idOrPosition, UINT flags) const;
@@ -127,12 +126,10 @@ class CToolBar : public CWnd {
                 UINT id = AFX_IDW_TOOLBAR);
   BOOL LoadToolBar(UINT resourceId);
   void EnableDocking(UINT) {}
-  const std::vector<UINT>& ButtonIds() const { return ids_; }
   QToolBar* Bar() const;
   void UpdateButtons();
 
  private:
-  std::vector<UINT> ids_;
 };
 
 class CFrameWnd : public CWnd {
@@ -198,7 +195,6 @@ class CMDIFrameWnd : public CFrameWnd {
   void DragAcceptFiles(BOOL accept = TRUE);
   void AddBottomBar(CWnd* bar);  // status bar and dialog bars, bottom up
   CStatusBar* StatusBar() const { return statusBar_; }
-  CToolBar* ToolBar() const { return toolBar_; }
   void RegisterBar(CStatusBar* bar) { statusBar_ = bar; }
   void RegisterBar(CToolBar* bar) { toolBar_ = bar; }
   void OnUpdateFrameTitle();
@@ -249,7 +245,6 @@ class CMDIChildWnd : public CFrameWnd {
   virtual BOOL PreCreateWindow() { return TRUE; }
   // Makes the sub-window and its view for document (hidden until shown).
   BOOL Create(CMDIFrameWnd* mainFrame, CDocument* document, CView* view);
-  CMDIFrameWnd* GetMDIFrame() const { return main_; }
   CDocument* GetActiveDocument() const override;
   void ActivateFrame(int show = -1);
   void InitialUpdateFrame(CDocument* document, BOOL makeVisible);
