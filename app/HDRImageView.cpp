@@ -2,8 +2,6 @@
 
 #include <cfloat>
 #include <cmath>
-#include <cstdio>
-#include <vector>
 
 #include "ExposureDlg.h"
 #include "GammaDlg.h"

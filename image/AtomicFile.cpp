@@ -1,8 +1,6 @@
 #include "AtomicFile.h"
 
-#include <cerrno>
 #include <cstdlib>
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 

@@ -9,9 +9,6 @@
 // Packed bitmaps (the clipboard's): 8, 24 and 32 bits, BI_RGB or BI_BITFIELDS
 // (the masks are skipped, not interpreted), never read beyond the buffer.
 // Writes: 24-bit uncompressed files with a 40-byte info header.
-#include <cstdlib>
-#include <cstring>
-
 #include "AtomicFile.h"
 #include "BmpFile.h"
 #include "ByteImage.h"

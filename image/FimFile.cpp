@@ -8,7 +8,6 @@
 // reader) any channel count but 3.
 #include "FimFile.h"
 
-#include <cmath>
 #include <cstring>
 #include <new>
 

@@ -5,9 +5,7 @@
 // after the maximum, so a first pixel byte that looks like white space is kept.
 // Refused: plain (ASCII) pixmaps, other maxima (16-bit samples), other magics.
 // Written: "P6\n<width> <height>\n255\n" and the pixels, top row first.
-#include <cctype>
 #include <climits>
-#include <cstdlib>
 #include <cstring>
 #include <utility>
 

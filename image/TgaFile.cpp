@@ -8,8 +8,6 @@
 // Writes: uncompressed 24-bit true colour, bottom-up, with a comment in the ID
 // field; pictures wider or taller than the 16-bit size fields allow are refused.
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
 
 #include "AtomicFile.h"
 #include "ByteImage.h"
