@@ -138,16 +138,16 @@ void ForEachRow(const RemapJob& job, RowFn rowFn) {
   auto work = [&job, &nextRow, rowFn, height] {
     for (int i = nextRow.fetch_add(1); i < height; i = nextRow.fetch_add(1)) rowFn(job, i);
   };
-  std::vector<std::thread> helpers;
+  std::vector<std::thread> workers;
   try {
-    helpers.reserve(size_t(threads - 1));
-    for (int t = 1; t < threads; ++t) helpers.emplace_back(work);
+    workers.reserve(size_t(threads - 1));
+    for (int t = 1; t < threads; ++t) workers.emplace_back(work);
   } catch (...) {
     // Fewer threads (or none) only make it slower: this thread works through
     // whatever rows are left.
   }
   work();
-  for (std::thread& t : helpers) t.join();
+  for (std::thread& t : workers) t.join();
 }
 
 RemapJob MakeJob(const FloatImage& source, FloatImage& destination, PanoramaFormat sourceFormat,

@@ -1,5 +1,5 @@
 #pragma once
-// Helpers shared by every test program: scratch files, byte fixtures and the
+// Shared by every test program: scratch files, byte fixtures and the
 // outside tools that serve as independent oracles.
 #include <cstdint>
 #include <functional>

@@ -16,7 +16,7 @@ using testsupport::WriteFileBytes;
 
 namespace {
 
-std::vector<uint8_t> PackedBitmap(const BmpSpec& s, const std::vector<uint8_t>& pixels) {
+std::vector<uint8_t> PackedBitmap(const BmpLayout& s, const std::vector<uint8_t>& pixels) {
   std::vector<uint8_t> file = BmpBytes(s, pixels);
   return std::vector<uint8_t>(file.begin() + 14, file.end());
 }
@@ -64,12 +64,12 @@ TEST(BmpFile, RoundTripsThroughBothImageTypes) {
 }
 
 TEST(BmpFile, ByteReaderRebuildsItsOwnHeader) {
-  BmpSpec spec;
-  spec.width = 3;
-  spec.height = 2;
-  spec.infoSize = 124;  // a newer info header, with resolution 1000 per metre
+  BmpLayout layout;
+  layout.width = 3;
+  layout.height = 2;
+  layout.infoSize = 124;  // a newer info header, with resolution 1000 per metre
   const std::string path = TempPath("v5.bmp"), again = TempPath("v5-again.bmp");
-  ASSERT_TRUE(WriteFileBytes(path, BmpBytes(spec, RampRows24(3, 2))));
+  ASSERT_TRUE(WriteFileBytes(path, BmpBytes(layout, RampRows24(3, 2))));
   ByteImage image;
   image.Allocate(3, 2);  // same size: Allocate alone would keep whatever header it had
   image.header.biXPelsPerMeter = 77;
@@ -87,14 +87,14 @@ TEST(BmpFile, ByteReaderRebuildsItsOwnHeader) {
 }
 
 TEST(BmpFile, EightBitFileReadsIndicesAsGrey) {
-  BmpSpec spec;
-  spec.width = 3;
-  spec.height = 2;
-  spec.bits = 8;
-  spec.paletteBytes = 1024;
+  BmpLayout layout;
+  layout.width = 3;
+  layout.height = 2;
+  layout.bits = 8;
+  layout.paletteBytes = 1024;
   const std::vector<uint8_t> rows = {10, 20, 30, 0, 40, 50, 60, 0};  // bottom row first
   const std::string path = TempPath("grey8.bmp");
-  ASSERT_TRUE(WriteFileBytes(path, BmpBytes(spec, rows)));
+  ASSERT_TRUE(WriteFileBytes(path, BmpBytes(layout, rows)));
   const std::vector<float> curve = LinearCurve();
   std::vector<float> green(256), blue(256);
   for (int i = 0; i < 256; ++i) green[i] = 1000.0f + i, blue[i] = 2000.0f + i;
@@ -115,14 +115,14 @@ TEST(BmpFile, EightBitFileReadsIndicesAsGrey) {
 
 struct BadBmp {
   const char* what;
-  BmpSpec spec;
+  BmpLayout layout;
   int rowBytes;  // pixel bytes to append; -1: the full rows of a 24-bit picture
   size_t keep;   // 0: the whole file, else only its first bytes
 };
 
 TEST(BmpFile, BadFilesFailCleanlyWithBothReaders) {
-  auto spec = [](int w, int h, uint16_t bits, uint32_t compression = 0, uint32_t infoSize = 40) {
-    BmpSpec s;
+  auto layout = [](int w, int h, uint16_t bits, uint32_t compression = 0, uint32_t infoSize = 40) {
+    BmpLayout s;
     s.width = w;
     s.height = h;
     s.bits = bits;
@@ -131,22 +131,22 @@ TEST(BmpFile, BadFilesFailCleanlyWithBothReaders) {
     return s;
   };
   const BadBmp cases[] = {
-      {"top-down", spec(2, -2, 24), 16, 0},
-      {"16 bits", spec(2, 2, 16), 16, 0},
-      {"32 bits", spec(2, 2, 32), 16, 0},
-      {"run-length", spec(2, 2, 8, 1), 16, 0},
-      {"bit fields", spec(2, 2, 24, 3), 16, 0},
-      {"core header", spec(2, 2, 24, 0, 12), 16, 0},
-      {"zero width", spec(0, 2, 24), 16, 0},
-      {"absurd size", spec(1 << 20, 1 << 20, 24), 16, 0},
-      {"larger than the file", spec(20000, 20000, 24), 64, 0},
-      {"rows cut short", spec(2, 2, 24), -1, 54 + 15},
-      {"header cut short", spec(2, 2, 24), -1, 30},
-      {"one byte", spec(2, 2, 24), -1, 1},
+      {"top-down", layout(2, -2, 24), 16, 0},
+      {"16 bits", layout(2, 2, 16), 16, 0},
+      {"32 bits", layout(2, 2, 32), 16, 0},
+      {"run-length", layout(2, 2, 8, 1), 16, 0},
+      {"bit fields", layout(2, 2, 24, 3), 16, 0},
+      {"core header", layout(2, 2, 24, 0, 12), 16, 0},
+      {"zero width", layout(0, 2, 24), 16, 0},
+      {"absurd size", layout(1 << 20, 1 << 20, 24), 16, 0},
+      {"larger than the file", layout(20000, 20000, 24), 64, 0},
+      {"rows cut short", layout(2, 2, 24), -1, 54 + 15},
+      {"header cut short", layout(2, 2, 24), -1, 30},
+      {"one byte", layout(2, 2, 24), -1, 1},
   };
   for (const BadBmp& c : cases) {
     std::vector<uint8_t> pixels = c.rowBytes < 0 ? RampRows24(2, 2) : std::vector<uint8_t>(size_t(c.rowBytes), 7);
-    std::vector<uint8_t> bytes = BmpBytes(c.spec, pixels);
+    std::vector<uint8_t> bytes = BmpBytes(c.layout, pixels);
     if (c.keep) bytes.resize(c.keep);
     const std::string path = TempPath("bad.bmp");
     ASSERT_TRUE(WriteFileBytes(path, bytes));
@@ -183,7 +183,7 @@ TEST(BmpFile, FailedWritesLeaveTheOldFile) {
   EXPECT_EQ(image.WriteBMP(nowhere.c_str()), 0);
 }
 
-TEST(BmpFile, HeaderHelpersCheckTheirArguments) {
+TEST(BmpFile, HeaderFunctionsCheckTheirArguments) {
   BITMAPINFOHEADER info;
   EXPECT_EQ(ReadBmpHeaders(nullptr, &info), 0);
   EXPECT_EQ(WriteBmpHeaders(nullptr, stdout), 0);
@@ -199,11 +199,11 @@ TEST(PackedBitmap, ReadsEachLayout) {
   const int w = 3, h = 2;
   struct Case {
     const char* what;
-    BmpSpec spec;
+    BmpLayout layout;
     int bytesPerPixel;
   };
-  auto spec = [](uint16_t bits, uint32_t compression, uint32_t paletteBytes) {
-    BmpSpec s;
+  auto layout = [](uint16_t bits, uint32_t compression, uint32_t paletteBytes) {
+    BmpLayout s;
     s.width = 3;
     s.height = 2;
     s.bits = bits;
@@ -212,16 +212,16 @@ TEST(PackedBitmap, ReadsEachLayout) {
     return s;
   };
   const Case cases[] = {
-      {"24 bits", spec(24, 0, 0), 3},
-      {"24 bits with masks", spec(24, 3, 12), 3},
-      {"32 bits", spec(32, 0, 0), 4},
-      {"32 bits with masks", spec(32, 3, 12), 4},
+      {"24 bits", layout(24, 0, 0), 3},
+      {"24 bits with masks", layout(24, 3, 12), 3},
+      {"32 bits", layout(32, 0, 0), 4},
+      {"32 bits with masks", layout(32, 3, 12), 4},
   };
   for (const Case& c : cases) {
     std::vector<uint8_t> rows = RampRows24(w, h, c.bytesPerPixel);
     if (c.bytesPerPixel == 4)
       for (size_t i = 3; i < rows.size(); i += 4) rows[i] = 0xEE;  // the ignored fourth byte
-    const std::vector<uint8_t> packed = PackedBitmap(c.spec, rows);
+    const std::vector<uint8_t> packed = PackedBitmap(c.layout, rows);
     FloatImage image;
     ASSERT_EQ(image.FromDIBWithCurves(packed.data(), packed.size(), curve.data(), curve.data(), curve.data()), 1)
         << c.what;
@@ -229,7 +229,7 @@ TEST(PackedBitmap, ReadsEachLayout) {
   }
   // 8 bits: the colour table (biClrUsed entries, 256 when 0) is skipped, the indices are grey.
   for (uint32_t used : {2u, 0u}) {
-    BmpSpec s = spec(8, 0, 4 * (used ? used : 256));
+    BmpLayout s = layout(8, 0, 4 * (used ? used : 256));
     s.coloursUsed = used;
     const std::vector<uint8_t> packed = PackedBitmap(s, {1, 2, 3, 0, 4, 5, 6, 0});
     FloatImage image;
@@ -238,7 +238,7 @@ TEST(PackedBitmap, ReadsEachLayout) {
     EXPECT_EQ(image.rows[1][2].b, 3 / 255.0f);
   }
   // The last row's padding may be missing: only the pixel bytes are read.
-  std::vector<uint8_t> packed = PackedBitmap(spec(24, 0, 0), RampRows24(w, h));
+  std::vector<uint8_t> packed = PackedBitmap(layout(24, 0, 0), RampRows24(w, h));
   packed.resize(packed.size() - 3);
   FloatImage image;
   EXPECT_EQ(image.FromDIB(packed.data(), packed.size(), 1.0f), 1);
@@ -246,8 +246,8 @@ TEST(PackedBitmap, ReadsEachLayout) {
 }
 
 TEST(PackedBitmap, NeverReadsPastTheBuffer) {
-  auto spec = [](int32_t w, int32_t h, uint16_t bits, uint32_t used = 0) {
-    BmpSpec s;
+  auto layout = [](int32_t w, int32_t h, uint16_t bits, uint32_t used = 0) {
+    BmpLayout s;
     s.width = w;
     s.height = h;
     s.bits = bits;
@@ -256,29 +256,29 @@ TEST(PackedBitmap, NeverReadsPastTheBuffer) {
   };
   struct Case {
     const char* what;
-    BmpSpec spec;
+    BmpLayout layout;
     size_t pixelBytes;
   } cases[] = {
-      {"one byte short", spec(3, 2, 24), 12 + 8},
-      {"palette beyond the end", spec(3, 2, 8, 0xFFFFFFFFu), 8},
-      {"default palette missing", spec(3, 2, 8), 8},
-      {"absurd size", spec(1 << 20, 1 << 20, 24), 16},
-      {"huge width", spec(0x7FFFFFFF, 1, 32), 16},
-      {"top-down", spec(3, -2, 24), 24},
-      {"16 bits", spec(3, 2, 16), 24},
+      {"one byte short", layout(3, 2, 24), 12 + 8},
+      {"palette beyond the end", layout(3, 2, 8, 0xFFFFFFFFu), 8},
+      {"default palette missing", layout(3, 2, 8), 8},
+      {"absurd size", layout(1 << 20, 1 << 20, 24), 16},
+      {"huge width", layout(0x7FFFFFFF, 1, 32), 16},
+      {"top-down", layout(3, -2, 24), 24},
+      {"16 bits", layout(3, 2, 16), 24},
   };
   for (const Case& c : cases) {
     // An exact-size heap copy, so a sanitizer build catches any read past it.
-    const std::vector<uint8_t> packed = PackedBitmap(c.spec, std::vector<uint8_t>(c.pixelBytes, 9));
+    const std::vector<uint8_t> packed = PackedBitmap(c.layout, std::vector<uint8_t>(c.pixelBytes, 9));
     FloatImage image = RampImage(2, 2);
     EXPECT_EQ(image.FromDIB(packed.data(), packed.size(), 2.2f), 0) << c.what;
     EXPECT_TRUE(image.IsEmpty()) << c.what;
   }
-  std::vector<uint8_t> header = PackedBitmap(spec(1, 1, 24), {});
+  std::vector<uint8_t> header = PackedBitmap(layout(1, 1, 24), {});
   FloatImage image;
   EXPECT_EQ(image.FromDIB(header.data(), 39, 2.2f), 0) << "shorter than the info header";
   EXPECT_EQ(image.FromDIB(nullptr, 100, 2.2f), 0);
-  BmpSpec core = spec(1, 1, 24);
+  BmpLayout core = layout(1, 1, 24);
   core.infoSize = 12;
   std::vector<uint8_t> small = PackedBitmap(core, std::vector<uint8_t>(40, 0));
   EXPECT_EQ(image.FromDIB(small.data(), small.size(), 2.2f), 0) << "not a 40-byte info header";

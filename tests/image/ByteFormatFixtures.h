@@ -75,7 +75,7 @@ inline ::testing::AssertionResult HoldsRamp(const ByteImage& image, int width, i
 }
 
 // Bytes of a BMP file: headers with the given fields, then `pixels` as they are.
-struct BmpSpec {
+struct BmpLayout {
   int32_t width = 2, height = 2;
   uint16_t bits = 24;
   uint32_t compression = 0;
@@ -84,7 +84,7 @@ struct BmpSpec {
   uint32_t paletteBytes = 0;  // bytes between the info header and the rows
 };
 
-inline std::vector<uint8_t> BmpBytes(const BmpSpec& s, const std::vector<uint8_t>& pixels) {
+inline std::vector<uint8_t> BmpBytes(const BmpLayout& s, const std::vector<uint8_t>& pixels) {
   // Room for all 40 bytes of fields even when infoSize claims fewer.
   std::vector<uint8_t> out(std::max<size_t>(14 + s.infoSize + s.paletteBytes, 54), 0);
   out[0] = 'B';

@@ -77,7 +77,7 @@ std::vector<std::string> FilesIn(const std::string& dir) {
   return names;
 }
 
-TEST(JpegRowHelpers, PackFlipAndSwapRearrangeRowsAndPixels) {
+TEST(JpegRowFunctions, PackFlipAndSwapRearrangeRowsAndPixels) {
   for (int height : {1, 2, 3, 5}) {
     // Two pixels a row, rows 8 bytes apart; the padding bytes must not travel.
     std::vector<unsigned char> block(size_t(8) * height, 0xEE);

@@ -15,7 +15,7 @@ using testsupport::WriteFileBytes;
 
 namespace {
 
-struct TgaSpec {
+struct TgaLayout {
   int idLength = 0;
   int mapType = 0;
   int type = 2;
@@ -26,7 +26,7 @@ struct TgaSpec {
   int descriptor = 0;
 };
 
-std::vector<uint8_t> TgaHeader(const TgaSpec& s) {
+std::vector<uint8_t> TgaHeader(const TgaLayout& s) {
   std::vector<uint8_t> h(18, 0);
   h[0] = uint8_t(s.idLength);
   h[1] = uint8_t(s.mapType);
@@ -108,14 +108,14 @@ TEST(TgaFile, CommentOfTheDocumentsSaveAndLongPathsAreCut) {
 
 TEST(TgaFile, ReadsEachAcceptedLayout) {
   const int w = 3, h = 2;
-  TgaSpec plain;
-  TgaSpec rgba = plain;
+  TgaLayout plain;
+  TgaLayout rgba = plain;
   rgba.pixelBits = 32;
-  TgaSpec withId = plain;
+  TgaLayout withId = plain;
   withId.idLength = 7;
-  TgaSpec topLeft = plain;
+  TgaLayout topLeft = plain;
   topLeft.descriptor = 0x20;
-  TgaSpec unusedMap = plain;  // a true-colour file may still carry a map: skipped
+  TgaLayout unusedMap = plain;  // a true-colour file may still carry a map: skipped
   unusedMap.mapType = 1;
   unusedMap.mapLength = 3;
   unusedMap.mapEntryBits = 15;
@@ -138,7 +138,7 @@ TEST(TgaFile, ReadsEachAcceptedLayout) {
 
 TEST(TgaFile, ReadsColourMappedPictures) {
   for (int entryBits : {24, 32}) {
-    TgaSpec s;
+    TgaLayout s;
     s.type = 1;
     s.mapType = 1;
     s.mapLength = 3;
@@ -165,7 +165,7 @@ TEST(TgaFile, ReadsColourMappedPictures) {
 
 TEST(TgaFile, BadFilesFail) {
   auto mapped = [](int mapLength, int entryBits, int pixelBits, int mapType = 1) {
-    TgaSpec s;
+    TgaLayout s;
     s.type = 1;
     s.mapType = mapType;
     s.mapLength = mapLength;
@@ -176,7 +176,7 @@ TEST(TgaFile, BadFilesFail) {
     return s;
   };
   auto trueColour = [](int type, int pixelBits, int w = 3, int h = 2) {
-    TgaSpec s;
+    TgaLayout s;
     s.type = type;
     s.pixelBits = pixelBits;
     s.width = w;
