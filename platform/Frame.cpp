@@ -512,6 +512,13 @@ class ChildWindow : public QMdiSubWindow {
     e->ignore();
     if (frame_) frame_->OnClose();
   }
+  // Qt appends " - [child]" to the main window's title on maximising, to the
+  // title as it was; the frame writes the whole title again afterwards.
+  void changeEvent(QEvent* e) override {
+    QMdiSubWindow::changeEvent(e);
+    if (e->type() == QEvent::WindowStateChange && frame_ && frame_->GetMDIFrame())
+      frame_->GetMDIFrame()->OnUpdateFrameTitle();
+  }
 
  private:
   CMDIChildWnd* frame_;
@@ -911,7 +918,11 @@ void CMDIFrameWnd::AddBottomBar(CWnd* bar) {
 void CMDIFrameWnd::OnUpdateFrameTitle() {
   if (!widget_) return;
   std::string t = title_;
-  if (CDocument* d = GetActiveDocument()) t += " - " + d->GetTitle();
+  CMDIChildWnd* active = MDIGetActive();
+  if (active && active->IsZoomed())
+    t += " - [" + active->Title() + "]";
+  else if (CDocument* d = GetActiveDocument())
+    t += " - " + d->GetTitle();
   SetWindowText(t.c_str());
 }
 

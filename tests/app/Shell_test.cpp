@@ -315,6 +315,26 @@ TEST_F(AppTest, StatusBarPanesToolbarAndDialogBar) {
   EXPECT_TRUE(Frame()->m_wndDialogBar.GetWidget()->isHidden());
 }
 
+// The main window names the active document once: "Lumivex - name", or
+// "Lumivex - [name]" while the document window is maximised.
+TEST_F(AppTest, MainTitleNamesTheActiveDocumentOnce) {
+  ASSERT_TRUE(Start({WriteHdr("title.hdr")}));
+  QWidget* main = Frame()->GetWidget();
+  EXPECT_EQ(main->windowTitle().toStdString(), "Lumivex - title.hdr");
+  CMDIChildWnd* child = Frame()->Children().at(0);
+  child->ShowWindow(SW_SHOWMAXIMIZED);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(main->windowTitle().toStdString(), "Lumivex - [title.hdr]");
+  ASSERT_TRUE(theApp.OpenDocumentFile(WriteHdr("second.hdr").c_str()));
+  QCoreApplication::processEvents();
+  EXPECT_EQ(main->windowTitle().toStdString(), "Lumivex - [second.hdr]");
+  for (CMDIChildWnd* c : Frame()->Children()) c->ShowWindow(SW_SHOWNORMAL);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(main->windowTitle().toStdString(), "Lumivex - second.hdr");
+  Frame()->RunCommand(ID_APP_EXIT);
+  EXPECT_EQ(WindowCount(), 0);
+}
+
 TEST_F(AppTest, TitleBarAndFullScreenToggles) {
   ASSERT_TRUE(Start());
   CMenu* own = Frame()->OwnMenu();
