@@ -1,6 +1,7 @@
 #pragma once
 // Starts the editor for one test and shuts it down after, answering every
-// modal through the seam.
+// modal through the seam; or, for the view tests, one editor for the whole
+// program.
 #include <QApplication>
 #include <QSettings>
 #include <string>
@@ -13,7 +14,17 @@
 #include "MainFrm.h"
 #include "TestSupport.h"
 #include "image/FloatImage.h"
+#include "platform/KeyInput.h"
 #include "platform/ModalSeam.h"
+
+// Starts the shared editor on first use; every call also drops scripted modals
+// and forced keys left by the test before. False when the editor cannot start.
+inline bool UseSharedApp() {
+  if (!theApp.m_pMainFrame && !theApp.InitInstance()) return false;
+  modal::Reset();
+  KeyState::ClearForced();
+  return true;
+}
 
 class AppTest : public ::testing::Test {
  protected:

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "AppFixture.h"
 #include "HDRApp.h"
 #include "HDRDoc.h"
 #include "HDRImageView.h"
@@ -21,10 +22,7 @@ namespace {
 class SelectRangeWindowTest : public testing::Test {
  protected:
   void SetUp() override {
-    if (!theApp.m_pMainFrame) {
-      ASSERT_TRUE(theApp.InitInstance());
-    }
-    modal::Reset();
+    ASSERT_TRUE(UseSharedApp());
     view_ = OpenView("range-a");
     ASSERT_TRUE(view_);
     Focus(view_);

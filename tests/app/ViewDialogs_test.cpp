@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "AppFixture.h"
 #include "HDRApp.h"
 #include "HDRDoc.h"
 #include "HDRImageView.h"
@@ -17,12 +18,7 @@ namespace {
 class ViewDialogTest : public testing::Test {
  protected:
   void SetUp() override {
-    // One application for the whole program, started by the first test that needs it.
-    if (!theApp.m_pMainFrame) {
-      ASSERT_TRUE(theApp.InitInstance());
-    }
-    modal::Reset();
-    KeyState::ClearForced();
+    ASSERT_TRUE(UseSharedApp());
     FloatImage image;
     image.SetSize(4, 4);
     for (int y = 0; y < 4; ++y)

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "AppFixture.h"
 #include "HDRApp.h"
 #include "HDRDoc.h"
 #include "HDRImageView.h"
@@ -41,12 +42,7 @@ const QRgb kBackground = qRgb(5, 0, 74);
 class ViewTest : public testing::Test {
  protected:
   void SetUp() override {
-    // One application for the whole program, started by the first test that needs it.
-    if (!theApp.m_pMainFrame) {
-      ASSERT_TRUE(theApp.InitInstance());
-    }
-    modal::Reset();
-    KeyState::ClearForced();
+    ASSERT_TRUE(UseSharedApp());
     ChannelMask = 7;
   }
   void TearDown() override {

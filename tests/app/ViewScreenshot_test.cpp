@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "AppFixture.h"
 #include "HDRApp.h"
 #include "HDRDoc.h"
 #include "HDRImageView.h"
@@ -40,10 +41,7 @@ std::string SampleHdr() {
 
 TEST(ViewScreenshotTest, SampleAtZeroAndTwoStopsMatchesTheDisplayConversion) {
   if (!testsupport::FileExists(std::string(LUMIVEX_SOURCE_DIR) + "/samples")) REQUIRE_TOOL("oiiotool");
-  if (!theApp.m_pMainFrame) {
-    ASSERT_TRUE(theApp.InitInstance());
-  }
-  modal::Reset();
+  ASSERT_TRUE(UseSharedApp());
   const std::string path = SampleHdr();
   ASSERT_FALSE(path.empty());
   auto* doc = static_cast<CHDRDoc*>(theApp.OpenDocumentFile(path.c_str()));

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "AppFixture.h"
 #include "HDRApp.h"
 #include "HDRDoc.h"
 #include "HDRImageView.h"
@@ -25,11 +26,7 @@ namespace {
 class ViewSelectionTest : public testing::Test {
  protected:
   void SetUp() override {
-    if (!theApp.m_pMainFrame) {
-      ASSERT_TRUE(theApp.InitInstance());
-    }
-    modal::Reset();
-    KeyState::ClearForced();
+    ASSERT_TRUE(UseSharedApp());
     SelectionOptions = SelectionDrawOptions();
     FloatImage image;
     image.SetSize(40, 30);
