@@ -245,6 +245,7 @@ class CMDIChildWnd : public CFrameWnd {
   virtual BOOL PreCreateWindow() { return TRUE; }
   // Makes the sub-window and its view for document (hidden until shown).
   BOOL Create(CMDIFrameWnd* mainFrame, CDocument* document, CView* view);
+  CMDIFrameWnd* GetMDIFrame() const { return main_; }
   CDocument* GetActiveDocument() const override;
   void ActivateFrame(int show = -1);
   void InitialUpdateFrame(CDocument* document, BOOL makeVisible);
