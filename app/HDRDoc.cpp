@@ -1,6 +1,6 @@
 #include "HDRDoc.h"
 
-#include <cstring>
+#include <iterator>
 #include <string>
 #include <strings.h>
 
@@ -137,9 +137,9 @@ int CHDRDoc::Load(bool withCurves, bool markPending, float gamma, const float* r
   }
   // Set after the reader returns, whether or not it succeeded.
   if (markPending && eightBit) m_flags |= kPendingResponseCurve;
+  // A reader that claims success but leaves no pixels has failed.
   if (!result || m_image->IsEmpty()) {
     Box("读取文件时出错 (" + path + ")", "Brannox");
-    // A reader that claims success but leaves no pixels has failed.
     return 0;
   }
   return result;
@@ -227,11 +227,12 @@ const SaveFormat kSaveFormats[] = {
     {"tga", "Targa 文件 (*.tga)|*.tga|所有文件  (*.*)|*.*||"},
     {"fim", "FIM 文件 (*.fim)|*.fim|所有文件 (*.*)|*.*||"},
 };
+constexpr int kLastSaveFormat = int(std::size(kSaveFormats)) - 1;
 
 }  // namespace
 
 std::string ProposedSaveName(const std::string& pathName, int code) {
-  if (code < 0 || code > 11) return pathName;
+  if (code < 0 || code > kLastSaveFormat) return pathName;
   size_t dot = pathName.find_last_of('.');
   if (dot != std::string::npos && dot > 0)
     return pathName.substr(0, dot + 1) + kSaveFormats[code].extension;
@@ -242,7 +243,7 @@ void CHDRDoc::SaveAs() {
   CSaveFormatDlg chooser(m_image->width, m_image->height, nullptr);
   chooser.DoModal();
   int code = chooser.m_saveFormatCode;
-  if (code <= 0 || code > 11) return;
+  if (code <= 0 || code > kLastSaveFormat) return;
   std::string proposed = ProposedSaveName(GetPathName(), code);
   CFileDialog dlg(FALSE, kSaveFormats[code].extension, proposed.c_str(),
                   OFN_EXPLORER | OFN_OVERWRITEPROMPT, kSaveFormats[code].filter);
