@@ -7,6 +7,7 @@
 #include "GammaDlg.h"
 #include "HDRApp.h"
 #include "HDRDoc.h"
+#include "Resource.h"
 #include "SelectRangeDlg.h"
 #include "ResponseCurveDlg.h"
 #include "platform/App.h"
@@ -77,17 +78,17 @@ ON_COMMAND(32884, OnChannelRed)
 ON_COMMAND(32885, OnChannelGreen)
 ON_COMMAND(32886, OnChannelBlue)
 ON_COMMAND(32887, OnChannelAll)
-ON_COMMAND(32788, OnNothing)
-ON_COMMAND(32798, OnNothing)
-ON_COMMAND(57604, OnFileSaveAs)
-ON_COMMAND(32799, OnSelectAll)
-ON_COMMAND(32800, OnSelectNone)
-ON_COMMAND(32873, OnDashedOutline)
-ON_COMMAND(32874, OnCircle)
-ON_COMMAND(32879, OnCropNone)
-ON_COMMAND(32878, OnCropInvert)
-ON_COMMAND(32880, OnCropBlack)
-ON_COMMAND(32895, OnRestrictToImage)
+ON_COMMAND(ID_FILTER_IDENTITY, OnNothing)
+ON_COMMAND(ID_WINDOW_INFO, OnNothing)
+ON_COMMAND(ID_FILE_SAVE_AS, OnFileSaveAs)
+ON_COMMAND(ID_SELECT_ALL, OnSelectAll)
+ON_COMMAND(ID_SELECT_NONE, OnSelectNone)
+ON_COMMAND(ID_DRAW_DASHED, OnDashedOutline)
+ON_COMMAND(ID_DRAW_CIRCLE, OnCircle)
+ON_COMMAND(ID_CROP_NONE, OnCropNone)
+ON_COMMAND(ID_CROP_INVERT, OnCropInvert)
+ON_COMMAND(ID_CROP_BLACK, OnCropBlack)
+ON_COMMAND(ID_RESTRICT, OnRestrictToImage)
 END_COMMAND_TABLE()
 
 void (*CHDRImageView::DeleteRuleObserver)(CHDRImageView*) = nullptr;
