@@ -141,16 +141,16 @@ void CHDRImageView::RebuildDisplayImage() {
   }
   const FloatPixel* pixels = image.rows[0];
   switch (m_negativeMode) {
-    case 1:
+    case Colour:
       m_displayImage.FromFloatNegColourChannels(pixels, image.width, image.height,
                                                 m_exposureMultiplier, m_displayGamma,
                                                 m_negativeColour, ChannelMask);
       break;
-    case 2:
+    case OffsetGrey:
       m_displayImage.FromFloatOffsetChannels(pixels, image.width, image.height,
                                              m_exposureMultiplier, m_displayGamma, ChannelMask);
       break;
-    case 3:
+    case Negative:
       m_displayImage.FromFloatComplementaryChannels(pixels, image.width, image.height,
                                                     m_exposureMultiplier, m_displayGamma, ChannelMask);
       break;
@@ -306,16 +306,16 @@ void CHDRImageView::SetNegativeMode(int mode) {
   UpdateWindow();
 }
 
-void CHDRImageView::OnNegativeAbsolute() { SetNegativeMode(0); }
-void CHDRImageView::OnNegativeOffsetGrey() { SetNegativeMode(2); }
-void CHDRImageView::OnNegativeComplementary() { SetNegativeMode(3); }
+void CHDRImageView::OnNegativeAbsolute() { SetNegativeMode(Absolute); }
+void CHDRImageView::OnNegativeOffsetGrey() { SetNegativeMode(OffsetGrey); }
+void CHDRImageView::OnNegativeComplementary() { SetNegativeMode(Negative); }
 
 void CHDRImageView::OnNegativeColour() {
   CColorDialog chooser(m_negativeColour, CC_FULLOPEN | CC_ANYCOLOR, this);
   chooser.SetCustomColours(NegativeCustomColours);
   if (chooser.DoModal() != IDOK) return;
   m_negativeColour = chooser.GetColor();
-  SetNegativeMode(1);
+  SetNegativeMode(Colour);
 }
 
 void CHDRImageView::SetChannelMask(int mask) {
