@@ -2,15 +2,12 @@
 // of room, report failure and leave the file it was replacing as it was. The
 // writes run in a child process whose file size limit is far below what the
 // picture needs, so every write past it fails as on a full disk.
-#include <csignal>
 #include <cstring>
 #include <functional>
 #include <gtest/gtest.h>
 #include <string>
 #include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <vector>
 
 #include "TestSupport.h"
@@ -24,9 +21,8 @@ using testsupport::TempPath;
 
 namespace {
 
-
 TEST(SaveOutOfRoom, EveryWriterFailsAndKeepsTheOldFile) {
-  // Noise, so that no format compresses the picture below the limit.
+  // Noise, so that no format compresses the picture below the limit (JPEG included).
   FloatImage floats;
   floats.SetSize(100, 100);
   ByteImage bytes;
@@ -62,6 +58,10 @@ TEST(SaveOutOfRoom, EveryWriterFailsAndKeepsTheOldFile) {
       // The FIM codec answers 0 for success and 1 for failure: turn it round.
       {"float.fim", [&](const char* p) { return WriteFimImage(&floats, p) == 0 ? 1 : 0; }},
       {"float.flx", [&](const char* p) { return WriteFLX(p, &floats); }},
+      {"float.tif", [&](const char* p) { return floats.WriteTIFF(p); }},
+      {"byte.tif", [&](const char* p) { return bytes.WriteTIFF(p); }},
+      {"float.jpg", [&](const char* p) { return floats.WriteJPEG(p, 1.0f, 2.2f); }},
+      {"byte.jpg", [&](const char* p) { return bytes.WriteJPEG(p); }},
   };
   const std::string dir = TempPath("out-of-room");
   ASSERT_EQ(mkdir(dir.c_str(), 0700), 0);
