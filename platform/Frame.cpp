@@ -705,6 +705,18 @@ void CMDIFrameWnd::UpdateMenuPopup(CMenu* popup) {
   }
 }
 
+namespace {
+// A name shown in a menu item keeps its "&": doubled, it is not a mnemonic.
+std::string MenuName(const std::string& name) {
+  std::string out;
+  for (char c : name) {
+    if (c == '&') out += '&';
+    out += c;
+  }
+  return out;
+}
+}  // namespace
+
 void CMDIFrameWnd::RefreshRecentFiles(CMenu* popup) {
   int at = -1;
   for (size_t i = 0; i < popup->Items().size(); ++i)
@@ -722,7 +734,7 @@ void CMDIFrameWnd::RefreshRecentFiles(CMenu* popup) {
     return;
   }
   for (size_t i = 0; i < files.size(); ++i) {
-    std::string text = "&" + std::to_string(i + 1) + " " + files[i];
+    std::string text = "&" + std::to_string(i + 1) + " " + MenuName(files[i]);
     if (i == 0) {
       first->setText(Q(text));
     } else {
@@ -749,7 +761,7 @@ void CMDIFrameWnd::RefreshWindowList(CMenu* popup) {
   popup->Items().back().action->setProperty("windowlist", true);
   CMDIChildWnd* active = MDIGetActive();
   for (size_t i = 0; i < children.size() && i < 9; ++i) {
-    std::string text = "&" + std::to_string(i + 1) + " " + children[i]->Title();
+    std::string text = "&" + std::to_string(i + 1) + " " + MenuName(children[i]->Title());
     popup->AppendMenu(MF_STRING | (children[i] == active ? MF_CHECKED : 0),
                       AFX_IDM_FIRST_MDICHILD + i, text.c_str());
     QAction* a = popup->Items().back().action;

@@ -135,6 +135,24 @@ TEST_F(AppTest, MenuBarSwapsWithDocumentWindows) {
   EXPECT_EQ(Frame()->GetMenu(), Frame()->OwnMenu());
 }
 
+// A "&" in a file name is shown, not taken as the item's mnemonic, in both
+// lists of names the menus carry.
+TEST_F(AppTest, AmpersandsInNamesShowInTheMenus) {
+  ASSERT_TRUE(Start());
+  const std::string path = WriteHdr("salt&pepper.hdr");
+  ASSERT_TRUE(theApp.OpenDocumentFile(path.c_str()));
+  CMenu* file = theApp.m_pDocTemplate->Menu()->GetSubMenu(0);
+  CMenu* window = theApp.m_pDocTemplate->Menu()->GetSubMenu(7);
+  Frame()->UpdateMenuPopup(file);
+  Frame()->UpdateMenuPopup(window);
+  std::vector<std::string> shown;
+  for (CMenu* popup : {file, window})
+    for (const CMenu::Item& it : popup->Items())
+      if ((it.id == ID_FILE_MRU_FILE1 || it.id == AFX_IDM_FIRST_MDICHILD) && !it.popup)
+        shown.push_back(it.action->iconText().toStdString());
+  EXPECT_EQ(shown, (std::vector<std::string>{"1 " + AfxFullPath(path), "1 salt&pepper.hdr"}));
+}
+
 TEST_F(AppTest, WindowMenuListsTheOpenWindows) {
   ASSERT_TRUE(Start());
   CDocument* a = theApp.OpenDocumentFile(WriteHdr("list1.hdr").c_str());
