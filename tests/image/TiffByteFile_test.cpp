@@ -176,17 +176,7 @@ TEST(TiffByteImage, FailedScanlineEndsTheReadAndKeepsTheRowsBefore) {
       ASSERT_EQ(TIFFWriteScanline(tif, &rgb[size_t(y) * w * 3], uint32_t(y), 0), 1);
     TIFFClose(tif);
   }
-  std::vector<uint8_t> bytes;
-  ASSERT_TRUE(testsupport::ReadFileBytes(path, &bytes));
-  uint64_t offset = 0;
-  {
-    TIFF* tif = TIFFOpen(path.c_str(), "r");
-    ASSERT_NE(tif, nullptr);
-    offset = TIFFGetStrileOffset(tif, 2);
-    TIFFClose(tif);
-  }
-  for (size_t i = 0; i < 8; ++i) bytes[offset + i] = 0xFF;  // no longer a zlib stream
-  ASSERT_TRUE(testsupport::WriteFileBytes(path, bytes));
+  ASSERT_TRUE(DamageTiffStrip(path, 2));
 
   MessageCapture capture;
   ByteImage image;

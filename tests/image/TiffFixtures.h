@@ -8,6 +8,8 @@
 
 #include <tiffio.h>
 
+#include "TestSupport.h"
+
 struct TiffLayout {
   uint32_t width = 2, height = 2;
   uint16_t samples = 1, bits = 8, format = SAMPLEFORMAT_UINT;
@@ -67,4 +69,18 @@ inline bool WriteTiffFixture(const std::string& path, const TiffLayout& l,
   ok = ok && TIFFFlush(tif) == 1;
   TIFFClose(tif);
   return ok;
+}
+
+// Overwrites the first 8 bytes of the given strip, so that a deflated strip no
+// longer decodes; false when the file cannot be read, parsed or written.
+inline bool DamageTiffStrip(const std::string& path, uint32_t strip) {
+  std::vector<uint8_t> bytes;
+  if (!testsupport::ReadFileBytes(path, &bytes)) return false;
+  TIFF* tif = TIFFOpen(path.c_str(), "r");
+  if (!tif) return false;
+  const uint64_t offset = TIFFGetStrileOffset(tif, strip);
+  TIFFClose(tif);
+  if (offset == 0 || offset + 8 > bytes.size()) return false;
+  for (size_t i = 0; i < 8; ++i) bytes[offset + i] = 0xFF;
+  return testsupport::WriteFileBytes(path, bytes);
 }

@@ -286,17 +286,7 @@ TEST(TiffFloatRead, FailedScanlineEndsTheReadAndKeepsTheRowsBefore) {
     for (uint32_t y = 0; y < 4; ++y) ASSERT_EQ(TIFFWriteScanline(tif, image.rows[y], y, 0), 1);
     TIFFClose(tif);
   }
-  std::vector<uint8_t> bytes;
-  ASSERT_TRUE(ReadFileBytes(path, &bytes));
-  uint64_t offset = 0;
-  {
-    TIFF* tif = TIFFOpen(path.c_str(), "r");
-    ASSERT_NE(tif, nullptr);
-    offset = TIFFGetStrileOffset(tif, 2);
-    TIFFClose(tif);
-  }
-  for (size_t i = 0; i < 8; ++i) bytes[offset + i] = 0xFF;  // no longer a zlib stream
-  ASSERT_TRUE(WriteFileBytes(path, bytes));
+  ASSERT_TRUE(DamageTiffStrip(path, 2));
 
   MessageCapture capture;
   FloatImage back;
