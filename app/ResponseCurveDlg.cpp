@@ -109,6 +109,7 @@ void CResponseCurveDlg::OnGammaEditChange() {
   if (m_reciprocal) g = 1.0f / g;
   SetEditedValue(g);
   BuildResponseCurves(g);
+  m_curvesFromFile = false;
   m_slider.SetPos(GammaSliderPosition(v));
   if (m_view) m_view->RefreshDisplay(TRUE);
 }
@@ -126,6 +127,7 @@ void CResponseCurveDlg::OnHScroll(UINT code, UINT pos, CControl* control) {
     if (m_reciprocal) g = 1.0f / g;
     SetEditedValue(g);
     BuildResponseCurves(g);
+    m_curvesFromFile = false;
     // While the thumb is dragged the repaints coalesce.
     if (m_view) m_view->RefreshDisplay(code != TB_THUMBTRACK);
   } else {
@@ -140,6 +142,7 @@ void CResponseCurveDlg::Preset(float gamma, float reciprocalGamma) {
   float g = m_reciprocal ? reciprocalGamma : gamma;
   SetEditedValue(g);
   BuildResponseCurves(g);
+  m_curvesFromFile = false;
   if (m_view) m_view->RefreshDisplay(TRUE);
 }
 
@@ -178,6 +181,8 @@ void CResponseCurveDlg::LoadCurveFile() {
   int renormalise = m_renormalise.GetCheck() == BST_CHECKED ? 1 : 0;
   // A file that cannot be read changes nothing and says nothing.
   if (!ReadCurveFile(path.c_str(), ResponseCurvesBlock(), renormalise)) return;
+  m_curvesFromFile = true;
+  m_loadedCurvePath = path;
   SetEditedValue(2.2f);
   if (m_view && m_view->GetDocument()) {
     m_view->GetDocument()->LoadImageWithCurves(ResponseCurves[0], ResponseCurves[1], ResponseCurves[2],
@@ -186,9 +191,16 @@ void CResponseCurveDlg::LoadCurveFile() {
   }
 }
 
+bool CResponseCurveDlg::CurveFileReady() {
+  if (!m_curvesFromFile || m_fileEdit.GetWindowText() != m_loadedCurvePath) LoadCurveFile();
+  return m_curvesFromFile && m_fileEdit.GetWindowText() == m_loadedCurvePath;
+}
+
 void CResponseCurveDlg::OnOK() {
   m_chosenPage = m_tab.GetCurSel();
-  if (m_chosenPage == kHelpPage) {
+  // The curve page needs a curve file that could be read: the path typed in
+  // is read now, and without one the picture would go through empty curves.
+  if (m_chosenPage == kHelpPage || (m_chosenPage == kCurveFilePage && !CurveFileReady())) {
     MessageBox("请选择一个伽玛曲线，或自定义曲线", "Error", MB_OK);
     return;
   }
@@ -199,12 +211,19 @@ void CResponseCurveDlg::OnOK() {
 void CResponseCurveDlg::OnCancel() {
   g_responseCurveChoice.useCustomCurve = m_tab.GetCurSel() == kCurveFilePage;
   if (m_reciprocal) {
+    // Applied to all from the curve page without a readable curve file, the
+    // gamma choice stands, as from the help page.
+    if (g_responseCurveChoice.useCustomCurve) {
+      CurveFileReady();
+      g_responseCurveChoice.useCustomCurve = m_curvesFromFile;
+    }
     // "Apply to all": the choice stands and is remembered for the rest of the batch.
     g_responseCurveChoice.applyToAll = true;
     g_responseCurveChoice.gamma = m_editedValue;
   } else {
     SetEditedValue(m_savedValue);
     BuildResponseCurves(m_savedValue);
+    m_curvesFromFile = false;
     if (m_view) m_view->RefreshDisplay(TRUE);
   }
   CDialog::OnCancel();

@@ -65,7 +65,14 @@ class CResponseCurveDlg : public CDialog {
   void ShowPage(int page, int show);
   void SetEditedValue(float value);
 
+  // Reads the file named in the edit unless its curves are the ones held;
+  // true when the curves are that file's.
+  bool CurveFileReady();
+
   float m_ownValue = 2.2f;  // stands in when there is neither a view nor a gamma
+  // The curves hold the file m_loadedCurvePath's, not a gamma's.
+  bool m_curvesFromFile = false;
+  std::string m_loadedCurvePath;
 };
 
 // The view's paint found its document waiting for a response curve: clears the

@@ -349,6 +349,44 @@ TEST_F(ResponseCurveTest, ApplyToAllFromCurveFileKeepsTheFileCurves) {
   EXPECT_FLOAT_EQ(ViewOf(second)->m_displayGamma, 2.2f);
 }
 
+// A curve file's path typed into its edit is the file OK uses; without a
+// readable curve file the curve page does not close the dialog on OK (the
+// picture would go black through empty curves), and "apply to all" there
+// records the gamma page's choice.
+TEST_F(ResponseCurveTest, CurvePageUsesTheTypedFileOrAsksForOne) {
+  std::string curve = WriteCurveFile("typed.m");
+  OpenByName({WritePicture("typed1.ppm"), WritePicture("typed2.ppm")});
+  CHDRDoc* first = Docs()[0];
+  CHDRDoc* second = Docs()[1];
+  modal::ExpectDialog(kDlg, [&](DialogDriver& d) {
+    ASSERT_TRUE(d.SelectTab(kTab, 1));
+    d.Type(kCurveEdit, curve);
+    d.Click(IDOK);
+    EXPECT_TRUE(d.Ended());
+  });
+  FirstPaint(ViewOf(first));
+  EXPECT_TRUE(g_responseCurveChoice.useCustomCurve);
+  ExpectPixelsThroughCurveFile(first, CurveValue(0, 255));
+  EXPECT_TRUE(modal::MessageBoxes().empty());
+
+  for (int c = 0; c < 3; ++c) std::fill(ResponseCurves[c], ResponseCurves[c] + 256, 0.0f);
+  modal::ExpectDialog(kDlg, [&](DialogDriver& d) {
+    ASSERT_TRUE(d.SelectTab(kTab, 1));
+    d.Type(kCurveEdit, testsupport::TempPath("missing.m"));
+    modal::ExpectMessageBox(IDOK);
+    d.Click(IDOK);
+    EXPECT_FALSE(d.Ended());
+    ASSERT_EQ(modal::MessageBoxes().size(), 1u);
+    EXPECT_EQ(modal::MessageBoxes()[0].text, "请选择一个伽玛曲线，或自定义曲线");
+    d.Click(IDCANCEL);
+    EXPECT_TRUE(d.Ended());
+  });
+  FirstPaint(ViewOf(second));
+  EXPECT_FALSE(g_responseCurveChoice.useCustomCurve);
+  EXPECT_NEAR(second->m_loadGamma, 2.2, 1e-5);
+  ExpectPixelsAtGamma(second, 2.2);
+}
+
 // OK on the help page explains itself and leaves the dialog open; "apply to
 // all" there records the gamma page's choice.
 TEST_F(ResponseCurveTest, HelpPageKeepsTheDialogOpen) {
