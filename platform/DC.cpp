@@ -4,6 +4,7 @@
 #include <QRegion>
 #include <algorithm>
 #include <cmath>
+#include <thread>
 #include <vector>
 
 #include "View.h"
@@ -36,15 +37,17 @@ int CDC::StretchDIBits(int x, int y, int w, int h, int xs, int ys, int sw, int s
     const int srcCol = xs + int(int64_t(dx - x) * sw / w);
     columnOffset[size_t(dx - target.left())] = srcCol < 0 || srcCol >= bw ? -1 : int64_t(srcCol) * 3;
   }
-  for (const QRect& r : *clip_) {
-    QRect area = r.intersected(target);
-    if (area.isEmpty()) continue;
-    const int64_t* offsets = columnOffset.data() - target.left();
-    for (int dy = area.top(); dy <= area.bottom(); ++dy) {
+  // Rows are independent: a large blit is split into bands over a few threads.
+  // The surface's bytes are fetched once here, so no thread can make Qt detach it.
+  unsigned char* surfaceBits = surface_->bits();
+  const int64_t surfaceStride = surface_->bytesPerLine();
+  const int64_t* offsets = columnOffset.data() - target.left();
+  auto blitRows = [&](const QRect& area, int rowBegin, int rowEnd) {
+    for (int dy = rowBegin; dy < rowEnd; ++dy) {
       // Source rows counted from the top of the source rectangle, then from the bitmap's bottom.
       int fromTop = int(int64_t(dy - y) * sh / h);
       int srcRow = ys + sh - 1 - fromTop;
-      QRgb* out = reinterpret_cast<QRgb*>(surface_->scanLine(dy));
+      QRgb* out = reinterpret_cast<QRgb*>(surfaceBits + int64_t(dy) * surfaceStride);
       if (srcRow < 0 || srcRow >= bh) {
         for (int dx = area.left(); dx <= area.right(); ++dx) out[dx] = qRgb(0, 0, 0);
         continue;
@@ -60,6 +63,30 @@ int CDC::StretchDIBits(int x, int y, int w, int h, int xs, int ys, int sw, int s
         out[dx] = qRgb(p[2], p[1], p[0]);
       }
     }
+  };
+  for (const QRect& r : *clip_) {
+    QRect area = r.intersected(target);
+    if (area.isEmpty()) continue;
+    const int64_t pixels = int64_t(area.width()) * area.height();
+    const int bands = int(std::min<int64_t>({8, std::max(1u, std::thread::hardware_concurrency()),
+                                             pixels >> 18, area.height()}));
+    if (bands <= 1) {
+      blitRows(area, area.top(), area.bottom() + 1);
+      continue;
+    }
+    std::vector<std::thread> workers;
+    int next = area.top();
+    const int rowsPerBand = (area.height() + bands - 1) / bands;
+    try {
+      for (int b = 1; b < bands; ++b, next += rowsPerBand) {
+        const int begin = next, end = std::min(next + rowsPerBand, area.bottom() + 1);
+        workers.emplace_back([&blitRows, area, begin, end] { blitRows(area, begin, end); });
+      }
+    } catch (...) {
+      // A thread that cannot start only costs speed: this thread does the rest.
+    }
+    blitRows(area, next, area.bottom() + 1);
+    for (std::thread& t : workers) t.join();
   }
   Touched(CRect(target.x(), target.y(), target.x() + target.width(), target.y() + target.height()));
   return h;

@@ -119,6 +119,43 @@ TEST_F(ViewTest, PaintShowsTheRightPixelsAtSeveralZooms) {
   }
 }
 
+// A view large enough for the blit to be split into bands of rows: every band
+// shows exactly the display pixels under it.
+TEST_F(ViewTest, LargePaintShowsTheRightPixelsInEveryBand) {
+  FloatImage image;
+  MakeRamp(&image, 931, 651);
+  CHDRImageView* view = Open(image, "large");
+  ASSERT_TRUE(view);
+  AfxGetMainFrame()->GetWidget()->resize(1400, 1100);
+  CFrameWnd* frame = view->GetParentFrame();
+  CRect outer, client;
+  frame->GetWindowRect(&outer);
+  view->GetClientRect(&client);
+  frame->MoveWindow(0, 0, 1000 + outer.Width() - client.Width(), 700 + outer.Height() - client.Height());
+  Settle(view);
+  for (const float zoom : {1.0f, 4.0f}) {
+    SCOPED_TRACE(testing::Message() << "zoom " << zoom);
+    view->m_zoom = zoom;
+    view->m_originX = -7;
+    view->m_originY = 5;
+    Repaint(view);
+    const QImage& s = view->Surface();
+    ASSERT_GE(int64_t(s.width()) * s.height(), int64_t(1) << 19) << "too small to split";
+    const ByteImage& d = view->m_displayImage;
+    const int shownW = int(d.width * zoom), shownH = int(d.height * zoom);
+    for (int y = 0; y < s.height(); ++y)
+      for (int x = 0; x < s.width(); ++x) {
+        const QRgb got = s.pixel(x, y) & 0xFFFFFF;
+        if (x >= -7 && x < -7 + shownW && y >= 5 && y < 5 + shownH) {
+          const int col = int(std::floor((x + 7) / zoom)), row = int(std::floor((y - 5) / zoom));
+          ASSERT_EQ(got, Expected(d, col, row) & 0xFFFFFF) << x << "," << y;
+        } else {
+          ASSERT_EQ(got, kBackground & 0xFFFFFF) << x << "," << y;
+        }
+      }
+  }
+}
+
 TEST_F(ViewTest, DisplayImageIsRebuiltOnlyAfterAnUpdate) {
   FloatImage image;
   MakeRamp(&image, 8, 8);
