@@ -1,8 +1,11 @@
 #include "ModalSeam.h"
 
+#include <unistd.h>
+
 #include <QApplication>
 #include <QColorDialog>
 #include <QDesktopServices>
+#include <QDir>
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QUrl>
@@ -285,6 +288,9 @@ bool RunFileDialog(FileDialogRecord* request) {
     dlg.setFileMode(QFileDialog::AnyFile);
     dlg.setOption(QFileDialog::DontConfirmOverwrite, !(request->flags & OFN_OVERWRITEPROMPT));
   }
+  // Like the system's dialogs, start in the current directory (a proposed
+  // name with a folder moves there); Qt would start where its last dialog was.
+  dlg.setDirectory(QDir::currentPath());
   if (!request->fileName.empty()) dlg.selectFile(QString::fromStdString(request->fileName));
   if (dlg.exec() != QDialog::Accepted) return false;
   request->paths.clear();
@@ -404,6 +410,16 @@ int CFileDialog::DoModal() {
   modal::FileDialogRecord request = request_;
   if (!modal::RunFileDialog(&request)) return IDCANCEL;
   paths_ = request.paths;
+  // As the system's dialogs do, the chosen folder becomes the current
+  // directory, so the next dialog starts there.
+  const std::string& first = paths_.front();
+  const size_t slash = first.find_last_of('/');
+  if (slash != std::string::npos) {
+    const std::string folder = slash == 0 ? "/" : first.substr(0, slash);
+    // A folder we cannot enter leaves the current directory as it was.
+    const int entered = chdir(folder.c_str());
+    (void)entered;
+  }
   return IDOK;
 }
 

@@ -6,6 +6,10 @@
 #include <QLabel>
 #include <QMenu>
 #include <QToolBar>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
 #include <iterator>
 #include <set>
 
@@ -531,6 +535,29 @@ TEST_F(AppTest, FileOpenTakesAnySelectionLength) {
   modal::ExpectFileDialog(paths);
   ASSERT_TRUE(Frame()->RunCommand(ID_FILE_OPEN));
   EXPECT_EQ(WindowCount(), 12);
+}
+
+// A file chosen in a file dialog makes its folder the current directory, so the
+// next dialog starts where the user last was (the system's dialogs do this).
+TEST_F(AppTest, FileDialogsLeaveTheChosenFolderCurrent) {
+  char before[4096];
+  ASSERT_TRUE(getcwd(before, sizeof before));
+  const std::string folder = testsupport::TempPath("chosen folder");
+  ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
+  const std::string path = folder + "/picked.hdr";
+  ASSERT_EQ(rename(WriteHdr("picked.hdr").c_str(), path.c_str()), 0);
+  ASSERT_TRUE(Start());
+  modal::ExpectFileDialog({});
+  ASSERT_TRUE(Frame()->RunCommand(ID_FILE_OPEN));
+  char now[4096];
+  ASSERT_TRUE(getcwd(now, sizeof now));
+  EXPECT_STREQ(now, before) << "a cancelled dialog changes nothing";
+  modal::ExpectFileDialog({path});
+  ASSERT_TRUE(Frame()->RunCommand(ID_FILE_OPEN));
+  ASSERT_TRUE(getcwd(now, sizeof now));
+  EXPECT_EQ(std::string(now), folder);
+  EXPECT_EQ(WindowCount(), 1);
+  ASSERT_EQ(chdir(before), 0);
 }
 
 TEST_F(AppTest, DroppedFilesOpenOrActivate) {
