@@ -2,8 +2,11 @@
 
 #include <QAbstractEventDispatcher>
 #include <QApplication>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QSettings>
 #include <QSocketNotifier>
+#include <QTranslator>
 #include <csignal>
 #include <fcntl.h>
 #include <unistd.h>
@@ -67,9 +70,20 @@ void CloseOnTerminate() {
 }
 }  // namespace
 
+QTranslator* AfxInstallQtTranslations(const QLocale& locale) {
+  auto* translator = new QTranslator(qApp);
+  if (!translator->load(locale, "qtbase", "_", QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+    delete translator;
+    return nullptr;
+  }
+  QCoreApplication::installTranslator(translator);
+  return translator;
+}
+
 int AfxWinMain(CWinApp* app, int argc, char** argv) {
   QApplication qt(argc, argv);
   AfxQtStarted();
+  AfxInstallQtTranslations(QLocale::system());
   CloseOnTerminate();
   if (!app) return 1;
   std::vector<std::string> args;

@@ -11,6 +11,8 @@ class CDocument;
 class CDocTemplate;
 class CDocManager;
 class CMDIFrameWnd;
+class QLocale;
+class QTranslator;
 
 class CCommandLineInfo {
  public:
@@ -88,5 +90,8 @@ std::string AfxGetAppName();
 bool AfxRunCommand(UINT id);
 // Called right after the QApplication is made: resets the number locale.
 void AfxQtStarted();
+// Qt's own buttons and file dialogs in the language of locale, as the system's
+// dialogs follow the user's language; null when Qt has no translation for it.
+QTranslator* AfxInstallQtTranslations(const QLocale& locale);
 // The program's entry: makes the QApplication, starts the application, runs the loop.
 int AfxWinMain(CWinApp* app, int argc, char** argv);

@@ -2,7 +2,7 @@
 # BUILD_PACKAGES build and run the editor; TEST_PACKAGES add the oracle tools,
 # the fuzzing compiler, fonts for screenshots and the X server of the smoke test.
 BUILD_PACKAGES=(cmake ninja-build g++ pkg-config qt6-base-dev libjpeg-dev libtiff-dev zlib1g-dev
-                libgtest-dev libgmock-dev libbenchmark-dev fonts-noto-cjk)
+                libgtest-dev libgmock-dev libbenchmark-dev fonts-noto-cjk qt6-translations-l10n)
 TEST_PACKAGES=(clang libclang-rt-14-dev imagemagick netpbm libtiff-tools openimageio-tools
                pfstools octave xvfb xauth)
 

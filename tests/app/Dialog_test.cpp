@@ -1,8 +1,14 @@
 // The dialog framework through a test template that holds every control kind.
+#include <QFileInfo>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QMessageBox>
 #include <QPushButton>
+#include <QTranslator>
 #include <cstring>
 
 #include "AppFixture.h"
+#include "platform/App.h"
 #include "platform/Dialog.h"
 #include "platform/Resources.h"
 
@@ -281,4 +287,22 @@ TEST_F(AppTest, FrameReportsItselfDisabledWhileAModalRuns) {
   Frame()->RunCommand(ID_APP_ABOUT);
   EXPECT_FALSE(during);
   EXPECT_TRUE(Frame()->IsWindowEnabled());
+}
+
+// Qt's own buttons follow the user's language, as the system's boxes do: a
+// Chinese desktop does not get "Yes" and "Cancel" under Chinese texts.
+TEST(QtTranslationsTest, StandardButtonsSpeakTheUsersLanguage) {
+  const QString path = QLibraryInfo::path(QLibraryInfo::TranslationsPath) + "/qtbase_zh_CN.qm";
+  if (!QFileInfo::exists(path)) GTEST_SKIP() << "Qt's translations are not installed";
+  QTranslator* translator = AfxInstallQtTranslations(QLocale(QLocale::Chinese, QLocale::China));
+  ASSERT_NE(translator, nullptr);
+  QMessageBox box;
+  box.setStandardButtons(QMessageBox::Yes | QMessageBox::Cancel);
+  const QString yes = box.button(QMessageBox::Yes)->text(), cancel = box.button(QMessageBox::Cancel)->text();
+  QCoreApplication::removeTranslator(translator);
+  delete translator;
+  EXPECT_NE(yes.toStdString(), "&Yes");
+  EXPECT_NE(cancel.toStdString(), "Cancel");
+  EXPECT_TRUE(yes.contains(QString::fromUtf8("是"))) << yes.toStdString();
+  EXPECT_EQ(AfxInstallQtTranslations(QLocale(QLocale::C)), nullptr) << "no translation for the C locale";
 }
