@@ -648,37 +648,37 @@ bool ParseMagickText(const std::string& text, FloatImage* img) {
   return n == img->width * img->height;
 }
 
-TEST(RadianceInterop, ReadsOiiotoolFiles) {
-  REQUIRE_TOOL("oiiotool");
-  const FloatImage img = OracleImage(false);
-  const std::string pfm = TempPath("oiio-in.pfm"), hdr = TempPath("oiio-out.hdr");
-  ASSERT_TRUE(WriteFileBytes(pfm, Pfm(img)));
-  std::string log;
-  ASSERT_EQ(RunCommand("oiiotool " + ShellQuote(pfm) + " -o " + ShellQuote(hdr), &log), 0) << log;
-  FloatImage back;
-  ASSERT_EQ(back.ReadRadiance(hdr.c_str()), 1);
-  ASSERT_EQ(back.width, img.width);
-  ASSERT_EQ(back.height, img.height);
-  for (int y = 0; y < img.height; ++y)
-    for (int x = 0; x < img.width; ++x)
-      ExpectWithinRgbePrecision(back.rows[y][x], img.rows[y][x], std::to_string(x) + "," + std::to_string(y));
-}
-
-TEST(RadianceInterop, ReadsImageMagickFiles) {
-  REQUIRE_TOOL("convert-im6.q16");
-  const FloatImage img = OracleImage(true);
-  const std::string pfm = TempPath("im-in.pfm"), hdr = TempPath("im-out.hdr");
-  ASSERT_TRUE(WriteFileBytes(pfm, Pfm(img)));
-  std::string log;
-  ASSERT_EQ(RunCommand("convert-im6.q16 " + ShellQuote(pfm) + " " + ShellQuote(hdr), &log), 0) << log;
-  FloatImage back;
-  ASSERT_EQ(back.ReadRadiance(hdr.c_str()), 1);
-  ASSERT_EQ(back.width, img.width);
-  ASSERT_EQ(back.height, img.height);
-  for (int y = 0; y < img.height; ++y)
-    for (int x = 0; x < img.width; ++x)
-      ExpectWithinRgbePrecision(back.rows[y][x], img.rows[y][x],
-                                std::to_string(x) + "," + std::to_string(y), 1.0 / 65535);
+TEST(RadianceInterop, ReadsFilesWrittenByOtherTools) {
+  // ImageMagick's quantum adds its own step, so its files get that tolerance too;
+  // it also clamps to [0, 1], so it gets in-range values.
+  struct Case {
+    const char* tool;
+    const char* command;  // {in} and {out} are replaced by the quoted paths
+    bool inUnitRange;
+    double extraTolerance;
+  } cases[] = {{"oiiotool", "oiiotool {in} -o {out}", false, 0.0},
+               {"convert-im6.q16", "convert-im6.q16 {in} {out}", true, 1.0 / 65535}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.tool);
+    REQUIRE_TOOL(c.tool);
+    const FloatImage img = OracleImage(c.inUnitRange);
+    const std::string pfm = TempPath(std::string(c.tool) + "-in.pfm");
+    const std::string hdr = TempPath(std::string(c.tool) + "-out.hdr");
+    ASSERT_TRUE(WriteFileBytes(pfm, Pfm(img)));
+    std::string command = c.command;
+    command.replace(command.find("{in}"), 4, ShellQuote(pfm));
+    command.replace(command.find("{out}"), 5, ShellQuote(hdr));
+    std::string log;
+    ASSERT_EQ(RunCommand(command, &log), 0) << log;
+    FloatImage back;
+    ASSERT_EQ(back.ReadRadiance(hdr.c_str()), 1);
+    ASSERT_EQ(back.width, img.width);
+    ASSERT_EQ(back.height, img.height);
+    for (int y = 0; y < img.height; ++y)
+      for (int x = 0; x < img.width; ++x)
+        ExpectWithinRgbePrecision(back.rows[y][x], img.rows[y][x],
+                                  std::to_string(x) + "," + std::to_string(y), c.extraTolerance);
+  }
 }
 
 TEST(RadianceInterop, WrittenFilesOpenInOiiotoolAndImageMagick) {
