@@ -97,15 +97,7 @@ int ByteImage::WriteTIFF(const char* path) const {
     std::free(line);
     return 0;
   }
-  bool ok = TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, uint32_t(width)) &&
-            TIFFSetField(tif, TIFFTAG_IMAGELENGTH, uint32_t(height)) &&
-            TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, uint32_t(height)) &&
-            TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, 3) &&
-            TIFFSetField(tif, TIFFTAG_SAMPLEFORMAT, SAMPLEFORMAT_UINT) &&
-            TIFFSetField(tif, TIFFTAG_COMPRESSION, COMPRESSION_NONE) &&
-            TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, 8) &&
-            TIFFSetField(tif, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG) &&
-            TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB);
+  bool ok = SetRgbStripTags(tif, uint32_t(width), uint32_t(height), SAMPLEFORMAT_UINT, 8);
   // Stored rows run bottom up and blue first; the file's run top down, red first.
   for (int y = height - 1; ok && y >= 0; --y) {
     const unsigned char* in = rows[y];

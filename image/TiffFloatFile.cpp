@@ -156,15 +156,7 @@ int FloatImage::WriteTIFF(const char* path) const {
   if (!out.ok() || !out.releaseStream()) return 0;
   TIFF* tif = TIFFOpen(out.tempPath(), "w");
   if (!tif) return 0;
-  bool ok = TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, uint32_t(width)) &&
-            TIFFSetField(tif, TIFFTAG_IMAGELENGTH, uint32_t(height)) &&
-            TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, uint32_t(height)) &&
-            TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, 3) &&
-            TIFFSetField(tif, TIFFTAG_SAMPLEFORMAT, SAMPLEFORMAT_IEEEFP) &&
-            TIFFSetField(tif, TIFFTAG_COMPRESSION, COMPRESSION_NONE) &&
-            TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, 32) &&
-            TIFFSetField(tif, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG) &&
-            TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB);
+  bool ok = SetRgbStripTags(tif, uint32_t(width), uint32_t(height), SAMPLEFORMAT_IEEEFP, 32);
   // Each raw write appends to strip 0, so the file holds one strip of all rows.
   const tmsize_t rowBytes = tmsize_t(width) * tmsize_t(sizeof(FloatPixel));
   for (int y = 0; ok && y < height; ++y) ok = TIFFWriteRawStrip(tif, 0, rows[y], rowBytes) == rowBytes;

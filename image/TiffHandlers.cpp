@@ -65,3 +65,13 @@ bool TiffLayoutReadable(TIFF* file, uint32_t width, uint16_t samples, uint16_t b
   const uint64_t needed = uint64_t(width) * samples * (bits / 8);
   return TIFFScanlineSize64(file) >= needed;
 }
+
+bool SetRgbStripTags(TIFF* tif, uint32_t width, uint32_t height, uint16_t sampleFormat, uint16_t bits) {
+  return TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, width) && TIFFSetField(tif, TIFFTAG_IMAGELENGTH, height) &&
+         TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, height) && TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, 3) &&
+         TIFFSetField(tif, TIFFTAG_SAMPLEFORMAT, sampleFormat) &&
+         TIFFSetField(tif, TIFFTAG_COMPRESSION, COMPRESSION_NONE) &&
+         TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, bits) &&
+         TIFFSetField(tif, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG) &&
+         TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB);
+}

@@ -34,3 +34,8 @@ bool TiffDecodedSizePlausible(tiff* file, uint64_t scanlineBytes, uint64_t rows)
 // 32-bit samples that are not floats (unless floatData: the SGILOG codec delivers
 // floats whatever the file says), and scanlines shorter than that (subsampled YCbCr).
 bool TiffLayoutReadable(tiff* file, uint32_t width, uint16_t samples, uint16_t bits, bool floatData);
+
+// The tags of the writers' files: width × height RGB pixels of bits-wide samples
+// in sampleFormat, interleaved, uncompressed, all rows in one strip. False when
+// libtiff refused one of them.
+bool SetRgbStripTags(tiff* file, uint32_t width, uint32_t height, uint16_t sampleFormat, uint16_t bits);
