@@ -1,7 +1,7 @@
-#include "AboutDlg.h"
+#include "app/AboutDlg.h"
 
-#include "HDRApp.h"
-#include "Resource.h"
+#include "app/HDRApp.h"
+#include "app/Resource.h"
 #include "platform/ModalSeam.h"
 
 BEGIN_COMMAND_TABLE(CAboutDlg, CDialog)

@@ -1,8 +1,8 @@
-#include "ExposureDlg.h"
+#include "app/ExposureDlg.h"
 
-#include "HDRImageView.h"
+#include "app/HDRImageView.h"
 #include "platform/KeyInput.h"
-#include "viewmodel/ExposureMath.h"
+#include "app/viewmodel/ExposureMath.h"
 
 namespace {
 constexpr int IDC_PREVIEW = 1001, IDC_SLIDER = 1008, IDC_STOPS = 1009, IDC_STOP_UP = 1010,

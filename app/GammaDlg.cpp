@@ -1,7 +1,7 @@
-#include "GammaDlg.h"
+#include "app/GammaDlg.h"
 
-#include "HDRImageView.h"
-#include "viewmodel/ExposureMath.h"
+#include "app/HDRImageView.h"
+#include "app/viewmodel/ExposureMath.h"
 
 namespace {
 constexpr int IDC_SLIDER = 1000, IDC_PREVIEW = 1001, IDC_GAMMA = 1002, IDC_175 = 1003,

@@ -1,4 +1,4 @@
-#include "HDRApp.h"
+#include "app/HDRApp.h"
 
 #include <unistd.h>
 
@@ -6,12 +6,12 @@
 #include <cstring>
 #include <vector>
 
-#include "AboutDlg.h"
-#include "ChildFrm.h"
-#include "HDRDoc.h"
-#include "HDRImageView.h"
-#include "MainFrm.h"
-#include "Resource.h"
+#include "app/AboutDlg.h"
+#include "app/ChildFrm.h"
+#include "app/HDRDoc.h"
+#include "app/HDRImageView.h"
+#include "app/MainFrm.h"
+#include "app/Resource.h"
 #include "image/ImageMessages.h"
 #include "platform/Dialog.h"
 #include "platform/ModalSeam.h"

@@ -1,15 +1,15 @@
-#include "HDRDoc.h"
+#include "app/HDRDoc.h"
 
 #include <iterator>
 #include <string>
 #include <strings.h>
 
-#include "HDRApp.h"
-#include "HDRImageView.h"
-#include "Resource.h"
-#include "RawDialogs.h"
-#include "ResponseChoice.h"
-#include "SaveFormatDlg.h"
+#include "app/HDRApp.h"
+#include "app/HDRImageView.h"
+#include "app/Resource.h"
+#include "app/RawDialogs.h"
+#include "app/ResponseChoice.h"
+#include "app/SaveFormatDlg.h"
 #include "platform/ModalSeam.h"
 
 #include "image/TgaFile.h"

@@ -1,24 +1,24 @@
-#include "HDRImageView.h"
+#include "app/HDRImageView.h"
 
 #include <cfloat>
 #include <cmath>
 
-#include "ExposureDlg.h"
-#include "GammaDlg.h"
-#include "HDRApp.h"
-#include "HDRDoc.h"
-#include "Resource.h"
-#include "SelectRangeDlg.h"
-#include "ResponseCurveDlg.h"
+#include "app/ExposureDlg.h"
+#include "app/GammaDlg.h"
+#include "app/HDRApp.h"
+#include "app/HDRDoc.h"
+#include "app/Resource.h"
+#include "app/SelectRangeDlg.h"
+#include "app/ResponseCurveDlg.h"
 #include "platform/App.h"
 #include "platform/DC.h"
 #include "platform/Frame.h"
 #include "platform/KeyInput.h"
 #include "platform/ModalSeam.h"
-#include "viewmodel/DisplaySettings.h"
-#include "viewmodel/ExposureMath.h"
-#include "viewmodel/ViewKeys.h"
-#include "viewmodel/ViewReadouts.h"
+#include "app/viewmodel/DisplaySettings.h"
+#include "app/viewmodel/ExposureMath.h"
+#include "app/viewmodel/ViewKeys.h"
+#include "app/viewmodel/ViewReadouts.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 // menu, the navigation keys and the mouse; reads out the pixel under the mouse.
 #include "image/ByteImage.h"
 #include "platform/View.h"
-#include "viewmodel/Selection.h"
-#include "viewmodel/ViewGeometry.h"
+#include "app/viewmodel/Selection.h"
+#include "app/viewmodel/ViewGeometry.h"
 
 class CHDRDoc;
 class CDC;

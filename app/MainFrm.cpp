@@ -1,11 +1,11 @@
-#include "MainFrm.h"
+#include "app/MainFrm.h"
 
-#include "HDRApp.h"
-#include "HDRDoc.h"
-#include "RawDialogs.h"
-#include "ResponseCurveDlg.h"
+#include "app/HDRApp.h"
+#include "app/HDRDoc.h"
+#include "app/RawDialogs.h"
+#include "app/ResponseCurveDlg.h"
 #include "platform/ModalSeam.h"
-#include "Resource.h"
+#include "app/Resource.h"
 
 BEGIN_COMMAND_TABLE(CMainFrame, CMDIFrameWnd)
 ON_COMMAND(IDC_DIALOGBAR_ABOUT, OnAbout)

@@ -1,8 +1,8 @@
-#include "NumberDlgs.h"
+#include "app/NumberDlgs.h"
 
 #include <cstdio>
 
-#include "NumberText.h"
+#include "app/NumberText.h"
 
 namespace {
 std::string Str(const char* s) { return s ? s : ""; }

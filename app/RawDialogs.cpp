@@ -1,11 +1,11 @@
-#include "RawDialogs.h"
+#include "app/RawDialogs.h"
 
 #include <sys/stat.h>
 
 #include <climits>
 #include <cstdio>
 
-#include "NumberText.h"
+#include "app/NumberText.h"
 #include "image/FloatImage.h"
 
 namespace {

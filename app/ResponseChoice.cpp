@@ -1,3 +1,3 @@
-#include "ResponseChoice.h"
+#include "app/ResponseChoice.h"
 
 ResponseCurveChoice g_responseCurveChoice;

@@ -1,15 +1,15 @@
-#include "ResponseCurveDlg.h"
+#include "app/ResponseCurveDlg.h"
 
-#include "HDRApp.h"
-#include "HDRDoc.h"
-#include "HDRImageView.h"
-#include "ResponseCurves.h"
+#include "app/HDRApp.h"
+#include "app/HDRDoc.h"
+#include "app/HDRImageView.h"
+#include "app/ResponseCurves.h"
 #include "image/CurveFile.h"
 #include "platform/Document.h"
 #include "platform/Frame.h"
 #include "platform/ModalSeam.h"
 #include "platform/PostedCall.h"
-#include "viewmodel/ExposureMath.h"
+#include "app/viewmodel/ExposureMath.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "ResponseCurves.h"
+#include "app/ResponseCurves.h"
 
 #include "image/GammaTable.h"
 

@@ -1,4 +1,4 @@
-#include "SaveFormatDlg.h"
+#include "app/SaveFormatDlg.h"
 
 #include <cstdio>
 

@@ -1,8 +1,8 @@
-#include "SelectRangeDlg.h"
+#include "app/SelectRangeDlg.h"
 
-#include "HDRApp.h"
-#include "HDRImageView.h"
-#include "MainFrm.h"
+#include "app/HDRApp.h"
+#include "app/HDRImageView.h"
+#include "app/MainFrm.h"
 
 namespace {
 constexpr int IDC_WIDTH = 1009, IDC_HEIGHT = 1010, IDC_RIGHT = 1321, IDC_BOTTOM = 1322,

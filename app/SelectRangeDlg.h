@@ -2,7 +2,7 @@
 // The selection-range tool window: the active view's selection as left, top,
 // right, bottom, width and height, and typed numbers that set or change it.
 #include "platform/Dialog.h"
-#include "viewmodel/SelectRange.h"
+#include "app/viewmodel/SelectRange.h"
 
 class CSelectRangeDlg : public CDialog {
   DECLARE_COMMAND_TABLE()

@@ -1,3 +1,3 @@
-#include "HDRApp.h"
+#include "app/HDRApp.h"
 
 int main(int argc, char** argv) { return AfxWinMain(&theApp, argc, argv); }

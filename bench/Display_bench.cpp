@@ -3,8 +3,8 @@
 // conversion within 3 × that copy.
 #include <benchmark/benchmark.h>
 
-#include "BenchImages.h"
-#include "ByteImage.h"
+#include "bench/BenchImages.h"
+#include "image/ByteImage.h"
 
 namespace {
 

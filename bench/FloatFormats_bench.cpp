@@ -9,9 +9,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "BenchImages.h"
-#include "FimFile.h"
-#include "FloatImage.h"
+#include "bench/BenchImages.h"
+#include "image/FimFile.h"
+#include "image/FloatImage.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <memory>
 #include <vector>
 
-#include "BenchImages.h"
+#include "bench/BenchImages.h"
 #include "hdr/HdrMerge.h"
 #include "image/GammaTable.h"
 

@@ -3,8 +3,8 @@
 // (0: one per hardware thread).
 #include <benchmark/benchmark.h>
 
-#include "BenchImages.h"
-#include "PanoramaRemap.h"
+#include "bench/BenchImages.h"
+#include "ops/panorama/PanoramaRemap.h"
 
 namespace {
 

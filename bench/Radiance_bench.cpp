@@ -7,8 +7,8 @@
 #include <string>
 #include <unistd.h>
 
-#include "BenchImages.h"
-#include "FloatImage.h"
+#include "bench/BenchImages.h"
+#include "image/FloatImage.h"
 
 namespace {
 

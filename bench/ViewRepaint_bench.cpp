@@ -8,10 +8,10 @@
 #include <cstdlib>
 #include <memory>
 
-#include "BenchImages.h"
-#include "HDRApp.h"
-#include "HDRDoc.h"
-#include "HDRImageView.h"
+#include "bench/BenchImages.h"
+#include "app/HDRApp.h"
+#include "app/HDRDoc.h"
+#include "app/HDRImageView.h"
 #include "image/ByteImage.h"
 #include "platform/App.h"
 #include "platform/Document.h"

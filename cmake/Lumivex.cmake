@@ -1,7 +1,7 @@
 # Each folder's sources are found by pattern, so adding a file needs no edit here.
 
-# lumivex_library(NAME DIR [LINK libs...]): a static library of DIR/*.cpp with
-# DIR's parent on the include path (headers are included as "image/X.h" or "X.h").
+# lumivex_library(NAME DIR [LINK libs...]): a static library of DIR/*.cpp. The
+# project's root is the one include root: headers are included as "image/X.h".
 function(lumivex_library name dir)
   cmake_parse_arguments(ARG "" "" "LINK" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${dir}/*.cpp)
@@ -9,7 +9,7 @@ function(lumivex_library name dir)
     return()
   endif()
   add_library(${name} STATIC ${sources})
-  target_include_directories(${name} PUBLIC ${dir} ${PROJECT_SOURCE_DIR})
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC ${ARG_LINK})
 endfunction()
 
@@ -33,7 +33,7 @@ function(lumivex_tests dir)
     list(APPEND sources ${own_main})
   endif()
   add_executable(${tname} ${sources} ${PROJECT_SOURCE_DIR}/tests/common/TestSupport.cpp)
-  target_include_directories(${tname} PRIVATE ${PROJECT_SOURCE_DIR}/tests/common)
+  target_include_directories(${tname} PRIVATE ${PROJECT_SOURCE_DIR})
   target_compile_definitions(${tname} PRIVATE LUMIVEX_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
                                               LUMIVEX_BINARY_DIR="${PROJECT_BINARY_DIR}")
   target_link_libraries(${tname} PRIVATE ${ARG_LINK} GTest::gtest GTest::gmock)

@@ -1,4 +1,4 @@
-#include "CurveFileWriter.h"
+#include "hdr/CurveFileWriter.h"
 
 #include <cmath>
 #include <cstdio>

@@ -3,7 +3,7 @@
 // photographs of one scene into one floating-point image, and the measurement
 // of the exposure step between two neighbours of such a sequence. Pure
 // computation: the assembly dialog owns the inputs and reports the failures.
-#include "SequenceChannel.h"
+#include "hdr/SequenceChannel.h"
 #include "image/ByteImage.h"
 #include "image/FloatImage.h"
 

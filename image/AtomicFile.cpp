@@ -1,4 +1,4 @@
-#include "AtomicFile.h"
+#include "image/AtomicFile.h"
 
 #include <cstdlib>
 #include <sys/stat.h>

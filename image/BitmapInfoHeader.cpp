@@ -1,6 +1,6 @@
-#include "BitmapInfoHeader.h"
+#include "image/BitmapInfoHeader.h"
 
-#include "ByteOrder.h"
+#include "image/ByteOrder.h"
 
 void PackBitmapInfoHeader(const BITMAPINFOHEADER& h, unsigned char out[40]) {
   PutLE32(out + 0, h.biSize);

@@ -9,15 +9,15 @@
 // Packed bitmaps (the clipboard's): 8, 24 and 32 bits, BI_RGB or BI_BITFIELDS
 // (the masks are skipped, not interpreted), never read beyond the buffer.
 // Writes: 24-bit uncompressed files with a 40-byte info header.
-#include "AtomicFile.h"
-#include "BmpFile.h"
-#include "ByteImage.h"
-#include "ByteOrder.h"
-#include "FloatImage.h"
-#include "GammaTable.h"
-#include "ImageLimits.h"
-#include "InputFile.h"
-#include "ScratchBuffer.h"
+#include "image/AtomicFile.h"
+#include "image/BmpFile.h"
+#include "image/ByteImage.h"
+#include "image/ByteOrder.h"
+#include "image/FloatImage.h"
+#include "image/GammaTable.h"
+#include "image/ImageLimits.h"
+#include "image/InputFile.h"
+#include "image/ScratchBuffer.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 // ByteImage (BmpFile.cpp).
 #include <cstdio>
 
-#include "BitmapInfoHeader.h"
+#include "image/BitmapInfoHeader.h"
 
 constexpr long kBmpFileHeaderSize = 14;
 

@@ -1,9 +1,9 @@
-#include "ByteImage.h"
+#include "image/ByteImage.h"
 
 #include <cstdlib>
 #include <cstring>
 
-#include "ImageLimits.h"
+#include "image/ImageLimits.h"
 
 ByteImage::~ByteImage() { Free(); }
 

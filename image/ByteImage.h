@@ -4,8 +4,8 @@
 // to 4 bytes. Its readers and writers move bytes only.
 #include <cstdint>
 
-#include "BitmapInfoHeader.h"
-#include "FloatImage.h"
+#include "image/BitmapInfoHeader.h"
+#include "image/FloatImage.h"
 
 class ByteImage {
  public:

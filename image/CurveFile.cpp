@@ -1,4 +1,4 @@
-#include "CurveFile.h"
+#include "image/CurveFile.h"
 
 #include <cmath>
 #include <cstdio>

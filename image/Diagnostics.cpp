@@ -1,4 +1,4 @@
-#include "Diagnostics.h"
+#include "image/Diagnostics.h"
 
 #include <cerrno>
 #include <cstdarg>

@@ -13,8 +13,8 @@
 #include <thread>
 #include <vector>
 
-#include "ByteImage.h"
-#include "ByteOrder.h"
+#include "image/ByteImage.h"
+#include "image/ByteOrder.h"
 
 int ChannelMask = 7;
 

@@ -6,17 +6,17 @@
 // Refused: another magic or version, unknown channel types, planes that do not
 // inflate to exactly their size, sizes the file cannot hold, and (by the image
 // reader) any channel count but 3.
-#include "FimFile.h"
+#include "image/FimFile.h"
 
 #include <cstring>
 #include <new>
 
 #include <zlib.h>
 
-#include "AtomicFile.h"
-#include "ByteOrder.h"
-#include "ImageLimits.h"
-#include "InputFile.h"
+#include "image/AtomicFile.h"
+#include "image/ByteOrder.h"
+#include "image/ImageLimits.h"
+#include "image/InputFile.h"
 
 namespace {
 

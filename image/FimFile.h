@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "FloatImage.h"
+#include "image/FloatImage.h"
 
 constexpr uint32_t kFimMagic = 0x5D0C822A;
 constexpr uint32_t kFimVersion = 2;

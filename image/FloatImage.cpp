@@ -1,11 +1,11 @@
-#include "FloatImage.h"
+#include "image/FloatImage.h"
 
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <utility>
 
-#include "ImageLimits.h"
+#include "image/ImageLimits.h"
 
 FloatImage::FloatImage(const FloatImage& source) { *this = source; }
 

@@ -4,7 +4,7 @@
 // members declared here and defined in that format's own source file.
 #include <cstdint>
 
-#include "BitmapInfoHeader.h"
+#include "image/BitmapInfoHeader.h"
 
 struct FloatPixel {
   float r, g, b;

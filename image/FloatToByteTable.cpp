@@ -1,7 +1,7 @@
 #include <cmath>
 
-#include "ByteImage.h"
-#include "ByteOrder.h"
+#include "image/ByteImage.h"
+#include "image/ByteOrder.h"
 
 unsigned char FloatToDisplayByte(float value, float scale, double inverseGamma) {
   const double p = std::pow(double(value) * scale, inverseGamma);

@@ -8,18 +8,18 @@
 // Refused: other forms or header fields, a side of 0 or above 32767, sizes the
 // file cannot hold, layer data longer than the file.
 // Writes: three layers of 32-bit floats, sides up to 32767.
-#include "FlxFile.h"
+#include "image/FlxFile.h"
 
 #include <cstdio>
 #include <cstring>
 #include <new>
 #include <vector>
 
-#include "AtomicFile.h"
-#include "ByteOrder.h"
-#include "ImageLimits.h"
-#include "InputFile.h"
-#include "PackBits.h"
+#include "image/AtomicFile.h"
+#include "image/ByteOrder.h"
+#include "image/ImageLimits.h"
+#include "image/InputFile.h"
+#include "image/PackBits.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // FLX float image files: a big-endian IFF form "FPBM" holding an RGB float image
 // as three layers, each stored column by column as four PackBits streams (most
 // significant byte of the floats first).
-#include "FloatImage.h"
+#include "image/FloatImage.h"
 
 // Width and height are 16-bit fields in the file.
 constexpr int kFlxMaxDimension = 32767;

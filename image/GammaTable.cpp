@@ -1,4 +1,4 @@
-#include "GammaTable.h"
+#include "image/GammaTable.h"
 
 #include <cmath>
 

@@ -1,4 +1,4 @@
-#include "ImageLimits.h"
+#include "image/ImageLimits.h"
 
 bool ImageByteCount(int64_t width, int64_t height, int64_t bytesPerPixel, uint64_t* bytes) {
   if (width <= 0 || height <= 0 || bytesPerPixel <= 0) return false;

@@ -1,4 +1,4 @@
-#include "ImageMessages.h"
+#include "image/ImageMessages.h"
 
 #include <cstdio>
 

@@ -1,4 +1,4 @@
-#include "InputFile.h"
+#include "image/InputFile.h"
 
 #include <sys/stat.h>
 

@@ -1,6 +1,6 @@
 // JPEG files through libjpeg; what is read and refused is in JpegFile.h.
 // Writes baseline RGB: quality 95 from the float image, 75 from the 8-bit one.
-#include "JpegFile.h"
+#include "image/JpegFile.h"
 
 #include <csetjmp>
 #include <cstdio>
@@ -10,12 +10,12 @@
 
 #include <jpeglib.h>
 
-#include "AtomicFile.h"
-#include "ByteImage.h"
-#include "FloatImage.h"
-#include "GammaTable.h"
-#include "ImageLimits.h"
-#include "ImageMessages.h"
+#include "image/AtomicFile.h"
+#include "image/ByteImage.h"
+#include "image/FloatImage.h"
+#include "image/GammaTable.h"
+#include "image/ImageLimits.h"
+#include "image/ImageMessages.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 // cols = n; a vector is one column) and the projective map between two pictures
 // of one flat surface. Results go to an array distinct from every input; a
 // function that fails leaves its result as it was unless said otherwise.
-#include "Array2D.h"
-#include "Vector.h"
+#include "image/Array2D.h"
+#include "image/Vector.h"
 
 // c = a × b. 0 when a's columns differ from b's rows or an input is empty; c is
 // reshaped only when its shape differs.

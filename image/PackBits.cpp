@@ -1,4 +1,4 @@
-#include "PackBits.h"
+#include "image/PackBits.h"
 
 size_t PackBitsRunLength(const unsigned char* first, size_t limit, ptrdiff_t step) {
   size_t n = limit > 0 ? 1 : 0;

@@ -9,13 +9,13 @@
 #include <cstring>
 #include <utility>
 
-#include "AtomicFile.h"
-#include "ByteImage.h"
-#include "FloatImage.h"
-#include "GammaTable.h"
-#include "ImageLimits.h"
-#include "InputFile.h"
-#include "ScratchBuffer.h"
+#include "image/AtomicFile.h"
+#include "image/ByteImage.h"
+#include "image/FloatImage.h"
+#include "image/GammaTable.h"
+#include "image/ImageLimits.h"
+#include "image/InputFile.h"
+#include "image/ScratchBuffer.h"
 
 namespace {
 

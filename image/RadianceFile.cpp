@@ -9,13 +9,13 @@
 // flat otherwise.
 #include <cstdio>
 
-#include "AtomicFile.h"
-#include "FloatImage.h"
-#include "ImageLimits.h"
-#include "InputFile.h"
-#include "color.h"
-#include "header.h"
-#include "resolu.h"
+#include "image/AtomicFile.h"
+#include "image/FloatImage.h"
+#include "image/ImageLimits.h"
+#include "image/InputFile.h"
+#include "image/RadianceRgbe.h"
+#include "image/RadianceHeader.h"
+#include "image/RadianceResolution.h"
 
 namespace {
 

@@ -11,12 +11,12 @@
 #include <new>
 #include <vector>
 
-#include "AtomicFile.h"
-#include "ByteOrder.h"
-#include "FloatImage.h"
-#include "GammaTable.h"
-#include "ImageLimits.h"
-#include "InputFile.h"
+#include "image/AtomicFile.h"
+#include "image/ByteOrder.h"
+#include "image/FloatImage.h"
+#include "image/GammaTable.h"
+#include "image/ImageLimits.h"
+#include "image/InputFile.h"
 
 namespace {
 

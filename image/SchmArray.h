@@ -11,7 +11,7 @@
 #include <limits>
 #include <new>
 
-#include "Diagnostics.h"
+#include "image/Diagnostics.h"
 
 template <typename T>
 class SCHMARRAY {

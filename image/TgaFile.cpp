@@ -9,13 +9,13 @@
 // field; pictures wider or taller than the 16-bit size fields allow are refused.
 #include <cstdio>
 
-#include "AtomicFile.h"
-#include "ByteImage.h"
-#include "ByteOrder.h"
-#include "GammaTable.h"
-#include "InputFile.h"
-#include "ScratchBuffer.h"
-#include "TgaFile.h"
+#include "image/AtomicFile.h"
+#include "image/ByteImage.h"
+#include "image/ByteOrder.h"
+#include "image/GammaTable.h"
+#include "image/InputFile.h"
+#include "image/ScratchBuffer.h"
+#include "image/TgaFile.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #pragma once
 // Targa files: uncompressed true-colour and colour-mapped pictures in, 24-bit
 // true colour out.
-#include "FloatImage.h"
+#include "image/FloatImage.h"
 
 // Reads path into image, each byte through the red, green and blue curves (256
 // entries each). 1, or 0 on failure.

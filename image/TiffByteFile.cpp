@@ -8,10 +8,10 @@
 
 #include <tiffio.h>
 
-#include "AtomicFile.h"
-#include "ByteImage.h"
-#include "ImageLimits.h"
-#include "TiffHandlers.h"
+#include "image/AtomicFile.h"
+#include "image/ByteImage.h"
+#include "image/ImageLimits.h"
+#include "image/TiffHandlers.h"
 
 namespace {
 

@@ -7,11 +7,11 @@
 
 #include <tiffio.h>
 
-#include "AtomicFile.h"
-#include "FloatImage.h"
-#include "GammaTable.h"
-#include "ImageLimits.h"
-#include "TiffHandlers.h"
+#include "image/AtomicFile.h"
+#include "image/FloatImage.h"
+#include "image/GammaTable.h"
+#include "image/ImageLimits.h"
+#include "image/TiffHandlers.h"
 
 namespace {
 

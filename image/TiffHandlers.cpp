@@ -1,11 +1,11 @@
-#include "TiffHandlers.h"
+#include "image/TiffHandlers.h"
 
 #include <cstdio>
 #include <sys/stat.h>
 
 #include <tiffio.h>
 
-#include "ImageMessages.h"
+#include "image/ImageMessages.h"
 
 int TiffErrorFlag = 0;
 

@@ -5,15 +5,15 @@
 // predicted pixel; pixels after the code words end early stay 0.
 // Refused: another magic or version, codes longer than 32 bits, a code table
 // larger than the node pool, a code no symbol has, a last code cut off.
-#include "TimFile.h"
+#include "image/TimFile.h"
 
 #include <cstdio>
 #include <new>
 
-#include "ByteOrder.h"
-#include "GammaTable.h"
-#include "ImageLimits.h"
-#include "InputFile.h"
+#include "image/ByteOrder.h"
+#include "image/GammaTable.h"
+#include "image/ImageLimits.h"
+#include "image/InputFile.h"
 
 int BuildHuffmanTree(const uint32_t codes[kTimSymbols], const unsigned char lengths[kTimSymbols],
                      TimDecodeTree* tree) {

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "FloatImage.h"
+#include "image/FloatImage.h"
 
 constexpr uint32_t kTimMagic = 0x5D0C822A;
 constexpr uint32_t kTimVersion = 1;

@@ -1,4 +1,4 @@
-#include "App.h"
+#include "platform/App.h"
 
 #include <QAbstractEventDispatcher>
 #include <QApplication>
@@ -12,11 +12,11 @@
 #include <unistd.h>
 #include <clocale>
 
-#include "Document.h"
-#include "Frame.h"
-#include "KeyInput.h"
-#include "ModalSeam.h"
-#include "Resources.h"
+#include "platform/Document.h"
+#include "platform/Frame.h"
+#include "platform/KeyInput.h"
+#include "platform/ModalSeam.h"
+#include "platform/Resources.h"
 
 namespace {
 CWinApp* g_app = nullptr;

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "CmdTarget.h"
+#include "platform/CmdTarget.h"
 
 class CWnd;
 class CDocument;

@@ -1,4 +1,4 @@
-#include "CmdTarget.h"
+#include "platform/CmdTarget.h"
 
 const CommandTable* CCmdTarget::ClassCommandTable() {
   static const CommandTable table = {nullptr, nullptr, 0};

@@ -4,7 +4,7 @@
 // dialogs add a notification code to the key.
 #include <cstddef>
 
-#include "Types.h"
+#include "platform/Types.h"
 
 class CCmdTarget;
 using CmdFn = void (CCmdTarget::*)();

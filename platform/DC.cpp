@@ -1,4 +1,4 @@
-#include "DC.h"
+#include "platform/DC.h"
 
 #include <QImage>
 #include <QRegion>
@@ -7,7 +7,7 @@
 #include <thread>
 #include <vector>
 
-#include "View.h"
+#include "platform/View.h"
 
 CDC::CDC(CView* view) : view_(view), surface_(&view->Surface()), clip_(new QRegion) {}
 CDC::~CDC() = default;

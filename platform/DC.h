@@ -5,7 +5,7 @@
 // region; a client DC draws anywhere in the client area.
 #include <memory>
 
-#include "Types.h"
+#include "platform/Types.h"
 
 class QImage;
 class QRegion;

@@ -1,4 +1,4 @@
-#include "Dialog.h"
+#include "platform/Dialog.h"
 
 #include <QApplication>
 #include <QBoxLayout>
@@ -21,9 +21,9 @@
 #include <QTabBar>
 #include <QTreeWidget>
 
-#include "App.h"
-#include "ModalSeam.h"
-#include "PostedCall.h"
+#include "platform/App.h"
+#include "platform/ModalSeam.h"
+#include "platform/PostedCall.h"
 
 struct ControlImpl {
   int id = -1;

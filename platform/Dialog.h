@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "Resources.h"
-#include "Wnd.h"
+#include "platform/Resources.h"
+#include "platform/Wnd.h"
 
 class QWidget;
 class QLayout;

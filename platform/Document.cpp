@@ -1,15 +1,15 @@
-#include "Document.h"
+#include "platform/Document.h"
 
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <unistd.h>
 
-#include "App.h"
-#include "Frame.h"
-#include "ModalSeam.h"
-#include "Resources.h"
-#include "View.h"
+#include "platform/App.h"
+#include "platform/Frame.h"
+#include "platform/ModalSeam.h"
+#include "platform/Resources.h"
+#include "platform/View.h"
 
 std::string AfxFullPath(const std::string& path) {
   if (path.empty()) return path;

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "CmdTarget.h"
+#include "platform/CmdTarget.h"
 
 class CView;
 class CFrameWnd;

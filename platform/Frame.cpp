@@ -1,4 +1,4 @@
-#include "Frame.h"
+#include "platform/Frame.h"
 
 #include <QAction>
 #include <QApplication>
@@ -19,11 +19,11 @@
 #include <QToolBar>
 #include <QUrl>
 
-#include "App.h"
-#include "Dialog.h"
-#include "Document.h"
-#include "ModalSeam.h"
-#include "View.h"
+#include "platform/App.h"
+#include "platform/Dialog.h"
+#include "platform/Document.h"
+#include "platform/ModalSeam.h"
+#include "platform/View.h"
 
 namespace {
 QString Q(const std::string& s) { return QString::fromStdString(s); }

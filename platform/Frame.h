@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "Resources.h"
-#include "Wnd.h"
+#include "platform/Resources.h"
+#include "platform/Wnd.h"
 
 class QMenu;
 class QAction;

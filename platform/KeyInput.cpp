@@ -1,4 +1,4 @@
-#include "KeyInput.h"
+#include "platform/KeyInput.h"
 
 #include <QApplication>
 #include <QEvent>

@@ -1,4 +1,4 @@
-#include "ModalSeam.h"
+#include "platform/ModalSeam.h"
 
 #include <unistd.h>
 
@@ -12,8 +12,8 @@
 #include <cstdio>
 #include <deque>
 
-#include "Document.h"
-#include "Wnd.h"
+#include "platform/Document.h"
+#include "platform/Wnd.h"
 
 namespace modal {
 namespace {

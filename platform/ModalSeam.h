@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "Types.h"
+#include "platform/Types.h"
 
 class DialogDriver;
 class QWidget;

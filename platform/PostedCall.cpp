@@ -1,4 +1,4 @@
-#include "PostedCall.h"
+#include "platform/PostedCall.h"
 
 #include <QCoreApplication>
 #include <QMetaObject>

@@ -1,4 +1,4 @@
-#include "View.h"
+#include "platform/View.h"
 
 #include <QCursor>
 #include <QImage>
@@ -8,10 +8,10 @@
 #include <QWidget>
 #include <map>
 
-#include "DC.h"
-#include "Document.h"
-#include "Frame.h"
-#include "KeyInput.h"
+#include "platform/DC.h"
+#include "platform/Document.h"
+#include "platform/Frame.h"
+#include "platform/KeyInput.h"
 
 namespace {
 KeyTranslator g_translator = &TranslateViewKey;

@@ -3,7 +3,7 @@
 // retained surface and receives mouse, key, timer and focus events.
 #include <memory>
 
-#include "Wnd.h"
+#include "platform/Wnd.h"
 
 class CDocument;
 class CDC;

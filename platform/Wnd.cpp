@@ -1,10 +1,10 @@
-#include "Wnd.h"
+#include "platform/Wnd.h"
 
 #include <QWidget>
 #include <algorithm>
 
-#include "App.h"
-#include "ModalSeam.h"
+#include "platform/App.h"
+#include "platform/ModalSeam.h"
 
 CWnd::~CWnd() = default;
 

@@ -3,7 +3,7 @@
 // behind the services the program calls.
 #include <string>
 
-#include "CmdTarget.h"
+#include "platform/CmdTarget.h"
 
 class QWidget;
 class CFrameWnd;

@@ -1,4 +1,4 @@
-#include "DisplaySettings.h"
+#include "app/viewmodel/DisplaySettings.h"
 
 // Very dark colours first, so that a negative colour can sit just above black.
 COLORREF NegativeCustomColours[16] = {

@@ -1,11 +1,11 @@
-#include "ExposureMath.h"
+#include "app/viewmodel/ExposureMath.h"
 
 #include <cfloat>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 
-#include "ViewGeometry.h"
+#include "app/viewmodel/ViewGeometry.h"
 
 float NarrowToFloat(double v) {
   // Beyond the float range the result is the infinity of that sign, as IEEE

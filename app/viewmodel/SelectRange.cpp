@@ -1,4 +1,4 @@
-#include "SelectRange.h"
+#include "app/viewmodel/SelectRange.h"
 
 #include <cstdio>
 #include <cstdlib>

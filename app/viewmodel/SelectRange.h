@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "Selection.h"
+#include "app/viewmodel/Selection.h"
 
 enum class RangeField { Left, Top, Right, Bottom, Width, Height };
 

@@ -1,4 +1,4 @@
-#include "Selection.h"
+#include "app/viewmodel/Selection.h"
 
 #include <algorithm>
 #include <cmath>

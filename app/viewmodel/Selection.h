@@ -4,7 +4,7 @@
 // inverts or fills. Corners are inclusive image pixels.
 #include <vector>
 
-#include "ViewGeometry.h"
+#include "app/viewmodel/ViewGeometry.h"
 
 struct SelectionCorners {
   int x0 = 0, y0 = 0, x1 = 1, y1 = 1;

@@ -1,4 +1,4 @@
-#include "ViewGeometry.h"
+#include "app/viewmodel/ViewGeometry.h"
 
 #include <climits>
 #include <cmath>

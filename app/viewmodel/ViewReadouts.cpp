@@ -1,9 +1,9 @@
-#include "ViewReadouts.h"
+#include "app/viewmodel/ViewReadouts.h"
 
 #include <cmath>
 #include <cstdio>
 
-#include "FloatImage.h"
+#include "image/FloatImage.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // The status-bar texts of the image view.
 #include <string>
 
-#include "ViewGeometry.h"
+#include "app/viewmodel/ViewGeometry.h"
 
 class FloatImage;
 

@@ -1,4 +1,4 @@
-#include "PanoramaProjection.h"
+#include "ops/panorama/PanoramaProjection.h"
 
 #include <cmath>
 

@@ -6,7 +6,7 @@
 // Image coordinates: u from 0 (left edge) to 1 (right edge), v from 0 (top) to
 // 1 (bottom). (2, 2) means "no pixel" (test u >= 1); (2, 2, 2) means "no
 // direction" (test x > 1). The maps keep no state and allocate nothing.
-#include "Vector.h"
+#include "image/Vector.h"
 
 // The dialogs list the formats from 1 upward, so a list index plus one is the
 // format. The three cube layouts other than the vertical cross are handled as

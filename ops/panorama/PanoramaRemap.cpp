@@ -1,4 +1,4 @@
-#include "PanoramaRemap.h"
+#include "ops/panorama/PanoramaRemap.h"
 
 #include <algorithm>
 #include <atomic>

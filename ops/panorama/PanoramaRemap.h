@@ -7,9 +7,9 @@
 // (samples without a direction or without a source pixel count as black, or
 // are left out of the average of the n × n kinds). Source and destination are
 // distinct images; the source must not be empty. Formats are 0 to 9.
-#include "FloatImage.h"
-#include "PanoramaProjection.h"
-#include "Vector.h"
+#include "image/FloatImage.h"
+#include "ops/panorama/PanoramaProjection.h"
+#include "image/Vector.h"
 
 void RemapNearest(const FloatImage& source, FloatImage& destination, PanoramaFormat sourceFormat,
                   PanoramaFormat destinationFormat);

@@ -9,10 +9,10 @@
 
 #include <gtest/gtest.h>
 
-#include "HDRApp.h"
-#include "HDRDoc.h"
-#include "MainFrm.h"
-#include "TestSupport.h"
+#include "app/HDRApp.h"
+#include "app/HDRDoc.h"
+#include "app/MainFrm.h"
+#include "tests/common/TestSupport.h"
 #include "image/FloatImage.h"
 #include "platform/KeyInput.h"
 #include "platform/ModalSeam.h"

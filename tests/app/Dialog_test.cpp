@@ -7,7 +7,7 @@
 #include <QTranslator>
 #include <cstring>
 
-#include "AppFixture.h"
+#include "tests/app/AppFixture.h"
 #include "platform/App.h"
 #include "platform/Dialog.h"
 #include "platform/Resources.h"

@@ -11,11 +11,11 @@
 #include <cstring>
 #include <functional>
 
-#include "AppFixture.h"
-#include "HDRImageView.h"
-#include "NumberDlgs.h"
-#include "RawDialogs.h"
-#include "Resource.h"
+#include "tests/app/AppFixture.h"
+#include "app/HDRImageView.h"
+#include "app/NumberDlgs.h"
+#include "app/RawDialogs.h"
+#include "app/Resource.h"
 #include "image/ByteImage.h"
 #include "image/ByteOrder.h"
 #include "image/FimFile.h"

@@ -16,9 +16,9 @@
 #include <string>
 #include <vector>
 
-#include "AppFixture.h"
-#include "HDRImageView.h"
-#include "ResponseChoice.h"
+#include "tests/app/AppFixture.h"
+#include "app/HDRImageView.h"
+#include "app/ResponseChoice.h"
 #include "platform/App.h"
 #include "platform/Dialog.h"
 #include "platform/Frame.h"

@@ -13,12 +13,12 @@
 #include <string>
 #include <vector>
 
-#include "AppFixture.h"
-#include "HDRImageView.h"
-#include "Resource.h"
-#include "ResponseChoice.h"
-#include "ResponseCurveDlg.h"
-#include "ResponseCurves.h"
+#include "tests/app/AppFixture.h"
+#include "app/HDRImageView.h"
+#include "app/Resource.h"
+#include "app/ResponseChoice.h"
+#include "app/ResponseCurveDlg.h"
+#include "app/ResponseCurves.h"
 #include "platform/App.h"
 #include "platform/Dialog.h"
 #include "platform/Document.h"

@@ -6,12 +6,12 @@
 
 #include <gtest/gtest.h>
 
-#include "AppFixture.h"
-#include "HDRApp.h"
-#include "HDRDoc.h"
-#include "HDRImageView.h"
-#include "SelectRangeDlg.h"
-#include "TestSupport.h"
+#include "tests/app/AppFixture.h"
+#include "app/HDRApp.h"
+#include "app/HDRDoc.h"
+#include "app/HDRImageView.h"
+#include "app/SelectRangeDlg.h"
+#include "tests/common/TestSupport.h"
 #include "image/FloatImage.h"
 #include "platform/App.h"
 #include "platform/Dialog.h"

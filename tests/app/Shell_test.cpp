@@ -13,10 +13,10 @@
 #include <iterator>
 #include <set>
 
-#include "AppFixture.h"
-#include "MenuTable.h"
-#include "Resource.h"
-#include "HDRImageView.h"
+#include "tests/app/AppFixture.h"
+#include "tests/app/MenuTable.h"
+#include "app/Resource.h"
+#include "app/HDRImageView.h"
 #include "platform/Dialog.h"
 #include "platform/Frame.h"
 #include "platform/Resources.h"

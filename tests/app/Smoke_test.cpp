@@ -2,7 +2,7 @@
 // up, and closes cleanly when told to.
 #include <gtest/gtest.h>
 
-#include "TestSupport.h"
+#include "tests/common/TestSupport.h"
 
 TEST(SmokeTest, EditorStartsWithTheSampleAndClosesCleanly) {
   REQUIRE_TOOL("xvfb-run");

@@ -2,7 +2,7 @@
 #include <QMdiSubWindow>
 #include <QToolBar>
 
-#include "AppFixture.h"
+#include "tests/app/AppFixture.h"
 #include "platform/Dialog.h"
 #include "platform/Frame.h"
 

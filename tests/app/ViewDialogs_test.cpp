@@ -2,11 +2,11 @@
 
 #include <gtest/gtest.h>
 
-#include "AppFixture.h"
-#include "HDRApp.h"
-#include "HDRDoc.h"
-#include "HDRImageView.h"
-#include "TestSupport.h"
+#include "tests/app/AppFixture.h"
+#include "app/HDRApp.h"
+#include "app/HDRDoc.h"
+#include "app/HDRImageView.h"
+#include "tests/common/TestSupport.h"
 #include "image/FloatImage.h"
 #include "platform/App.h"
 #include "platform/Dialog.h"

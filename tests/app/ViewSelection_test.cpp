@@ -9,17 +9,17 @@
 
 #include <gtest/gtest.h>
 
-#include "AppFixture.h"
-#include "HDRApp.h"
-#include "HDRDoc.h"
-#include "HDRImageView.h"
-#include "TestSupport.h"
+#include "tests/app/AppFixture.h"
+#include "app/HDRApp.h"
+#include "app/HDRDoc.h"
+#include "app/HDRImageView.h"
+#include "tests/common/TestSupport.h"
 #include "image/FloatImage.h"
 #include "platform/App.h"
 #include "platform/Frame.h"
 #include "platform/KeyInput.h"
 #include "platform/ModalSeam.h"
-#include "viewmodel/DisplaySettings.h"
+#include "app/viewmodel/DisplaySettings.h"
 
 namespace {
 

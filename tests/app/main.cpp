@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "TestSupport.h"
+#include "tests/common/TestSupport.h"
 #include "platform/App.h"
 #include "platform/ModalSeam.h"
 

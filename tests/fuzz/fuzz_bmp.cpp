@@ -1,9 +1,9 @@
 // BMP files through both readers.
 #include <cstdint>
 
-#include "ByteImage.h"
-#include "FloatImage.h"
-#include "FuzzScratch.h"
+#include "image/ByteImage.h"
+#include "image/FloatImage.h"
+#include "tests/fuzz/FuzzScratch.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const char* path = WriteFuzzInput("bmp", data, size);

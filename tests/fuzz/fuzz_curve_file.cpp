@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "FuzzScratch.h"
+#include "tests/fuzz/FuzzScratch.h"
 #include "image/CurveFile.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <vector>
 
-#include "FloatImage.h"
+#include "image/FloatImage.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::vector<uint8_t> packed(data, data + size);

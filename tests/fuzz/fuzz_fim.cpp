@@ -1,8 +1,8 @@
 #include <cstdlib>
 #include <vector>
 
-#include "FimFile.h"
-#include "FuzzScratch.h"
+#include "image/FimFile.h"
+#include "tests/fuzz/FuzzScratch.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const char* path = WriteFuzzInput("fim", data, size);

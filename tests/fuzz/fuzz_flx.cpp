@@ -1,7 +1,7 @@
 #include <cstdlib>
 
-#include "FlxFile.h"
-#include "FuzzScratch.h"
+#include "image/FlxFile.h"
+#include "tests/fuzz/FuzzScratch.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const char* path = WriteFuzzInput("flx", data, size);

@@ -1,5 +1,5 @@
 // JPEG bytes through both readers.
-#include "FuzzScratch.h"
+#include "tests/fuzz/FuzzScratch.h"
 #include "image/ImageMessages.h"
 #include "image/ByteImage.h"
 #include "image/FloatImage.h"

@@ -1,7 +1,7 @@
 #include <cstdlib>
 
-#include "FloatImage.h"
-#include "FuzzScratch.h"
+#include "image/FloatImage.h"
+#include "tests/fuzz/FuzzScratch.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const char* path = WriteFuzzInput("pfm", data, size);

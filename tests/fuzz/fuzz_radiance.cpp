@@ -1,11 +1,11 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "FloatImage.h"
-#include "FuzzScratch.h"
-#include "ImageLimits.h"
-#include "header.h"
-#include "resolu.h"
+#include "image/FloatImage.h"
+#include "tests/fuzz/FuzzScratch.h"
+#include "image/ImageLimits.h"
+#include "image/RadianceHeader.h"
+#include "image/RadianceResolution.h"
 
 namespace {
 

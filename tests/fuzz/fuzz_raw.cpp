@@ -1,7 +1,7 @@
 // The first 8 bytes choose the reader and its parameters; the rest is the file.
-#include "ByteOrder.h"
-#include "FloatImage.h"
-#include "FuzzScratch.h"
+#include "image/ByteOrder.h"
+#include "image/FloatImage.h"
+#include "tests/fuzz/FuzzScratch.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 8) return 0;

@@ -1,9 +1,9 @@
 // TGA files through the reader.
 #include <cstdint>
 
-#include "FloatImage.h"
-#include "TgaFile.h"
-#include "FuzzScratch.h"
+#include "image/FloatImage.h"
+#include "image/TgaFile.h"
+#include "tests/fuzz/FuzzScratch.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const char* path = WriteFuzzInput("tga", data, size);

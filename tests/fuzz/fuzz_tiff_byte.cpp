@@ -1,5 +1,5 @@
 // TIFF bytes through the 8-bit reader.
-#include "FuzzScratch.h"
+#include "tests/fuzz/FuzzScratch.h"
 #include "image/ImageMessages.h"
 #include "image/ByteImage.h"
 

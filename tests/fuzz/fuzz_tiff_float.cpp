@@ -1,5 +1,5 @@
 // TIFF bytes through the float reader, in its gamma form and its curve form.
-#include "FuzzScratch.h"
+#include "tests/fuzz/FuzzScratch.h"
 #include "image/ImageMessages.h"
 #include "image/FloatImage.h"
 

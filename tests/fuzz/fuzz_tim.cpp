@@ -1,7 +1,7 @@
 #include <cstdlib>
 
-#include "FuzzScratch.h"
-#include "TimFile.h"
+#include "tests/fuzz/FuzzScratch.h"
+#include "image/TimFile.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const char* path = WriteFuzzInput("tim", data, size);

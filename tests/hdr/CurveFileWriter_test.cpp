@@ -1,4 +1,4 @@
-#include "CurveFileWriter.h"
+#include "hdr/CurveFileWriter.h"
 
 #include <cmath>
 #include <string>
@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "TestSupport.h"
+#include "tests/common/TestSupport.h"
 #include "image/CurveFile.h"
 
 namespace {

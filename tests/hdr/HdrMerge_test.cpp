@@ -1,4 +1,4 @@
-#include "HdrMerge.h"
+#include "hdr/HdrMerge.h"
 
 #include <algorithm>
 #include <cmath>

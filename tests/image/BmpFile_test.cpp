@@ -3,11 +3,11 @@
 
 #include <gtest/gtest.h>
 
-#include "BmpFile.h"
-#include "ByteFormatFixtures.h"
-#include "ByteImage.h"
-#include "FloatImage.h"
-#include "TestSupport.h"
+#include "image/BmpFile.h"
+#include "tests/image/ByteFormatFixtures.h"
+#include "image/ByteImage.h"
+#include "image/FloatImage.h"
+#include "tests/common/TestSupport.h"
 
 using namespace bytefixtures;
 using testsupport::ReadFileBytes;

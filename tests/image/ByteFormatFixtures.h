@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "ByteImage.h"
-#include "ByteOrder.h"
-#include "FloatImage.h"
-#include "TestSupport.h"
+#include "image/ByteImage.h"
+#include "image/ByteOrder.h"
+#include "image/FloatImage.h"
+#include "tests/common/TestSupport.h"
 
 namespace bytefixtures {
 

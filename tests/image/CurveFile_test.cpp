@@ -1,4 +1,4 @@
-#include "CurveFile.h"
+#include "image/CurveFile.h"
 
 #include <cmath>
 #include <cstdio>
@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "TestSupport.h"
+#include "tests/common/TestSupport.h"
 
 namespace {
 

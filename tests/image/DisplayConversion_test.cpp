@@ -6,8 +6,8 @@
 
 #include <gtest/gtest.h>
 
-#include "ByteImage.h"
-#include "ByteOrder.h"
+#include "image/ByteImage.h"
+#include "image/ByteOrder.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
-#include "ByteOrder.h"
-#include "FimFile.h"
-#include "TestSupport.h"
+#include "image/ByteOrder.h"
+#include "image/FimFile.h"
+#include "tests/common/TestSupport.h"
 
 using testsupport::ReadFileBytes;
 using testsupport::TempPath;

@@ -1,4 +1,4 @@
-#include "FloatImage.h"
+#include "image/FloatImage.h"
 
 #include <cmath>
 #include <cstring>

@@ -6,9 +6,9 @@
 
 #include <gtest/gtest.h>
 
-#include "ByteOrder.h"
-#include "FlxFile.h"
-#include "TestSupport.h"
+#include "image/ByteOrder.h"
+#include "image/FlxFile.h"
+#include "tests/common/TestSupport.h"
 
 using testsupport::ReadFileBytes;
 using testsupport::TempPath;

@@ -1,7 +1,7 @@
-#include "AtomicFile.h"
-#include "ByteImage.h"
-#include "ImageLimits.h"
-#include "TestSupport.h"
+#include "image/AtomicFile.h"
+#include "image/ByteImage.h"
+#include "image/ImageLimits.h"
+#include "tests/common/TestSupport.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

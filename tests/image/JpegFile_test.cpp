@@ -7,9 +7,9 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include "MessageCapture.h"
-#include "TestSupport.h"
-#include "ToolImages.h"
+#include "tests/image/MessageCapture.h"
+#include "tests/common/TestSupport.h"
+#include "tests/image/ToolImages.h"
 #include "image/ByteImage.h"
 #include "image/FloatImage.h"
 

@@ -1,4 +1,4 @@
-#include "LinearAlgebra.h"
+#include "image/LinearAlgebra.h"
 
 #include <cmath>
 #include <cstdint>

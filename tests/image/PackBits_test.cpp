@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "PackBits.h"
+#include "image/PackBits.h"
 
 namespace {
 

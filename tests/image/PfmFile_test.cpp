@@ -6,9 +6,9 @@
 
 #include <gtest/gtest.h>
 
-#include "ByteOrder.h"
-#include "FloatImage.h"
-#include "TestSupport.h"
+#include "image/ByteOrder.h"
+#include "image/FloatImage.h"
+#include "tests/common/TestSupport.h"
 
 using testsupport::ReadFileBytes;
 using testsupport::RunCommand;

@@ -3,10 +3,10 @@
 
 #include <gtest/gtest.h>
 
-#include "ByteFormatFixtures.h"
-#include "ByteImage.h"
-#include "FloatImage.h"
-#include "TestSupport.h"
+#include "tests/image/ByteFormatFixtures.h"
+#include "image/ByteImage.h"
+#include "image/FloatImage.h"
+#include "tests/common/TestSupport.h"
 
 using namespace bytefixtures;
 using testsupport::ReadFileBytes;

@@ -1,8 +1,8 @@
-#include "FloatImage.h"
-#include "TestSupport.h"
-#include "color.h"
-#include "header.h"
-#include "resolu.h"
+#include "image/FloatImage.h"
+#include "tests/common/TestSupport.h"
+#include "image/RadianceRgbe.h"
+#include "image/RadianceHeader.h"
+#include "image/RadianceResolution.h"
 
 #include <algorithm>
 #include <cmath>

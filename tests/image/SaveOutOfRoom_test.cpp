@@ -10,7 +10,7 @@
 #include <sys/stat.h>
 #include <vector>
 
-#include "TestSupport.h"
+#include "tests/common/TestSupport.h"
 #include "image/ByteImage.h"
 #include "image/FimFile.h"
 #include "image/FlxFile.h"

@@ -1,4 +1,4 @@
-#include "SchmArray.h"
+#include "image/SchmArray.h"
 
 #include <cerrno>
 #include <cstring>

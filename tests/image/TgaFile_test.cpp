@@ -3,10 +3,10 @@
 
 #include <gtest/gtest.h>
 
-#include "ByteFormatFixtures.h"
-#include "FloatImage.h"
-#include "TestSupport.h"
-#include "TgaFile.h"
+#include "tests/image/ByteFormatFixtures.h"
+#include "image/FloatImage.h"
+#include "tests/common/TestSupport.h"
+#include "image/TgaFile.h"
 
 using namespace bytefixtures;
 using testsupport::ReadFileBytes;

@@ -1,10 +1,10 @@
 #include <cstring>
 #include <gtest/gtest.h>
 
-#include "MessageCapture.h"
-#include "TestSupport.h"
-#include "TiffFixtures.h"
-#include "ToolImages.h"
+#include "tests/image/MessageCapture.h"
+#include "tests/common/TestSupport.h"
+#include "tests/image/TiffFixtures.h"
+#include "tests/image/ToolImages.h"
 #include "image/ByteImage.h"
 #include "image/FloatImage.h"
 

@@ -8,7 +8,7 @@
 
 #include <tiffio.h>
 
-#include "TestSupport.h"
+#include "tests/common/TestSupport.h"
 
 struct TiffLayout {
   uint32_t width = 2, height = 2;

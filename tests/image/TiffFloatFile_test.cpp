@@ -3,10 +3,10 @@
 #include <gtest/gtest.h>
 #include <limits>
 
-#include "MessageCapture.h"
-#include "TestSupport.h"
-#include "TiffFixtures.h"
-#include "ToolImages.h"
+#include "tests/image/MessageCapture.h"
+#include "tests/common/TestSupport.h"
+#include "tests/image/TiffFixtures.h"
+#include "tests/image/ToolImages.h"
 #include "image/ByteOrder.h"
 #include "image/ByteImage.h"
 #include "image/FloatImage.h"

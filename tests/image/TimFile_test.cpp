@@ -5,10 +5,10 @@
 
 #include <gtest/gtest.h>
 
-#include "ByteOrder.h"
-#include "FimFile.h"
-#include "TimFile.h"
-#include "TestSupport.h"
+#include "image/ByteOrder.h"
+#include "image/FimFile.h"
+#include "image/TimFile.h"
+#include "tests/common/TestSupport.h"
 
 using testsupport::TempPath;
 using testsupport::WriteFileBytes;

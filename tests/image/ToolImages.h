@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "TestSupport.h"
+#include "tests/common/TestSupport.h"
 
 struct ToolPicture {
   int width = 0, height = 0, maxval = 0;

@@ -1,4 +1,4 @@
-#include "Vector.h"
+#include "image/Vector.h"
 
 #include <cmath>
 #include <gtest/gtest.h>

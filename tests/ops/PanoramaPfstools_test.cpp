@@ -7,9 +7,9 @@
 
 #include <gtest/gtest.h>
 
-#include "ByteOrder.h"
-#include "PanoramaRemap.h"
-#include "TestSupport.h"
+#include "image/ByteOrder.h"
+#include "ops/panorama/PanoramaRemap.h"
+#include "tests/common/TestSupport.h"
 
 namespace {
 

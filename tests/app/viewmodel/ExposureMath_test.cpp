@@ -1,4 +1,4 @@
-#include "ExposureMath.h"
+#include "app/viewmodel/ExposureMath.h"
 
 #include <cmath>
 

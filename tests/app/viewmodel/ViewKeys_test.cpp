@@ -1,4 +1,4 @@
-#include "ViewKeys.h"
+#include "app/viewmodel/ViewKeys.h"
 
 #include <gtest/gtest.h>
 

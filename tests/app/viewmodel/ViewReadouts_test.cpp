@@ -1,8 +1,8 @@
-#include "ViewReadouts.h"
+#include "app/viewmodel/ViewReadouts.h"
 
 #include <gtest/gtest.h>
 
-#include "FloatImage.h"
+#include "image/FloatImage.h"
 
 namespace {
 

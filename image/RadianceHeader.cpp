@@ -1,4 +1,4 @@
-#include "header.h"
+#include "image/RadianceHeader.h"
 
 int SkipPictureHeader(FILE* stream) {
   // Only a newline at the start of a line ends the header, however long the

@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <cstdio>
 
-#include "FloatImage.h"
+#include "image/FloatImage.h"
 
 // Lines shorter or longer than this are never run-length coded.
 constexpr int kMinRunLengthScanline = 8;

@@ -1,4 +1,4 @@
-#include "color.h"
+#include "image/RadianceRgbe.h"
 
 #include <array>
 #include <cmath>

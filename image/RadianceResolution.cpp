@@ -1,4 +1,4 @@
-#include "resolu.h"
+#include "image/RadianceResolution.h"
 
 #include <cerrno>
 #include <climits>
