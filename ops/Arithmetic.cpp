@@ -3,6 +3,8 @@
 #include <cfloat>
 #include <cmath>
 
+#include "image/ParallelRows.h"
+
 const char* const kApplyImageOpTexts[kApplyImageOpCount] = {
     "A + B", "A - B",          "A * B",          "A / B",   "| A |",
     "A * C + B * (1-C)", "A + B + C + D", "Panorama Blend", "Maximum", "Minimum"};
@@ -19,18 +21,22 @@ bool SameSize(const FloatImage& x, const FloatImage& y) {
 
 // Every pixel of result from the pixels at the same place in the inputs; only
 // the inputs that op reads are touched.
+// Pixels are independent, so any split of the rows gives the same bits.
 template <typename PixelFn>
 void Combine(FloatImage& result, const FloatImage* const inputs[4], int inputCount, PixelFn fn) {
-  for (int y = 0; y < result.height; ++y) {
-    FloatPixel* out = result.rows[y];
-    const FloatPixel* in[4] = {};
-    for (int k = 0; k < inputCount; ++k) in[k] = inputs[k]->rows[y];
-    for (int x = 0; x < result.width; ++x) {
-      FloatPixel p[4];
-      for (int k = 0; k < inputCount; ++k) p[k] = in[k][x];
-      out[x] = fn(p);
+  // Below about a quarter of a million pixels a thread costs more than it saves.
+  ParallelRows(result.height, MinRowsForWork(result.width, int64_t(1) << 18), [&](int begin, int end) {
+    for (int y = begin; y < end; ++y) {
+      FloatPixel* out = result.rows[y];
+      const FloatPixel* in[4] = {};
+      for (int k = 0; k < inputCount; ++k) in[k] = inputs[k]->rows[y];
+      for (int x = 0; x < result.width; ++x) {
+        FloatPixel p[4];
+        for (int k = 0; k < inputCount; ++k) p[k] = in[k][x];
+        out[x] = fn(p);
+      }
     }
-  }
+  });
 }
 
 template <typename ComponentFn>

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "image/ParallelRows.h"
+
 namespace {
 
 constexpr int W = DctTables::kWidth;
@@ -32,12 +34,16 @@ void Store(FloatImage& image, int x0, int y0, int x, int y, const double value[3
   p.b = float(value[2]);
 }
 
+// Blocks are independent, so rows of blocks may go to any thread.
 template <typename BlockFn>
 void ForEachBlock(FloatImage& image, BlockFn transform) {
   if (image.IsEmpty()) return;
   const int blocksAcross = image.width / W, blocksDown = image.height / H;
-  for (int i = 0; i < blocksDown; ++i)
-    for (int j = 0; j < blocksAcross; ++j) transform(image, W * j, H * i);
+  const int64_t workPerBlockRow = int64_t(blocksAcross) * (W * H) * (W * H) * 3;
+  ParallelRows(blocksDown, MinRowsForWork(workPerBlockRow, int64_t(1) << 20), [&](int begin, int end) {
+    for (int i = begin; i < end; ++i)
+      for (int j = 0; j < blocksAcross; ++j) transform(image, W * j, H * i);
+  });
 }
 
 }  // namespace

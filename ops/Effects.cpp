@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "image/ParallelRows.h"
+
 RandomEffectGenerator& ProcessRandomEffectGenerator() {
   static RandomEffectGenerator generator;
   return generator;
@@ -35,12 +37,17 @@ float Dxc9000Value(float c, bool singlePrecisionRoot) {
 
 void Dxc9000Curve(FloatImage& image) {
   if (image.IsEmpty()) return;
-  FloatPixel* p = image.Pixels();
-  for (int64_t i = 0, n = image.PixelCount(); i < n; ++i, ++p) {
-    p->r = Dxc9000Value(p->r, true);
-    p->g = Dxc9000Value(p->g, true);
-    p->b = Dxc9000Value(p->b, false);
-  }
+  // Three roots and three powers per pixel: a few thousand pixels are worth a thread.
+  ParallelRows(image.height, MinRowsForWork(image.width, 1 << 14), [&image](int begin, int end) {
+    for (int y = begin; y < end; ++y) {
+      FloatPixel* p = image.rows[y];
+      for (int x = 0; x < image.width; ++x, ++p) {
+        p->r = Dxc9000Value(p->r, true);
+        p->g = Dxc9000Value(p->g, true);
+        p->b = Dxc9000Value(p->b, false);
+      }
+    }
+  });
 }
 
 void SepiaTintFromColour(FloatImage& image, int red, int green, int blue) {

@@ -2,13 +2,20 @@
 
 #include <cmath>
 
+#include "image/ParallelRows.h"
+
 namespace {
 
+// Each component by itself, so any split of the rows gives the same bits.
 template <typename Fn>
 void ForEachComponent(FloatImage& image, Fn fn) {
   if (image.IsEmpty()) return;
-  float* v = &image.Pixels()->r;
-  for (int64_t i = 0, n = image.PixelCount() * 3; i < n; ++i) v[i] = fn(v[i]);
+  const int64_t rowFloats = int64_t(image.width) * 3;
+  // Below about a quarter of a million components a thread costs more than it saves.
+  ParallelRows(image.height, MinRowsForWork(rowFloats, int64_t(1) << 18), [&](int begin, int end) {
+    float* v = &image.rows[begin]->r;
+    for (int64_t i = 0, n = rowFloats * (end - begin); i < n; ++i) v[i] = fn(v[i]);
+  });
 }
 
 }  // namespace
