@@ -65,6 +65,20 @@ DctTables::DctTables() {
     }
 }
 
+namespace {
+
+// Σ samples[k] · weights[k] over one block, in double precision. Four partial
+// sums keep the additions from waiting on each other; the order is fixed, so
+// the result does not depend on where the block is computed.
+double BlockDot(const float* samples, const float* weights) {
+  double sum[4] = {0, 0, 0, 0};
+  for (int k = 0; k < W * H; k += 4)
+    for (int lane = 0; lane < 4; ++lane) sum[lane] += double(samples[k + lane]) * weights[k + lane];
+  return (sum[0] + sum[1]) + (sum[2] + sum[3]);
+}
+
+}  // namespace
+
 void DctTables::ForwardBlock(FloatImage& image, int x0, int y0) const {
   BlockBuffer block;
   block.Load(image, x0, y0);
@@ -72,12 +86,8 @@ void DctTables::ForwardBlock(FloatImage& image, int x0, int y0) const {
     for (int u = 0; u < W; ++u) {
       const float* weights = &product_[v][u][0][0];
       double coefficient[3];
-      for (int channel = 0; channel < 3; ++channel) {
-        const float* samples = &block.values[channel][0][0];
-        double sum = 0.0;
-        for (int k = 0; k < W * H; ++k) sum += double(samples[k]) * weights[k];
-        coefficient[channel] = forwardScale_[v][u] * sum;
-      }
+      for (int channel = 0; channel < 3; ++channel)
+        coefficient[channel] = forwardScale_[v][u] * BlockDot(&block.values[channel][0][0], weights);
       Store(image, x0, y0, u, v, coefficient);
     }
 }
@@ -91,13 +101,8 @@ void DctTables::InverseBlock(FloatImage& image, int x0, int y0) const {
       for (int v = 0; v < H; ++v)
         for (int u = 0; u < W; ++u) weights[v][u] = c8_[y][v] * c9_[x][u];
       double pixel[3];
-      for (int channel = 0; channel < 3; ++channel) {
-        const float* coefficients = &block.values[channel][0][0];
-        const float* w = &weights[0][0];
-        double sum = 0.0;
-        for (int k = 0; k < W * H; ++k) sum += double(coefficients[k]) * w[k];
-        pixel[channel] = 0.25 * sum;
-      }
+      for (int channel = 0; channel < 3; ++channel)
+        pixel[channel] = 0.25 * BlockDot(&block.values[channel][0][0], &weights[0][0]);
       Store(image, x0, y0, x, y, pixel);
     }
 }
