@@ -23,27 +23,25 @@ const FloatImage& Scene(int width, int height) {
   return *slot;
 }
 
-void BM_ForwardDct4096x2048(benchmark::State& state) {
+void BM_BlockDct4096x2048(benchmark::State& state, void (*transform)(FloatImage&)) {
   FloatImage image = Scene(4096, 2048);
   ScopedParallelThreadLimit limit(int(state.range(0)));
   for (auto _ : state) {
-    ForwardDct(image);
+    transform(image);
     benchmark::ClobberMemory();
   }
   state.SetItemsProcessed(int64_t(state.iterations()) * image.PixelCount());
 }
-BENCHMARK(BM_ForwardDct4096x2048)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
-
-void BM_InverseDct4096x2048(benchmark::State& state) {
-  FloatImage image = Scene(4096, 2048);
-  ScopedParallelThreadLimit limit(int(state.range(0)));
-  for (auto _ : state) {
-    InverseDct(image);
-    benchmark::ClobberMemory();
-  }
-  state.SetItemsProcessed(int64_t(state.iterations()) * image.PixelCount());
-}
-BENCHMARK(BM_InverseDct4096x2048)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_BlockDct4096x2048, Forward, ForwardDct)
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(BM_BlockDct4096x2048, Inverse, InverseDct)
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 void BM_AddImages8192x4096(benchmark::State& state) {
   const FloatImage& a = Scene(8192, 4096);
