@@ -9,7 +9,8 @@ namespace {
 constexpr int W = DctTables::kWidth;
 constexpr int H = DctTables::kHeight;
 
-float C0(int k) { return k == 0 ? 0.7071f : 1.0f; }
+// c(k) of the transform: 0.7071 (not quite 1/√2) for k = 0.
+float C(int k) { return k == 0 ? 0.7071f : 1.0f; }
 
 // One block's pixels, channel-major, so every channel is a run of 72 floats.
 struct BlockBuffer {
@@ -34,6 +35,16 @@ void Store(FloatImage& image, int x0, int y0, int x, int y, const double value[3
   p.b = float(value[2]);
 }
 
+// Σ samples[k] · weights[k] over one block, in double precision. Four partial
+// sums keep the additions from waiting on each other; the order is fixed, so
+// the result does not depend on where the block is computed.
+double BlockDot(const float* samples, const float* weights) {
+  double sum[4] = {0, 0, 0, 0};
+  for (int k = 0; k < W * H; k += 4)
+    for (int lane = 0; lane < 4; ++lane) sum[lane] += double(samples[k + lane]) * weights[k + lane];
+  return (sum[0] + sum[1]) + (sum[2] + sum[3]);
+}
+
 // Blocks are independent, so rows of blocks may go to any thread.
 template <typename BlockFn>
 void ForEachBlock(FloatImage& image, BlockFn transform) {
@@ -51,33 +62,19 @@ void ForEachBlock(FloatImage& image, BlockFn transform) {
 DctTables::DctTables() {
   for (int x = 0; x < W; ++x)
     for (int u = 0; u < W; ++u)
-      c9_[x][u] = float(C0(u) * std::cos(((2 * x + 1) * u) * 0.17453292519943295));
+      c9_[x][u] = float(C(u) * std::cos(((2 * x + 1) * u) * 0.17453292519943295));
   for (int y = 0; y < H; ++y)
     for (int v = 0; v < H; ++v)
-      c8_[y][v] = float(C0(v) * std::cos(((2 * y + 1) * v) * 0.19634954084936207));
+      c8_[y][v] = float(C(v) * std::cos(((2 * y + 1) * v) * 0.19634954084936207));
   for (int v = 0; v < H; ++v)
     for (int u = 0; u < W; ++u) {
-      forwardScale_[v][u] = 0.25f * C0(u) * C0(v);
+      forwardScale_[v][u] = 0.25f * C(u) * C(v);
       for (int y = 0; y < H; ++y)
         for (int x = 0; x < W; ++x)
           product_[v][u][y][x] = float(std::cos(((2 * x + 1) * u) * 0.17453292519943295) *
                                        std::cos(((2 * y + 1) * v) * 0.19634954084936207));
     }
 }
-
-namespace {
-
-// Σ samples[k] · weights[k] over one block, in double precision. Four partial
-// sums keep the additions from waiting on each other; the order is fixed, so
-// the result does not depend on where the block is computed.
-double BlockDot(const float* samples, const float* weights) {
-  double sum[4] = {0, 0, 0, 0};
-  for (int k = 0; k < W * H; k += 4)
-    for (int lane = 0; lane < 4; ++lane) sum[lane] += double(samples[k + lane]) * weights[k + lane];
-  return (sum[0] + sum[1]) + (sum[2] + sum[3]);
-}
-
-}  // namespace
 
 void DctTables::ForwardBlock(FloatImage& image, int x0, int y0) const {
   BlockBuffer block;
