@@ -1,6 +1,8 @@
 #include "bench/BenchImages.h"
 
 #include <cmath>
+#include <cstdlib>
+#include <unistd.h>
 
 void MakeSmoothHdr(FloatImage* image, int width, int height) {
   image->SetSize(width, height);
@@ -13,4 +15,10 @@ void MakeSmoothHdr(FloatImage* image, int width, int height) {
       image->rows[y][x] = FloatPixel(float(base * (0.8 + 0.2 * u)), float(base), float(base * (1.2 - 0.3 * v)));
     }
   }
+}
+
+std::string BenchScratchPath(const char* name) {
+  const char* dir = std::getenv("TMPDIR");
+  return std::string(dir && *dir ? dir : "/tmp") + "/lumivex-bench-" + std::to_string(getpid()) +
+         "-" + name;
 }

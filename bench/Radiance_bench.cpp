@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
-#include <unistd.h>
 
 #include "bench/BenchImages.h"
 #include "image/FloatImage.h"
@@ -14,17 +13,11 @@ namespace {
 
 constexpr int kWidth = 8192, kHeight = 4096;
 
-std::string ScratchPath(const char* name) {
-  const char* dir = std::getenv("TMPDIR");
-  return std::string(dir && *dir ? dir : "/tmp") + "/lumivex-bench-" + std::to_string(getpid()) +
-         "-" + name;
-}
-
 struct BenchFiles {
   FloatImage image;
-  std::string picture = ScratchPath("smooth.hdr");
-  std::string tiny = ScratchPath("tiny.hdr");
-  std::string written = ScratchPath("written.hdr");
+  std::string picture = BenchScratchPath("smooth.hdr");
+  std::string tiny = BenchScratchPath("tiny.hdr");
+  std::string written = BenchScratchPath("written.hdr");
   bool ok = false;
   BenchFiles() {
     MakeSmoothHdr(&image, kWidth, kHeight);
