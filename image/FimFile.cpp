@@ -404,8 +404,8 @@ int ReadFimImage(FloatImage* image, const char* path) {
   if (!file || !ReadLayout(file.get(), &layout) || layout.channels != 3) return 1;
   // Refuse a size the file could not possibly hold before allocating the image:
   // every plane's chunk must be long enough to inflate to the plane.
+  if (!ImageByteCount(layout.width, layout.height, 1) || !ChunksCanFill(file.get(), layout)) return 1;
   if (!ImageByteCountToOpen(path, layout.width, layout.height, sizeof(FloatPixel))) return 1;
-  if (!ChunksCanFill(file.get(), layout)) return 1;
   image->SetSize(layout.width, layout.height);
   if (!image->rows) return 1;
   if (ReadChannels(file.get(), layout, &image->rows[0][0].r) != 0) {

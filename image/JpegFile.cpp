@@ -69,8 +69,8 @@ constexpr uint64_t kJpegPixelsPerFileByte = 512;
 class JpegRowSink {
  public:
   virtual ~JpegRowSink() = default;
-  // libjpeg's output size, before any row; false refuses the file (path is for
-  // the budget's message).
+  // libjpeg's output size, before it decodes anything; false refuses the file
+  // (path is for the budget's message).
   virtual bool Begin(const char* path, int width, int height) = 0;
   // Row y as width red-green-blue triplets.
   virtual void Row(int y, const unsigned char* rgb) = 0;
@@ -105,30 +105,30 @@ bool DecodeJpeg(const char* path, JpegRowSink* sink) {
 
   bool usable = cinfo.out_color_space == JCS_RGB || cinfo.out_color_space == JCS_GRAYSCALE;
   if (usable) {
-    // The size libjpeg will give, bounded before jpeg_start_decompress: for a
-    // progressive file that call already sizes and clears coefficient memory.
+    // The size libjpeg will give, bounded and taken before jpeg_start_decompress:
+    // for a progressive file that call already sizes and clears coefficient memory.
     jpeg_calc_output_dimensions(&cinfo);
     const uint64_t pixels = uint64_t(cinfo.output_width) * cinfo.output_height;
-    usable = (cinfo.arith_code || pixels <= fileBytes * kJpegPixelsPerFileByte) &&
-             ImageByteCount(cinfo.output_width, cinfo.output_height, 3);
+    usable = (cinfo.output_components == 1 || cinfo.output_components == 3) &&
+             (cinfo.arith_code || pixels <= fileBytes * kJpegPixelsPerFileByte) &&
+             sink->Begin(path, int(cinfo.output_width), int(cinfo.output_height));
+    begun = usable;
   }
   if (usable) {
+    const JDIMENSION width = cinfo.output_width, height = cinfo.output_height;
     jpeg_start_decompress(&cinfo);
-    usable = (cinfo.output_components == 1 || cinfo.output_components == 3) &&
-             cinfo.output_width == cinfo.image_width && cinfo.output_height == cinfo.image_height;
+    usable = cinfo.output_width == width && cinfo.output_height == height &&
+             (cinfo.output_components == 1 || cinfo.output_components == 3);
   }
   if (usable && cinfo.output_components == 1) {
     grey = static_cast<unsigned char*>(std::malloc(size_t(cinfo.output_width) * 3));
     usable = grey != nullptr;
   }
-  if (usable) {
-    usable = sink->Begin(path, int(cinfo.output_width), int(cinfo.output_height));
-    begun = usable;
-  }
   if (!usable) {
     jpeg_destroy_decompress(&cinfo);
     std::fclose(file);
     std::free(grey);
+    if (begun) sink->Abandon();
     return false;
   }
 

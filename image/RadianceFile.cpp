@@ -46,9 +46,9 @@ int FloatImage::ReadRadiance(const char* path) {
   // cannot possibly fill. The old repeat codes let a few bytes fill a long line,
   // so the budget is what stops a small file from describing gigabytes; within
   // it, memory is only taken as scanlines decode.
-  if (!ImageByteCountToOpen(path, length, count, sizeof(FloatPixel))) return 0;
   const int64_t remaining = file.BytesLeft();
   if (remaining >= 0 && int64_t(count) * MinimumScanlineBytes(length) > remaining) return 0;
+  if (!ImageByteCountToOpen(path, length, count, sizeof(FloatPixel))) return 0;
 
   SetSize(length, count);
   if (IsEmpty()) return 0;

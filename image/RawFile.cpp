@@ -60,7 +60,6 @@ int ReadRawSamples(FloatImage* image, const char* path, int w, int h, int rgb, i
   if (!file) return 0;
   FILE* f = file.get();
   const int samplesPerPixel = rgb ? 3 : 1;
-  if (!ImageByteCount(w, h, int64_t(samplesPerPixel) * sampleBytes)) return 0;
   if (!ImageByteCountToOpen(path, w, h, sizeof(FloatPixel))) return 0;
 
   try {

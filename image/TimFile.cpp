@@ -59,7 +59,7 @@ bool ReadCodedPicture(TimCodedPicture* coded, FILE* f, const char* path) {
   if (GetLE32(header) != kTimMagic || GetLE32(header + 4) != kTimVersion) return false;
   const int width = int32_t(GetLE32(header + 8));
   const int height = int32_t(GetLE32(header + 12));
-  if (!ImageByteCountToOpen(path, width, height, sizeof(FloatPixel))) return false;
+  if (!ImageByteCount(width, height, 1)) return false;
 
   unsigned char lengths[kTimSymbols];
   unsigned char codeBytes[kTimSymbols * 4];
@@ -83,6 +83,7 @@ bool ReadCodedPicture(TimCodedPicture* coded, FILE* f, const char* path) {
   // words; a table of no codes at all spends no bits, so only the budget does.
   const bool codesUseBits = tree.nodes[0].one || tree.nodes[0].zero;
   if (codesUseBits && uint64_t(width - 1) * uint64_t(height) > uint64_t(wordCount) * 32) return false;
+  if (!ImageByteCountToOpen(path, width, height, sizeof(FloatPixel))) return false;
   coded->wordBytes.resize(static_cast<size_t>(wordCount) * 4);
   if (!ReadBytes(f, coded->wordBytes.data(), coded->wordBytes.size())) return false;
   coded->wordCount = wordCount;
