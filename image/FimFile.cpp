@@ -91,8 +91,14 @@ bool ReadFimLayout(FILE* f, FimLayout* layout) {
   return true;
 }
 
-// The fewest compressed bytes that can inflate to size bytes.
-uint64_t MinimumChunkBytes(uint64_t size) { return (size + kMaxInflateRatio - 1) / kMaxInflateRatio; }
+// A chunk's length word: false unless the file holds that many more bytes and
+// they are enough to inflate to size bytes.
+bool ReadChunkLength(FILE* stream, uint64_t size, uint32_t* length) {
+  if (!ReadWord(stream, length)) return false;
+  const int64_t remaining = RemainingFileBytes(stream);
+  const uint64_t fewest = (size + kMaxInflateRatio - 1) / kMaxInflateRatio;
+  return remaining >= 0 && *length <= uint64_t(remaining) && *length >= fewest;
+}
 
 // Reads one chunk's length and data (its tag already read) and inflates it in
 // pieces, handing each piece to take(bytes, n); true when it inflates to exactly
@@ -101,9 +107,7 @@ uint64_t MinimumChunkBytes(uint64_t size) { return (size + kMaxInflateRatio - 1)
 template <class Take>
 bool InflateChunk(FILE* stream, uint64_t size, Take take) {
   uint32_t length;
-  if (!ReadWord(stream, &length)) return false;
-  const int64_t remaining = RemainingFileBytes(stream);
-  if (remaining < 0 || length > uint64_t(remaining) || length < MinimumChunkBytes(size)) return false;
+  if (!ReadChunkLength(stream, size, &length)) return false;
   z_stream z{};
   if (inflateInit(&z) != Z_OK) return false;
   unsigned char in[1 << 16], out[1 << 16];
@@ -147,9 +151,7 @@ bool ChunksCanFill(FILE* f, const FimLayout& layout) {
   bool ok = start >= 0;
   auto skipChunk = [&](uint64_t size) {
     uint32_t tag, length;
-    if (!ReadWord(f, &tag) || tag != kFimChunkTag || !ReadWord(f, &length)) return false;
-    const int64_t remaining = RemainingFileBytes(f);
-    if (remaining < 0 || length > uint64_t(remaining) || length < MinimumChunkBytes(size)) return false;
+    if (!ReadWord(f, &tag) || tag != kFimChunkTag || !ReadChunkLength(f, size, &length)) return false;
     return fseeko(f, off_t(length), SEEK_CUR) == 0;
   };
   for (int c = 0; ok && c < layout.channels; ++c) {
