@@ -29,7 +29,10 @@ void FloatImage::SetSize(int w, int h) {
   if (!ImageByteCount(w, h, sizeof(FloatPixel), &bytes)) return;
   FloatPixel** newRows = static_cast<FloatPixel**>(std::malloc(size_t(h) * sizeof(FloatPixel*)));
   if (!newRows) return;
-  FloatPixel* block = static_cast<FloatPixel*>(std::malloc(size_t(bytes)));
+  // calloc: a large block comes straight from the system as zero pages that are
+  // only backed when first written, so rows a reader never reaches cost nothing
+  // and are already black.
+  FloatPixel* block = static_cast<FloatPixel*>(std::calloc(size_t(bytes), 1));
   if (!block) {
     std::free(newRows);
     return;

@@ -33,8 +33,9 @@ class FloatImage {
   FloatPixel* Pixels() const { return rows ? rows[0] : nullptr; }
   int64_t PixelCount() const { return int64_t(width) * height; }
 
-  // Keeps the pixels when the size is unchanged; otherwise fresh, uninitialised
-  // pixels. Refuses negative, overflowing or absurd sizes (the image stays empty).
+  // Keeps the pixels when the size is unchanged; otherwise fresh black pixels,
+  // whose memory is only taken as rows are written. Refuses negative, overflowing
+  // or absurd sizes and sizes beyond the image budget (the image stays empty).
   void SetSize(int width, int height);
   void Free();
   void Swap(FloatImage& other);
