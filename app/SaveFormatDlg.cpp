@@ -5,10 +5,12 @@
 namespace {
 struct Button {
   int id;
-  int code;
+  SaveFormat format;
 };
-const Button kButtons[] = {{1014, 1}, {1015, 2}, {1016, 3},  {1020, 4}, {1025, 5},  {1026, 11},
-                           {1017, 6}, {1023, 7}, {1024, 8}, {1022, 10}, {1018, 9}};
+const Button kButtons[] = {{1014, SaveFormat::Radiance}, {1015, SaveFormat::FloatTiff}, {1016, SaveFormat::Pfm},
+                           {1020, SaveFormat::RawFloat}, {1025, SaveFormat::Flx},       {1026, SaveFormat::Fim},
+                           {1017, SaveFormat::Bmp},      {1023, SaveFormat::Jpeg},      {1024, SaveFormat::ByteTiff},
+                           {1022, SaveFormat::Tga},      {1018, SaveFormat::Ppm}};
 }  // namespace
 
 BEGIN_COMMAND_TABLE(CSaveFormatDlg, CDialog)
@@ -26,7 +28,7 @@ void CSaveFormatDlg::DoDataExchange(CDataExchange* dx) {
 
 BOOL CSaveFormatDlg::OnInitDialog() {
   CDialog::OnInitDialog();
-  m_saveFormatCode = 0;
+  m_saveFormat = SaveFormat::None;
   char text[64];
   std::snprintf(text, sizeof text, "宽度: %d", m_width);
   m_widthText.SetWindowText(text);
@@ -38,7 +40,7 @@ BOOL CSaveFormatDlg::OnInitDialog() {
 void CSaveFormatDlg::OnFormatButton(UINT id) {
   for (const Button& b : kButtons)
     if (b.id == int(id)) {
-      m_saveFormatCode = b.code;
+      m_saveFormat = b.format;
       EndDialog(IDOK);
       return;
     }
