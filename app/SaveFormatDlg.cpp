@@ -2,28 +2,33 @@
 
 #include <cstdio>
 
+#include "app/Resource.h"
+
 namespace {
 struct Button {
-  int id;
+  unsigned id;
   SaveFormat format;
 };
-const Button kButtons[] = {{1014, SaveFormat::Radiance}, {1015, SaveFormat::FloatTiff}, {1016, SaveFormat::Pfm},
-                           {1020, SaveFormat::RawFloat}, {1025, SaveFormat::Flx},       {1026, SaveFormat::Fim},
-                           {1017, SaveFormat::Bmp},      {1023, SaveFormat::Jpeg},      {1024, SaveFormat::ByteTiff},
-                           {1022, SaveFormat::Tga},      {1018, SaveFormat::Ppm}};
+const Button kButtons[] = {
+    {IDC_SAVE_FORMAT_RADIANCE, SaveFormat::Radiance}, {IDC_SAVE_FORMAT_FLOAT_TIFF, SaveFormat::FloatTiff},
+    {IDC_SAVE_FORMAT_PFM, SaveFormat::Pfm},           {IDC_SAVE_FORMAT_RAW_FLOAT, SaveFormat::RawFloat},
+    {IDC_SAVE_FORMAT_FLX, SaveFormat::Flx},           {IDC_SAVE_FORMAT_FIM, SaveFormat::Fim},
+    {IDC_SAVE_FORMAT_BMP, SaveFormat::Bmp},           {IDC_SAVE_FORMAT_JPEG, SaveFormat::Jpeg},
+    {IDC_SAVE_FORMAT_BYTE_TIFF, SaveFormat::ByteTiff}, {IDC_SAVE_FORMAT_TGA, SaveFormat::Tga},
+    {IDC_SAVE_FORMAT_PPM, SaveFormat::Ppm}};
 }  // namespace
 
 BEGIN_COMMAND_TABLE(CSaveFormatDlg, CDialog)
-ON_COMMAND_RANGE(1014, 1026, OnFormatButton)
+ON_COMMAND_RANGE(IDC_SAVE_FORMAT_RADIANCE, IDC_SAVE_FORMAT_FIM, OnFormatButton)
 END_COMMAND_TABLE()
 
 CSaveFormatDlg::CSaveFormatDlg(int width, int height, CWnd* parent)
-    : CDialog(153, parent), m_width(width), m_height(height) {}
+    : CDialog(IDD_SAVE_FORMAT, parent), m_width(width), m_height(height) {}
 
 void CSaveFormatDlg::DoDataExchange(CDataExchange* dx) {
   CDialog::DoDataExchange(dx);
-  DDX_Control(dx, 1019, m_widthText);
-  DDX_Control(dx, 1021, m_heightText);
+  DDX_Control(dx, IDC_SAVE_FORMAT_WIDTH, m_widthText);
+  DDX_Control(dx, IDC_SAVE_FORMAT_HEIGHT, m_heightText);
 }
 
 BOOL CSaveFormatDlg::OnInitDialog() {
@@ -39,7 +44,7 @@ BOOL CSaveFormatDlg::OnInitDialog() {
 
 void CSaveFormatDlg::OnFormatButton(UINT id) {
   for (const Button& b : kButtons)
-    if (b.id == int(id)) {
+    if (b.id == id) {
       m_saveFormat = b.format;
       EndDialog(IDOK);
       return;

@@ -1,5 +1,6 @@
 #include "app/viewmodel/ViewKeys.h"
 
+#include "app/Resource.h"
 #include "platform/KeyInput.h"
 
 namespace {
@@ -68,16 +69,16 @@ ViewKeyDecision DecideViewKey(unsigned code, bool shift, bool ctrl, bool alt) {
     case VK_OEM_3:
       return Channel(ctrl, 7);
     case 'B':
-      return Run(ViewCommand::SwapByteOrder);
+      return Run(ID_PIXEL_SWAP_BYTE_ORDER);
     case 'E':
-      return Run(ViewCommand::CustomExposure);
+      return Run(ID_EXPOSURE_CUSTOM);
     case 'H':
-      return Run(ViewCommand::FlipHorizontal);
+      return Run(ID_IMAGE_FLIP_HORIZONTAL);
     case 'V':
       // Ctrl+V is the paste key; it never flips, even when paste is unavailable.
-      return ctrl ? Action(ViewKeyAction::Ignore) : Run(ViewCommand::FlipVertical);
+      return ctrl ? Action(ViewKeyAction::Ignore) : Run(ID_IMAGE_FLIP_VERTICAL);
     case 'R':
-      return Run(shift ? ViewCommand::ImageRotate270 : ViewCommand::ImageRotate90, ctrl && alt);
+      return Run(shift ? ID_IMAGE_ROTATE270 : ID_IMAGE_ROTATE90, ctrl && alt);
     case VK_ADD:
     case VK_OEM_PLUS:
       if (ctrl) {
@@ -85,7 +86,7 @@ ViewKeyDecision DecideViewKey(unsigned code, bool shift, bool ctrl, bool alt) {
         d.fitAfter = alt;
         return d;
       }
-      return Run(shift ? ViewCommand::TenthStopUp : ViewCommand::StopUp);
+      return Run(shift ? ID_EXPOSURE_TENTH_STOP_UP : ID_EXPOSURE_STOP_UP);
     case VK_SUBTRACT:
     case VK_OEM_MINUS:
       if (ctrl) {
@@ -93,7 +94,7 @@ ViewKeyDecision DecideViewKey(unsigned code, bool shift, bool ctrl, bool alt) {
         d.fitAfter = alt;
         return d;
       }
-      return Run(shift ? ViewCommand::TenthStopDown : ViewCommand::StopDown);
+      return Run(shift ? ID_EXPOSURE_TENTH_STOP_DOWN : ID_EXPOSURE_STOP_DOWN);
     default:
       return Action(ViewKeyAction::Ignore);
   }

@@ -100,7 +100,7 @@ TEST_F(SelectRangeWindowTest, FollowsTheFocusedViewAndActivation) {
   EXPECT_EQ(Text(1620), "");
   // A view without the focus that draws its selection does not write into it.
   view_->m_selection.corners = SelectionCorners{1, 2, 3, 4};
-  view_->DrawSelection(1, 2, 3, 4, nullptr);
+  view_->RedrawSelection(nullptr, &view_->m_selection.corners);
   EXPECT_EQ(Text(1620), "");
   Focus(view_);
   EXPECT_EQ(Text(1620), "1");

@@ -109,21 +109,21 @@ TEST_F(ViewSelectionTest, ExclusiveOrDrawingUndoesItselfForEveryOptionSet) {
           Repaint();
           const QImage clean = Surface();
           for (const SelectionCorners& s : {a, c}) {
-            view_->DrawSelection(s.x0, s.y0, s.x1, s.y1, nullptr);
+            view_->RedrawSelection(nullptr, &s);
             if (dashed || circle || mode) {
               ASSERT_NE(Surface(), clean);
             }
-            view_->EraseSelection(s.x0, s.y0, s.x1, s.y1);
+            view_->RedrawSelection(&s, nullptr);
             ASSERT_EQ(Surface(), clean);
           }
           for (const auto& [from, to] : {std::make_pair(a, b), std::make_pair(b, a), std::make_pair(c, d)}) {
-            view_->DrawSelection(to.x0, to.y0, to.x1, to.y1, nullptr);
+            view_->RedrawSelection(nullptr, &to);
             const QImage drawnFresh = Surface();
-            view_->EraseSelection(to.x0, to.y0, to.x1, to.y1);
-            view_->DrawSelection(from.x0, from.y0, from.x1, from.y1, nullptr);
-            view_->MoveSelection(to, from);
+            view_->RedrawSelection(&to, nullptr);
+            view_->RedrawSelection(nullptr, &from);
+            view_->RedrawSelection(&from, &to);
             ASSERT_EQ(Surface(), drawnFresh);
-            view_->EraseSelection(to.x0, to.y0, to.x1, to.y1);
+            view_->RedrawSelection(&to, nullptr);
             ASSERT_EQ(Surface(), clean);
           }
         }
@@ -133,7 +133,8 @@ TEST_F(ViewSelectionTest, InvertModeInvertsExactlyTheImageOutsideTheSelection) {
   SelectionOptions.dashedOutline = false;
   SelectionOptions.cropAreaMode = CropInvert;
   const QImage clean = Surface();
-  view_->DrawSelection(-5, 10, 9, 50, nullptr);  // beyond the left and bottom edges
+  const SelectionCorners beyond{-5, 10, 9, 50};  // beyond the left and bottom edges
+  view_->RedrawSelection(nullptr, &beyond);
   const QImage s = Surface();
   for (int y = 0; y < s.height(); ++y)
     for (int x = 0; x < s.width(); ++x) {
@@ -166,7 +167,7 @@ TEST_F(ViewSelectionTest, DashedFrameAndBlackAreaLieExactlyWhereTheyBelong) {
     view_->m_originY = c.oy;
     Repaint();
     const QImage clean = Surface();
-    view_->DrawSelection(c.sel.x0, c.sel.y0, c.sel.x1, c.sel.y1, nullptr);
+    view_->RedrawSelection(nullptr, &c.sel);
     const QImage s = Surface();
     for (int y = 0; y < s.height(); ++y)
       for (int x = 0; x < s.width(); ++x) {
@@ -182,7 +183,7 @@ TEST_F(ViewSelectionTest, DashedFrameAndBlackAreaLieExactlyWhereTheyBelong) {
         }
         ASSERT_EQ(s.pixel(x, y) & 0xFFFFFF, want) << x << "," << y;
       }
-    view_->EraseSelection(c.sel.x0, c.sel.y0, c.sel.x1, c.sel.y1);
+    view_->RedrawSelection(&c.sel, nullptr);
     ASSERT_EQ(Surface(), clean);
   }
 }
