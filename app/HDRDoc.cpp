@@ -18,7 +18,7 @@ END_COMMAND_TABLE()
 
 namespace {
 
-void Box(const std::string& text, const std::string& caption) {
+void ShowMessage(const std::string& text, const std::string& caption) {
   MessageBoxA(text.c_str(), caption.c_str(), MB_OK);
 }
 
@@ -27,7 +27,7 @@ void Box(const std::string& text, const std::string& caption) {
 bool Extension(const std::string& path, std::string* ext) {
   size_t dot = path.find_last_of('.');
   if (dot == std::string::npos) {
-    Box("未知文件类型 (没有文件扩展名)", path);
+    ShowMessage("未知文件类型 (没有文件扩展名)", path);
     return false;
   }
   *ext = path.substr(dot + 1);
@@ -52,8 +52,6 @@ CHDRDoc* NewDocumentWindow(CMDIChildWnd** frame) {
 CHDRDoc::CHDRDoc() : m_image(new FloatImage) {}
 
 CHDRDoc::~CHDRDoc() { delete m_image; }
-
-BOOL CHDRDoc::OnNewDocument() { return CDocument::OnNewDocument(); }
 
 void CHDRDoc::DeleteContents() {
   m_image->Free();
@@ -86,7 +84,7 @@ int CHDRDoc::Load(bool withCurves, bool markPending, float gamma, const float* r
   if (!Extension(path, &ext)) return 0;
   const FileFormat* format = FindFileFormatByExtension(ext.c_str());
   if (!format || !format->read) {
-    Box("未知文件类型", path);
+    ShowMessage("未知文件类型", path);
     return 0;
   }
   LoadOptions options;
@@ -110,7 +108,7 @@ int CHDRDoc::Load(bool withCurves, bool markPending, float gamma, const float* r
   if (markPending && eightBit) m_flags |= kPendingResponseCurve;
   // A reader that claims success but leaves no pixels has failed.
   if (!result || m_image->IsEmpty()) {
-    Box("读取文件时出错 (" + path + ")", "Brannox");
+    ShowMessage("读取文件时出错 (" + path + ")", "Brannox");
     return 0;
   }
   return result;
@@ -122,14 +120,14 @@ BOOL CHDRDoc::OnSaveDocument(const char* pathArg) {
   if (!Extension(path, &ext)) return FALSE;
   const FileFormat* format = FindFileFormatByExtension(ext.c_str());
   if (!format || !format->write) {
-    Box("未知文件类型", path);
+    ShowMessage("未知文件类型", path);
     return FALSE;
   }
   // An image without pixels is not written at all: that would replace an
   // existing file with an empty picture and still report failure.
   int result = m_image->IsEmpty() ? 0 : format->write(*m_image, path.c_str());
   if (!result) {
-    Box("错误节能文件 (" + path + ")", "Brannox");
+    ShowMessage("错误节能文件 (" + path + ")", "Brannox");
     return FALSE;
   }
   return TRUE;
@@ -138,7 +136,7 @@ BOOL CHDRDoc::OnSaveDocument(const char* pathArg) {
 void CHDRDoc::OnFileRevert() {
   if (GetPathName().empty()) {
     // No path: the extension lookup fails with an empty caption.
-    Box("未知文件类型 (没有文件扩展名)", "");
+    ShowMessage("未知文件类型 (没有文件扩展名)", "");
     return;
   }
   LoadImage(m_loadGamma, nullptr);
@@ -178,7 +176,7 @@ void CHDRDoc::SaveAs() {
   else if (format->write)
     ok = format->write(*m_image, p);
   if (!ok) {
-    Box("错误节能文件 (" + target + ")", "Brannox");
+    ShowMessage("错误节能文件 (" + target + ")", "Brannox");
     return;
   }
   SetModifiedFlag(FALSE);

@@ -6,7 +6,7 @@
 #include "app/Resource.h"
 
 namespace {
-std::string Str(const char* s) { return s ? s : ""; }
+std::string OrEmpty(const char* s) { return s ? s : ""; }
 std::string Format(const char* format, double v) {
   char buffer[512];
   std::snprintf(buffer, sizeof buffer, format, v);
@@ -20,11 +20,11 @@ std::string Format(int v) {
 }  // namespace
 
 CGetNumberDlg::CGetNumberDlg(const char* title, const char* label, int value, CWnd* parent)
-    : CDialog(IDD_GET_NUMBER, parent), m_title(Str(title)), m_label(Str(label)), m_intValue(value),
+    : CDialog(IDD_GET_NUMBER, parent), m_title(OrEmpty(title)), m_label(OrEmpty(label)), m_intValue(value),
       m_floatValue(float(value)), m_floatMode(FALSE) {}
 
 CGetNumberDlg::CGetNumberDlg(const char* title, const char* label, float value, CWnd* parent)
-    : CDialog(IDD_GET_NUMBER, parent), m_title(Str(title)), m_label(Str(label)), m_intValue(int(value)),
+    : CDialog(IDD_GET_NUMBER, parent), m_title(OrEmpty(title)), m_label(OrEmpty(label)), m_intValue(int(value)),
       m_floatValue(value), m_floatMode(TRUE) {}
 
 void CGetNumberDlg::DoDataExchange(CDataExchange* dx) {
@@ -51,8 +51,8 @@ void CGetNumberDlg::OnOK() {
 
 CGetTwoNumbersDlg::CGetTwoNumbersDlg(const char* title, const char* description, const char* label1,
                                      const char* label2, int value1, int value2, CWnd* parent)
-    : CDialog(IDD_GET_TWO_NUMBERS, parent), m_title(Str(title)), m_description(Str(description)),
-      m_label2(Str(label2)), m_label1(Str(label1)), m_value2(value2), m_value1(value1) {}
+    : CDialog(IDD_GET_TWO_NUMBERS, parent), m_title(OrEmpty(title)), m_description(OrEmpty(description)),
+      m_label2(OrEmpty(label2)), m_label1(OrEmpty(label1)), m_value2(value2), m_value1(value1) {}
 
 void CGetTwoNumbersDlg::DoDataExchange(CDataExchange* dx) {
   CDialog::DoDataExchange(dx);
@@ -83,8 +83,8 @@ void CGetTwoNumbersDlg::OnOK() {
 CGetThreeNumbersDlg::CGetThreeNumbersDlg(const char* title, const char* label1, float value1,
                                          const char* label2, float value2, const char* label3,
                                          float value3, CWnd* parent)
-    : CDialog(IDD_GET_THREE_NUMBERS, parent), m_title(Str(title)), m_label1(Str(label1)), m_label2(Str(label2)),
-      m_label3(Str(label3)), m_value1(value1), m_value2(value2), m_value3(value3) {}
+    : CDialog(IDD_GET_THREE_NUMBERS, parent), m_title(OrEmpty(title)), m_label1(OrEmpty(label1)), m_label2(OrEmpty(label2)),
+      m_label3(OrEmpty(label3)), m_value1(value1), m_value2(value2), m_value3(value3) {}
 
 void CGetThreeNumbersDlg::DoDataExchange(CDataExchange* dx) {
   CDialog::DoDataExchange(dx);
