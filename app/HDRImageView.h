@@ -115,6 +115,7 @@ class CHDRImageView : public CView {
   void OnRestrictToImage();
 
   void ChangeExposure(float multiplier);
+  void ZoomAboutAnchor(bool (*step)(float* zoom, ViewPoint* origin, ViewPoint anchor));
   void SetDisplayGamma(float gamma);
   void CentreImage(bool scroll);
   void SetOrigin(ViewPoint origin, bool scroll);
