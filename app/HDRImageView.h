@@ -86,8 +86,11 @@ class CHDRImageView : public CView {
   ViewPoint Origin() const { return ViewPoint{m_originX, m_originY}; }
 
  private:
+  // HDRImageViewZoom.cpp
   void OnViewCentre();
   void OnViewFitWindow();
+  void ZoomAboutAnchor(bool (*step)(float* zoom, ViewPoint* origin, ViewPoint anchor));
+  // HDRImageViewDisplay.cpp
   void OnStopUp();
   void OnStopDown();
   void OnTenthStopUp();
@@ -105,22 +108,25 @@ class CHDRImageView : public CView {
   void OnChannelGreen();
   void OnChannelBlue();
   void OnChannelAll();
+  void ChangeExposure(float multiplier);
+  void SetDisplayGamma(float gamma);
+  void TickNegativeMode();
+  // HDRImageViewCommands.cpp; OnNothing keeps commands without an action yet
+  // (Filter/Identity, the info window) enabled.
   void OnNothing();
   void OnFileSaveAs();
+  // HDRImageViewSelection.cpp
   void OnDashedOutline();
   void OnCircle();
   void OnCropNone();
   void OnCropInvert();
   void OnCropBlack();
   void OnRestrictToImage();
+  void ChangeSelectionOption(void (*change)());
 
-  void ChangeExposure(float multiplier);
-  void ZoomAboutAnchor(bool (*step)(float* zoom, ViewPoint* origin, ViewPoint anchor));
-  void SetDisplayGamma(float gamma);
+  // HDRImageView.cpp
   void CentreImage(bool scroll);
   void SetOrigin(ViewPoint origin, bool scroll);
-  void TickNegativeMode();
-  void ChangeSelectionOption(void (*change)());
   CRect ClientRect() const;
   const FloatImage& Image() const;
 };
