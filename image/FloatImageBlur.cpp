@@ -190,7 +190,9 @@ GaussianBlurSchedule ScheduleGaussianBlur(int units) {
   if (target < 0.0f) target = 0.0f;
   float acc = 0.0f;
   for (int r = n; r >= 2; r /= 2) {
-    while (acc + BoxBlurUnits(r) < target) {
+    // Beyond about 2^26 units a small box no longer changes the float sum;
+    // without the second test the loop would never end.
+    while (acc + BoxBlurUnits(r) < target && acc + BoxBlurUnits(r) != acc) {
       schedule.boxRadii.push_back(r);
       acc += BoxBlurUnits(r);
     }
