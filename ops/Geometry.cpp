@@ -11,6 +11,7 @@
 
 #include "image/ImageLimits.h"
 #include "image/ParallelRows.h"
+#include "ops/VectorMath.h"
 
 namespace {
 
@@ -102,7 +103,8 @@ float CubicWeight(float t) {
 }
 
 // The four taps of one target coordinate along one axis. A tap outside the
-// source gets weight 0 and index 0, so it is skipped like a tap of zero weight.
+// source gets weight 0, so it is skipped like a tap of zero weight, and the
+// index of the nearest tap inside, so that its row is one of those in use.
 struct Taps {
   int index[4];
   float weight[4];
@@ -120,7 +122,7 @@ std::vector<Taps> AxisTaps(int sourceSize, int targetSize) {
     for (int k = 0; k < 4; ++k) {
       const int t = base - 1 + k;
       const bool inside = t >= 0 && t < sourceSize;
-      taps[size_t(j)].index[k] = inside ? t : 0;
+      taps[size_t(j)].index[k] = std::min(std::max(t, 0), sourceSize - 1);
       taps[size_t(j)].weight[k] = inside ? CubicWeight(std::fabs(u - float(t))) : 0.0f;
     }
   }
@@ -128,16 +130,26 @@ std::vector<Taps> AxisTaps(int sourceSize, int targetSize) {
 }
 
 // ln(c + 0.0001) of whole source rows, four rows kept: the taps of one target
-// row are four consecutive source rows, which fall into distinct slots.
+// row are four consecutive source rows, which fall into distinct slots. Each
+// row has 4 floats to spare, so a pixel's 3 logarithms load as 4 floats.
 class LogRows {
  public:
   explicit LogRows(const FloatImage& source)
-      : source_(source), floats_(size_t(source.width) * 3), storage_(floats_ * 4) {}
+      : source_(source), floats_(size_t(source.width) * 3), stride_(floats_ + 4), storage_(stride_ * 4) {}
   const float* Row(int y) {
-    float* slot = storage_.data() + size_t(y % 4) * floats_;
+    float* slot = storage_.data() + size_t(y % 4) * stride_;
     if (tag_[y % 4] != y) {
       const float* in = reinterpret_cast<const float*>(source_.rows[y]);
-      for (size_t i = 0; i < floats_; ++i) slot[i] = std::log(std::max(in[i], 0.0f) + kLogOffset);
+      const Float4 zero = SplatFloat4(0.0f), offset = SplatFloat4(kLogOffset);
+      size_t i = 0;
+      for (; i + 4 <= floats_; i += 4) {
+        const Float4 c = LoadFloat4(in + i);
+        StoreFloat4(slot + i, Log4(SelectFloat4(c < zero, zero, c) + offset));
+      }
+      float tail[4] = {0, 0, 0, 0};
+      std::memcpy(tail, in + i, (floats_ - i) * sizeof(float));
+      const Float4 c = LoadFloat4(tail);
+      StoreFloat4(slot + i, Log4(SelectFloat4(c < zero, zero, c) + offset));
       tag_[y % 4] = y;
     }
     return slot;
@@ -145,10 +157,43 @@ class LogRows {
 
  private:
   const FloatImage& source_;
-  size_t floats_;
+  size_t floats_, stride_;
   std::vector<float> storage_;
   int tag_[4] = {-1, -1, -1, -1};
 };
+
+// P neighbouring target pixels of one row, their taps interleaved so that
+// their sums, each a chain of 16 dependent additions, advance side by side.
+// A tap of zero weight adds +0, which leaves both sums exactly as skipping it
+// would (neither sum can be −0), and its logarithm, which may be infinite, is
+// masked out. The fourth lane of each Float4 carries the next pixel's red
+// along and is thrown away.
+template <int P>
+void ResizePixels(const Taps* tx, const float* const* tapRows, const float* ky, FloatPixel* out) {
+  double weightSum[P];
+  Float4 acc[P];
+  for (int p = 0; p < P; ++p) weightSum[p] = 0.0, acc[p] = SplatFloat4(0.0f);
+  // Unrolled, the sums live in registers instead of on the stack.
+#pragma GCC unroll 4
+  for (int k = 0; k < 4; ++k) {
+#pragma GCC unroll 4
+    for (int m = 0; m < 4; ++m) {
+#pragma GCC unroll 4
+      for (int p = 0; p < P; ++p) {
+        const Float4 w = SplatFloat4(tx[p].weight[m] * ky[k]);
+        weightSum[p] += w[0];
+        const Float4 product = w * LoadFloat4(tapRows[k] + 3 * size_t(tx[p].index[m]));
+        acc[p] += SelectFloat4(w != SplatFloat4(0.0f), product, SplatFloat4(0.0f));
+      }
+    }
+  }
+  for (int p = 0; p < P; ++p) {
+    const double inverse = 1.0 / weightSum[p];
+    const Float4 mean = {float(acc[p][0] * inverse), float(acc[p][1] * inverse), float(acc[p][2] * inverse), 0.0f};
+    const Float4 value = Exp4(mean) - kLogOffset;
+    out[p] = FloatPixel(value[0], value[1], value[2]);
+  }
+}
 
 void ResizeRows(const FloatImage& source, FloatImage& result, const std::vector<Taps>& columns,
                 const std::vector<Taps>& rows, int begin, int end) {
@@ -157,29 +202,11 @@ void ResizeRows(const FloatImage& source, FloatImage& result, const std::vector<
   for (int i = begin; i < end; ++i) {
     const Taps& ty = rows[size_t(i)];
     const float* tapRows[4];
-    for (int k = 0; k < 4; ++k) tapRows[k] = ty.weight[k] != 0.0f ? logs.Row(ty.index[k]) : nullptr;
+    for (int k = 0; k < 4; ++k) tapRows[k] = logs.Row(ty.index[k]);
     FloatPixel* out = result.rows[i];
-    for (int j = 0; j < targetWidth; ++j) {
-      const Taps& tx = columns[size_t(j)];
-      double weightSum = 0.0;
-      float acc[3] = {0.0f, 0.0f, 0.0f};
-      for (int k = 0; k < 4; ++k) {
-        if (!tapRows[k]) continue;
-        for (int m = 0; m < 4; ++m) {
-          const float w = tx.weight[m] * ty.weight[k];
-          if (w == 0.0f) continue;
-          weightSum += w;
-          const float* l = tapRows[k] + 3 * size_t(tx.index[m]);
-          acc[0] += w * l[0];
-          acc[1] += w * l[1];
-          acc[2] += w * l[2];
-        }
-      }
-      const double inverse = 1.0 / weightSum;
-      out[j].r = std::exp(float(acc[0] * inverse)) - kLogOffset;
-      out[j].g = std::exp(float(acc[1] * inverse)) - kLogOffset;
-      out[j].b = std::exp(float(acc[2] * inverse)) - kLogOffset;
-    }
+    int j = 0;
+    for (; j + 2 <= targetWidth; j += 2) ResizePixels<2>(&columns[size_t(j)], tapRows, ty.weight, out + j);
+    if (j < targetWidth) ResizePixels<1>(&columns[size_t(j)], tapRows, ty.weight, out + j);
   }
 }
 
