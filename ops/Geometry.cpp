@@ -103,14 +103,14 @@ float CubicWeight(float t) {
 }
 
 // The four taps of one target coordinate along one axis. A tap outside the
-// source gets weight 0, so it is skipped like a tap of zero weight, and the
-// index of the nearest tap inside, so that its row is one of those in use.
+// source gets weight 0, so it is skipped like a tap of zero weight; taps of
+// zero weight get zeroWeightIndex.
 struct Taps {
   int index[4];
   float weight[4];
 };
 
-std::vector<Taps> AxisTaps(int sourceSize, int targetSize) {
+std::vector<Taps> AxisTaps(int sourceSize, int targetSize, int zeroWeightIndex) {
   std::vector<Taps> taps(static_cast<size_t>(targetSize));
   const float step = float(sourceSize - 1) / float(targetSize - 1);
   const float last = float(sourceSize - 1);
@@ -122,8 +122,9 @@ std::vector<Taps> AxisTaps(int sourceSize, int targetSize) {
     for (int k = 0; k < 4; ++k) {
       const int t = base - 1 + k;
       const bool inside = t >= 0 && t < sourceSize;
-      taps[size_t(j)].index[k] = std::min(std::max(t, 0), sourceSize - 1);
-      taps[size_t(j)].weight[k] = inside ? CubicWeight(std::fabs(u - float(t))) : 0.0f;
+      const float weight = inside ? CubicWeight(std::fabs(u - float(t))) : 0.0f;
+      taps[size_t(j)].index[k] = weight != 0.0f ? t : zeroWeightIndex;
+      taps[size_t(j)].weight[k] = weight;
     }
   }
   return taps;
@@ -131,11 +132,14 @@ std::vector<Taps> AxisTaps(int sourceSize, int targetSize) {
 
 // ln(c + 0.0001) of whole source rows, four rows kept: the taps of one target
 // row are four consecutive source rows, which fall into distinct slots. Each
-// row has 4 floats to spare, so a pixel's 3 logarithms load as 4 floats.
+// row has 4 finite floats to spare: a pixel's 3 logarithms load as 4 floats,
+// and the spare one-pixel column (index width) stands in for taps of zero
+// weight, as the row of zeros does for rows of zero weight.
 class LogRows {
  public:
   explicit LogRows(const FloatImage& source)
-      : source_(source), floats_(size_t(source.width) * 3), stride_(floats_ + 4), storage_(stride_ * 4) {}
+      : source_(source), floats_(size_t(source.width) * 3), stride_(floats_ + 4), storage_(stride_ * 5) {}
+  const float* ZeroRow() const { return storage_.data() + 4 * stride_; }
   const float* Row(int y) {
     float* slot = storage_.data() + size_t(y % 4) * stride_;
     if (tag_[y % 4] != y) {
@@ -164,10 +168,9 @@ class LogRows {
 
 // P neighbouring target pixels of one row, their taps interleaved so that
 // their sums, each a chain of 16 dependent additions, advance side by side.
-// A tap of zero weight adds +0, which leaves both sums exactly as skipping it
-// would (neither sum can be −0), and its logarithm, which may be infinite, is
-// masked out. The fourth lane of each Float4 carries the next pixel's red
-// along and is thrown away.
+// A tap of zero weight reads a finite stand-in and so adds ±0, which leaves
+// both sums exactly as skipping it would (neither sum can be −0). The fourth
+// lane of each Float4 carries the next pixel's red along and is thrown away.
 template <int P>
 void ResizePixels(const Taps* tx, const float* const* tapRows, const float* ky, FloatPixel* out) {
   double weightSum[P];
@@ -180,18 +183,22 @@ void ResizePixels(const Taps* tx, const float* const* tapRows, const float* ky, 
     for (int m = 0; m < 4; ++m) {
 #pragma GCC unroll 4
       for (int p = 0; p < P; ++p) {
-        const Float4 w = SplatFloat4(tx[p].weight[m] * ky[k]);
-        weightSum[p] += w[0];
-        const Float4 product = w * LoadFloat4(tapRows[k] + 3 * size_t(tx[p].index[m]));
-        acc[p] += SelectFloat4(w != SplatFloat4(0.0f), product, SplatFloat4(0.0f));
+        const float w = tx[p].weight[m] * ky[k];
+        weightSum[p] += w;
+        acc[p] += SplatFloat4(w) * LoadFloat4(tapRows[k] + 3 * size_t(tx[p].index[m]));
       }
     }
   }
+  float means[4 * P];
   for (int p = 0; p < P; ++p) {
     const double inverse = 1.0 / weightSum[p];
-    const Float4 mean = {float(acc[p][0] * inverse), float(acc[p][1] * inverse), float(acc[p][2] * inverse), 0.0f};
-    const Float4 value = Exp4(mean) - kLogOffset;
-    out[p] = FloatPixel(value[0], value[1], value[2]);
+    for (int c = 0; c < 3; ++c) means[3 * p + c] = float(acc[p][c] * inverse);
+  }
+  // 3 P values through as few exponentials of four as hold them.
+  float* values = reinterpret_cast<float*>(out);
+  for (int i = 0; i < 3 * P; i += 4) {
+    const Float4 value = Exp4(LoadFloat4(means + i)) - kLogOffset;
+    for (int c = 0; c < 4 && i + c < 3 * P; ++c) values[i + c] = value[c];
   }
 }
 
@@ -202,11 +209,11 @@ void ResizeRows(const FloatImage& source, FloatImage& result, const std::vector<
   for (int i = begin; i < end; ++i) {
     const Taps& ty = rows[size_t(i)];
     const float* tapRows[4];
-    for (int k = 0; k < 4; ++k) tapRows[k] = logs.Row(ty.index[k]);
+    for (int k = 0; k < 4; ++k) tapRows[k] = ty.weight[k] != 0.0f ? logs.Row(ty.index[k]) : logs.ZeroRow();
     FloatPixel* out = result.rows[i];
     int j = 0;
-    for (; j + 2 <= targetWidth; j += 2) ResizePixels<2>(&columns[size_t(j)], tapRows, ty.weight, out + j);
-    if (j < targetWidth) ResizePixels<1>(&columns[size_t(j)], tapRows, ty.weight, out + j);
+    for (; j + 4 <= targetWidth; j += 4) ResizePixels<4>(&columns[size_t(j)], tapRows, ty.weight, out + j);
+    for (; j < targetWidth; ++j) ResizePixels<1>(&columns[size_t(j)], tapRows, ty.weight, out + j);
   }
 }
 
@@ -220,8 +227,8 @@ ResizeResult ResizeLogBicubic(FloatImage& image, int64_t width, int64_t height) 
   if (result.IsEmpty()) return ResizeResult::OutOfMemory;
   bool outOfMemory = false;
   try {
-    const std::vector<Taps> columns = AxisTaps(image.width, int(width));
-    const std::vector<Taps> rows = AxisTaps(image.height, int(height));
+    const std::vector<Taps> columns = AxisTaps(image.width, int(width), image.width);
+    const std::vector<Taps> rows = AxisTaps(image.height, int(height), 0);
     ParallelRows(int(height), MinRowsForWork(width * 16, kPixelsPerTask * 4),
                  [&](int begin, int end) { ResizeRows(image, result, columns, rows, begin, end); });
   } catch (const std::bad_alloc&) {
