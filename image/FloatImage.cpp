@@ -156,10 +156,12 @@ void FloatImage::Convolve(const FloatImage& kernel) {
           }
         }
       }
+      // Zero-sum kernels can leave nothing to divide by at a border: 0 there.
+      auto quotient = [](double s, double o) { return o == 1.0 ? 0.0f : float(s / (1.0 - o)); };
       FloatPixel& out = result.rows[y][x];
-      out.r = float(sum[0] / (1.0 - outside[0]));
-      out.g = float(sum[1] / (1.0 - outside[1]));
-      out.b = float(sum[2] / (1.0 - outside[2]));
+      out.r = quotient(sum[0], outside[0]);
+      out.g = quotient(sum[1], outside[1]);
+      out.b = quotient(sum[2], outside[2]);
     }
   }
   Swap(result);
