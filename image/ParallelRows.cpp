@@ -15,7 +15,7 @@ std::atomic<int> gThreadLimit{0};
 
 // Several ranges per thread, so that rows of unequal cost (a panorama's poles,
 // the outside of an angular map) still keep every thread busy to the end.
-constexpr int kRangesPerThread = 8;
+constexpr int kRangesPerThread = 32;
 
 // The shared state of one call: ranges are taken in order from `next`.
 // The last range also takes the rows that do not fill a whole one.

@@ -126,12 +126,12 @@ TEST(ParallelRows, AnExceptionReachesTheCallerAfterTheOtherRangesFinish) {
   for (int threads : {1, 4}) {
     const ScopedParallelThreadLimit limit(threads);
     std::atomic<int> running{0};
-    std::atomic<int> started{0};
+    std::atomic<int> rowsStarted{0};
     bool caught = false;
     try {
       ParallelRows(4000, 1, [&](int begin, int end) {
         running.fetch_add(1);
-        started.fetch_add(1);
+        rowsStarted.fetch_add(end - begin);
         std::this_thread::sleep_for(std::chrono::microseconds(200));
         if (begin <= 1000 && 1000 < end) {
           running.fetch_sub(1);
@@ -146,7 +146,7 @@ TEST(ParallelRows, AnExceptionReachesTheCallerAfterTheOtherRangesFinish) {
     }
     EXPECT_TRUE(caught) << threads;
     if (threads > 1) {
-      EXPECT_LT(started.load(), 4 * 8) << "ranges kept starting after the failure";
+      EXPECT_LT(rowsStarted.load(), 4000) << "ranges kept starting after the failure";
     }
   }
 }
