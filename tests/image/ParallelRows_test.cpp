@@ -156,13 +156,6 @@ TEST(ParallelRows, AnExceptionReachesTheCallerAfterTheOtherRangesFinish) {
 // throws std::system_error), and the threads that did start and the caller
 // share every row.
 TEST(ParallelRows, ThreadsThatCannotStartLeaveTheRowsToTheCaller) {
-#if defined(__SANITIZE_ADDRESS__)
-  GTEST_SKIP() << "AddressSanitizer reserves address space of its own";
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-  GTEST_SKIP() << "AddressSanitizer reserves address space of its own";
-#endif
-#endif
   long pages = 0;
   std::ifstream("/proc/self/statm") >> pages;
   ASSERT_GT(pages, 0);
