@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Builds Lumivex and runs every test: the normal build (warnings are errors), the
-# file readers under AddressSanitizer and UndefinedBehaviorSanitizer, and each
-# fuzz target for FUZZ_SECONDS (30 by default). Exits non-zero on any failure.
+# Builds Lumivex and runs every test: the normal build (warnings are errors), every
+# test again (GUI ones on the offscreen platform) under AddressSanitizer and
+# UndefinedBehaviorSanitizer, and each fuzz target for FUZZ_SECONDS (30 by default).
+# Exits non-zero on any failure.
 set -euo pipefail
 cd "$(dirname "$0")"
 source scripts/deps.sh
@@ -21,9 +22,11 @@ ctest --test-dir build -j "$JOBS" --output-on-failure --timeout 600
 
 echo "== sanitizer build"
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DLUMIVEX_SANITIZE=ON \
-  -DLUMIVEX_GUI=OFF -DLUMIVEX_BENCH=OFF -DLUMIVEX_WERROR=ON >/dev/null
+  -DLUMIVEX_BENCH=OFF -DLUMIVEX_WERROR=ON >/dev/null
 cmake --build build-asan -j "$JOBS"
 echo "== tests under sanitizers"
+# Fontconfig and D-Bus, loaded by Qt, keep caches they never free.
+export LSAN_OPTIONS=suppressions=$PWD/tests/app/lsan-suppressions.txt
 ctest --test-dir build-asan -j "$JOBS" --output-on-failure --timeout 900
 
 echo "== fuzz build"
