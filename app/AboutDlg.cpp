@@ -8,7 +8,7 @@ BEGIN_COMMAND_TABLE(CAboutDlg, CDialog)
 ON_COMMAND(IDC_ABOUT_WEBPAGE, OnWebPage)
 END_COMMAND_TABLE()
 
-CAboutDlg::CAboutDlg() : CDialog(IDD_ABOUTBOX) {}
+CAboutDlg::CAboutDlg() : CDialog(IDD_ABOUT) {}
 
 BOOL CAboutDlg::OnInitDialog() {
   CDialog::OnInitDialog();

@@ -2,7 +2,4 @@
 #include "platform/Frame.h"
 
 // The frame of each document window; nothing beyond the platform's.
-class CChildFrame : public CMDIChildWnd {
- public:
-  BOOL PreCreateWindow() override { return CMDIChildWnd::PreCreateWindow(); }
-};
+class CChildFrame : public CMDIChildWnd {};

@@ -3,21 +3,16 @@
 #include "app/HDRImageView.h"
 #include "platform/KeyInput.h"
 #include "app/viewmodel/ExposureMath.h"
-
-namespace {
-constexpr int IDC_PREVIEW = 1001, IDC_SLIDER = 1008, IDC_STOPS = 1009, IDC_STOP_UP = 1010,
-              IDC_STOP_DOWN = 1011, IDC_ZERO = 1012, IDC_THIRD_DOWN = 1013, IDC_THIRD_UP = 1014,
-              IDC_MULTIPLIER = 1015;
-}
+#include "app/Resource.h"
 
 BEGIN_COMMAND_TABLE(CExposureDlg, CDialog)
-ON_COMMAND(IDC_ZERO, OnZeroStops)
-ON_COMMAND(IDC_STOP_UP, OnStopUp)
-ON_COMMAND(IDC_STOP_DOWN, OnStopDown)
-ON_COMMAND(IDC_THIRD_UP, OnThirdUp)
-ON_COMMAND(IDC_THIRD_DOWN, OnThirdDown)
-ON_CONTROL(EN_CHANGE, IDC_STOPS, OnStopsChanged)
-ON_CONTROL(EN_CHANGE, IDC_MULTIPLIER, OnMultiplierChanged)
+ON_COMMAND(IDC_EXPOSURE_ZERO, OnZeroStops)
+ON_COMMAND(IDC_EXPOSURE_STOP_UP, OnStopUp)
+ON_COMMAND(IDC_EXPOSURE_STOP_DOWN, OnStopDown)
+ON_COMMAND(IDC_EXPOSURE_THIRD_UP, OnThirdUp)
+ON_COMMAND(IDC_EXPOSURE_THIRD_DOWN, OnThirdDown)
+ON_CONTROL(EN_CHANGE, IDC_EXPOSURE_STOPS, OnStopsChanged)
+ON_CONTROL(EN_CHANGE, IDC_EXPOSURE_MULTIPLIER, OnMultiplierChanged)
 END_COMMAND_TABLE()
 
 CExposureDlg::CExposureDlg(CHDRImageView* view, CWnd* parent)
@@ -25,10 +20,10 @@ CExposureDlg::CExposureDlg(CHDRImageView* view, CWnd* parent)
 
 void CExposureDlg::DoDataExchange(CDataExchange* dx) {
   CDialog::DoDataExchange(dx);
-  DDX_Control(dx, IDC_PREVIEW, m_preview);
-  DDX_Control(dx, IDC_SLIDER, m_slider);
-  DDX_Control(dx, IDC_MULTIPLIER, m_multiplierEdit);
-  DDX_Control(dx, IDC_STOPS, m_stopsEdit);
+  DDX_Control(dx, IDC_EXPOSURE_PREVIEW, m_preview);
+  DDX_Control(dx, IDC_EXPOSURE_SLIDER, m_slider);
+  DDX_Control(dx, IDC_EXPOSURE_MULTIPLIER, m_multiplierEdit);
+  DDX_Control(dx, IDC_EXPOSURE_STOPS, m_stopsEdit);
 }
 
 BOOL CExposureDlg::OnInitDialog() {

@@ -3,13 +3,14 @@
 // slider of 1/16 stops, with the view following live; Cancel puts the
 // multiplier from before the dialog back.
 #include "platform/Dialog.h"
+#include "app/Resource.h"
 
 class CHDRImageView;
 
 class CExposureDlg : public CDialog {
   DECLARE_COMMAND_TABLE()
  public:
-  enum { IDD = 136 };
+  enum { IDD = IDD_EXPOSURE };
   CExposureDlg(CHDRImageView* view, CWnd* parent = nullptr);
 
   BOOL OnInitDialog() override;

@@ -2,17 +2,13 @@
 
 #include "app/HDRImageView.h"
 #include "app/viewmodel/ExposureMath.h"
-
-namespace {
-constexpr int IDC_SLIDER = 1000, IDC_PREVIEW = 1001, IDC_GAMMA = 1002, IDC_175 = 1003,
-              IDC_22 = 1004, IDC_10 = 1005;
-}
+#include "app/Resource.h"
 
 BEGIN_COMMAND_TABLE(CGammaDlg, CDialog)
-ON_COMMAND(IDC_10, OnPreset10)
-ON_COMMAND(IDC_175, OnPreset175)
-ON_COMMAND(IDC_22, OnPreset22)
-ON_CONTROL(EN_CHANGE, IDC_GAMMA, OnGammaChanged)
+ON_COMMAND(IDC_GAMMA_100, OnPreset10)
+ON_COMMAND(IDC_GAMMA_175, OnPreset175)
+ON_COMMAND(IDC_GAMMA_220, OnPreset22)
+ON_CONTROL(EN_CHANGE, IDC_GAMMA_VALUE, OnGammaChanged)
 END_COMMAND_TABLE()
 
 CGammaDlg::CGammaDlg(CHDRImageView* view, const char* title, CWnd* parent)
@@ -22,9 +18,9 @@ CGammaDlg::CGammaDlg(CHDRImageView* view, const char* title, CWnd* parent)
 void CGammaDlg::DoDataExchange(CDataExchange* dx) {
   CDialog::DoDataExchange(dx);
   DDX_Control(dx, IDCANCEL, m_cancel);
-  DDX_Control(dx, IDC_PREVIEW, m_preview);
-  DDX_Control(dx, IDC_SLIDER, m_slider);
-  DDX_Control(dx, IDC_GAMMA, m_gammaEdit);
+  DDX_Control(dx, IDC_GAMMA_PREVIEW, m_preview);
+  DDX_Control(dx, IDC_GAMMA_SLIDER, m_slider);
+  DDX_Control(dx, IDC_GAMMA_VALUE, m_gammaEdit);
 }
 
 BOOL CGammaDlg::OnInitDialog() {

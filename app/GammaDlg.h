@@ -5,13 +5,14 @@
 #include <string>
 
 #include "platform/Dialog.h"
+#include "app/Resource.h"
 
 class CHDRImageView;
 
 class CGammaDlg : public CDialog {
   DECLARE_COMMAND_TABLE()
  public:
-  enum { IDD = 130 };
+  enum { IDD = IDD_GAMMA };
   CGammaDlg(CHDRImageView* view, const char* title, CWnd* parent = nullptr);
 
   BOOL OnInitDialog() override;

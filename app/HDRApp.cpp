@@ -103,8 +103,6 @@ BOOL CHDRApp::OnIdle(long count) {
   return more;
 }
 
-CDocument* CHDRApp::OpenDocumentFile(const char* path) { return CWinApp::OpenDocumentFile(path); }
-
 static const char kOpenFilter[] =
     "Supported Formats|*.hdr;*.pic;*.tif;*.tiff;*.pfm;*.raw;*.float;*.flx;*.bmp;*.jpg;*.jpeg;*.ppm;*.tim;*.tga|"
     "Radiance Files (*.hdr, *.pic)|*.hdr;*.pic|"

@@ -19,7 +19,6 @@ class CHDRApp : public CWinApp {
   BOOL InitInstance() override;
   int ExitInstance() override;
   BOOL OnIdle(long count) override;
-  CDocument* OpenDocumentFile(const char* path) override;
 
   void OnAppAbout();
   void OnSelectionWindow();  // SelectRangeDlg.cpp
@@ -28,9 +27,9 @@ class CHDRApp : public CWinApp {
   CMultiDocTemplate* m_pDocTemplate = nullptr;
   CMainFrame* m_pMainFrame = nullptr;
   CSelectRangeDlg* m_pSelectRangeDlg = nullptr;
-  CPointsDlg* m_pPointsDlg = nullptr;
+  CPointsDlg* m_pPointsDlg = nullptr;  // the point editor, once it exists
   CHDRImageView* m_pActiveView = nullptr;
-  std::string m_startupDirectory;
+  std::string m_startupDirectory;  // where the plug-ins are looked for, whatever the directory becomes
 };
 
 extern CHDRApp theApp;

@@ -17,7 +17,6 @@ class CHDRDoc : public CDocument {
   CHDRDoc();
   ~CHDRDoc() override;
 
-  BOOL OnNewDocument() override;
   BOOL OnOpenDocument(const char* path) override;
   BOOL OnSaveDocument(const char* path) override;
   void DeleteContents() override;

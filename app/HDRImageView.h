@@ -52,11 +52,13 @@ class CHDRImageView : public CView {
   // The display image, rebuilt first when a change has not reached it yet.
   ByteImage* CurrentDisplayImage();
 
-  // Selection drawing: exclusive-or, so drawing again with the same options
-  // removes it.
-  void DrawSelection(int x0, int y0, int x1, int y1, CDC* dc);
-  void EraseSelection(int x0, int y0, int x1, int y1);
-  void MoveSelection(const SelectionCorners& next, const SelectionCorners& old);
+  // The selection's marks go from those of shown to those of next: null shown
+  // draws next, null next erases shown, both move. The outlines and the
+  // inverted area are exclusive-or, so the same marks drawn again vanish; the
+  // black area is painted over and given back from the display image. Draws
+  // on dc, or on the client area when dc is null; the selection-range window
+  // follows while the view has the focus.
+  void RedrawSelection(const SelectionCorners* shown, const SelectionCorners* next, CDC* dc = nullptr);
   void OnSelectAll();
   void OnSelectNone();
 
@@ -84,8 +86,11 @@ class CHDRImageView : public CView {
   ViewPoint Origin() const { return ViewPoint{m_originX, m_originY}; }
 
  private:
+  // HDRImageViewZoom.cpp
   void OnViewCentre();
   void OnViewFitWindow();
+  void ZoomAboutAnchor(bool (*step)(float* zoom, ViewPoint* origin, ViewPoint anchor));
+  // HDRImageViewDisplay.cpp
   void OnStopUp();
   void OnStopDown();
   void OnTenthStopUp();
@@ -103,21 +108,25 @@ class CHDRImageView : public CView {
   void OnChannelGreen();
   void OnChannelBlue();
   void OnChannelAll();
+  void ChangeExposure(float multiplier);
+  void SetDisplayGamma(float gamma);
+  void TickNegativeMode();
+  // HDRImageViewCommands.cpp; OnNothing keeps commands without an action yet
+  // (Filter/Identity, the info window) enabled.
   void OnNothing();
   void OnFileSaveAs();
+  // HDRImageViewSelection.cpp
   void OnDashedOutline();
   void OnCircle();
   void OnCropNone();
   void OnCropInvert();
   void OnCropBlack();
   void OnRestrictToImage();
+  void ChangeSelectionOption(void (*change)());
 
-  void ChangeExposure(float multiplier);
-  void SetDisplayGamma(float gamma);
+  // HDRImageView.cpp
   void CentreImage(bool scroll);
   void SetOrigin(ViewPoint origin, bool scroll);
-  void TickNegativeMode();
-  void ChangeSelectionOption(void (*change)());
   CRect ClientRect() const;
   const FloatImage& Image() const;
 };

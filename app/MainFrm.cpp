@@ -19,6 +19,7 @@ ON_COMMAND(ID_WINDOW_INFO, OnDoNothing)
 ON_COMMAND(ID_FILTER_IDENTITY, OnDoNothing)
 END_COMMAND_TABLE()
 
+// In the order of the StatusPane positions of app/Resource.h.
 static const UINT kIndicators[] = {ID_SEPARATOR,       ID_INDICATOR_PIXEL, ID_INDICATOR_X,
                                    ID_INDICATOR_Y,     ID_INDICATOR_COLOUR, ID_INDICATOR_R,
                                    ID_INDICATOR_G,     ID_INDICATOR_B,     ID_INDICATOR_STOPS};
@@ -37,10 +38,12 @@ int CMainFrame::OnCreate() {
     UINT style;
     int width;
   };
+  // The colour label keeps the status bar's default look.
   static const PaneSetting panes[] = {
-      {0, SBPS_NOBORDERS | SBPS_STRETCH, 50}, {1, SBPS_NOBORDERS, 50}, {2, SBPS_NOBORDERS, 35},
-      {3, SBPS_NOBORDERS, 35},                {5, SBPS_NOBORDERS, 45}, {6, SBPS_NOBORDERS, 45},
-      {7, SBPS_NOBORDERS, 45},                {8, SBPS_NORMAL, 120}};
+      {kPaneMessage, SBPS_NOBORDERS | SBPS_STRETCH, 50}, {kPanePixelLabel, SBPS_NOBORDERS, 50},
+      {kPaneColumn, SBPS_NOBORDERS, 35},                 {kPaneRow, SBPS_NOBORDERS, 35},
+      {kPaneRed, SBPS_NOBORDERS, 45},                    {kPaneGreen, SBPS_NOBORDERS, 45},
+      {kPaneBlue, SBPS_NOBORDERS, 45},                   {kPaneExposureZoom, SBPS_NORMAL, 120}};
   for (const PaneSetting& p : panes) {
     UINT id, style;
     int width;

@@ -7,7 +7,6 @@ class CMainFrame : public CMDIFrameWnd {
  public:
   CMainFrame();
   ~CMainFrame() override;
-  BOOL PreCreateWindow() override { return CMDIFrameWnd::PreCreateWindow(); }
   int OnCreate() override;
 
   void OnAbout();
@@ -21,7 +20,7 @@ class CMainFrame : public CMDIFrameWnd {
   CStatusBar m_wndStatusBar;
   CDialogBar m_wndDialogBar;
   CToolBar m_wndToolBar;
-  CMenu m_pluginMenu;
+  CMenu m_pluginMenu;  // the Plug-ins popup; empty until the plug-ins menu is built
 
  private:
   void SetTitleBarTick(bool ticked);

@@ -3,9 +3,10 @@
 #include <cstdio>
 
 #include "app/NumberText.h"
+#include "app/Resource.h"
 
 namespace {
-std::string Str(const char* s) { return s ? s : ""; }
+std::string OrEmpty(const char* s) { return s ? s : ""; }
 std::string Format(const char* format, double v) {
   char buffer[512];
   std::snprintf(buffer, sizeof buffer, format, v);
@@ -19,17 +20,17 @@ std::string Format(int v) {
 }  // namespace
 
 CGetNumberDlg::CGetNumberDlg(const char* title, const char* label, int value, CWnd* parent)
-    : CDialog(133, parent), m_title(Str(title)), m_label(Str(label)), m_intValue(value),
+    : CDialog(IDD_GET_NUMBER, parent), m_title(OrEmpty(title)), m_label(OrEmpty(label)), m_intValue(value),
       m_floatValue(float(value)), m_floatMode(FALSE) {}
 
 CGetNumberDlg::CGetNumberDlg(const char* title, const char* label, float value, CWnd* parent)
-    : CDialog(133, parent), m_title(Str(title)), m_label(Str(label)), m_intValue(int(value)),
+    : CDialog(IDD_GET_NUMBER, parent), m_title(OrEmpty(title)), m_label(OrEmpty(label)), m_intValue(int(value)),
       m_floatValue(value), m_floatMode(TRUE) {}
 
 void CGetNumberDlg::DoDataExchange(CDataExchange* dx) {
   CDialog::DoDataExchange(dx);
-  DDX_Control(dx, 1014, m_labelText);
-  DDX_Control(dx, 1013, m_valueEdit);
+  DDX_Control(dx, IDC_GET_NUMBER_LABEL, m_labelText);
+  DDX_Control(dx, IDC_GET_NUMBER_VALUE, m_valueEdit);
 }
 
 BOOL CGetNumberDlg::OnInitDialog() {
@@ -50,16 +51,16 @@ void CGetNumberDlg::OnOK() {
 
 CGetTwoNumbersDlg::CGetTwoNumbersDlg(const char* title, const char* description, const char* label1,
                                      const char* label2, int value1, int value2, CWnd* parent)
-    : CDialog(139, parent), m_title(Str(title)), m_description(Str(description)),
-      m_label2(Str(label2)), m_label1(Str(label1)), m_value2(value2), m_value1(value1) {}
+    : CDialog(IDD_GET_TWO_NUMBERS, parent), m_title(OrEmpty(title)), m_description(OrEmpty(description)),
+      m_label2(OrEmpty(label2)), m_label1(OrEmpty(label1)), m_value2(value2), m_value1(value1) {}
 
 void CGetTwoNumbersDlg::DoDataExchange(CDataExchange* dx) {
   CDialog::DoDataExchange(dx);
-  DDX_Control(dx, 1531, m_label1Text);
-  DDX_Control(dx, 1532, m_label2Text);
-  DDX_Control(dx, 1009, m_value1Edit);
-  DDX_Control(dx, 1530, m_descriptionText);
-  DDX_Control(dx, 1010, m_value2Edit);
+  DDX_Control(dx, IDC_GET_TWO_NUMBERS_LABEL1, m_label1Text);
+  DDX_Control(dx, IDC_GET_TWO_NUMBERS_LABEL2, m_label2Text);
+  DDX_Control(dx, IDC_GET_TWO_NUMBERS_VALUE1, m_value1Edit);
+  DDX_Control(dx, IDC_GET_TWO_NUMBERS_DESCRIPTION, m_descriptionText);
+  DDX_Control(dx, IDC_GET_TWO_NUMBERS_VALUE2, m_value2Edit);
 }
 
 BOOL CGetTwoNumbersDlg::OnInitDialog() {
@@ -82,17 +83,17 @@ void CGetTwoNumbersDlg::OnOK() {
 CGetThreeNumbersDlg::CGetThreeNumbersDlg(const char* title, const char* label1, float value1,
                                          const char* label2, float value2, const char* label3,
                                          float value3, CWnd* parent)
-    : CDialog(160, parent), m_title(Str(title)), m_label1(Str(label1)), m_label2(Str(label2)),
-      m_label3(Str(label3)), m_value1(value1), m_value2(value2), m_value3(value3) {}
+    : CDialog(IDD_GET_THREE_NUMBERS, parent), m_title(OrEmpty(title)), m_label1(OrEmpty(label1)), m_label2(OrEmpty(label2)),
+      m_label3(OrEmpty(label3)), m_value1(value1), m_value2(value2), m_value3(value3) {}
 
 void CGetThreeNumbersDlg::DoDataExchange(CDataExchange* dx) {
   CDialog::DoDataExchange(dx);
-  DDX_Control(dx, 1017, m_value3Edit);
-  DDX_Control(dx, 1015, m_value2Edit);
-  DDX_Control(dx, 1013, m_value1Edit);
-  DDX_Control(dx, 1018, m_label3Text);
-  DDX_Control(dx, 1016, m_label2Text);
-  DDX_Control(dx, 1014, m_label1Text);
+  DDX_Control(dx, IDC_GET_THREE_NUMBERS_VALUE3, m_value3Edit);
+  DDX_Control(dx, IDC_GET_THREE_NUMBERS_VALUE2, m_value2Edit);
+  DDX_Control(dx, IDC_GET_THREE_NUMBERS_VALUE1, m_value1Edit);
+  DDX_Control(dx, IDC_GET_THREE_NUMBERS_LABEL3, m_label3Text);
+  DDX_Control(dx, IDC_GET_THREE_NUMBERS_LABEL2, m_label2Text);
+  DDX_Control(dx, IDC_GET_THREE_NUMBERS_LABEL1, m_label1Text);
 }
 
 BOOL CGetThreeNumbersDlg::OnInitDialog() {

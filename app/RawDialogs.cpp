@@ -6,59 +6,62 @@
 #include <cstdio>
 
 #include "app/NumberText.h"
+#include "app/Resource.h"
 #include "image/FloatImage.h"
 
 namespace {
-const int kTypeIds[] = {1545, 1547, 1548, 1546, 1549, 1550};  // by sample type
+// By sample type.
+const unsigned kTypeIds[] = {IDC_RAW_IMPORT_BYTE,       IDC_RAW_IMPORT_SIGNED16, IDC_RAW_IMPORT_UNSIGNED16,
+                             IDC_RAW_IMPORT_SIGNED32, IDC_RAW_IMPORT_UNSIGNED32, IDC_RAW_IMPORT_FLOAT32};
 }
 
 BEGIN_COMMAND_TABLE(CRawImportDlg, CDialog)
-ON_COMMAND(1545, OnByteType)
-ON_COMMAND(1546, OnOtherType)
-ON_COMMAND(1547, OnOtherType)
-ON_COMMAND(1548, OnOtherType)
-ON_COMMAND(1549, OnOtherType)
-ON_COMMAND(1550, OnOtherType)
-ON_COMMAND(1551, OnCalc)
+ON_COMMAND(IDC_RAW_IMPORT_BYTE, OnByteType)
+ON_COMMAND(IDC_RAW_IMPORT_SIGNED32, OnOtherType)
+ON_COMMAND(IDC_RAW_IMPORT_SIGNED16, OnOtherType)
+ON_COMMAND(IDC_RAW_IMPORT_UNSIGNED16, OnOtherType)
+ON_COMMAND(IDC_RAW_IMPORT_UNSIGNED32, OnOtherType)
+ON_COMMAND(IDC_RAW_IMPORT_FLOAT32, OnOtherType)
+ON_COMMAND(IDC_RAW_IMPORT_CALC, OnCalc)
 END_COMMAND_TABLE()
 
 CRawImportDlg::CRawImportDlg(const std::string& path, const std::string& fileName, CWnd* parent)
-    : CDialog(144, parent), m_fileName(fileName), m_path(path) {}
+    : CDialog(IDD_RAW_IMPORT, parent), m_fileName(fileName), m_path(path) {}
 
 BOOL CRawImportDlg::OnInitDialog() {
   CDialog::OnInitDialog();
-  CheckDlgButton(1011, BST_CHECKED);
-  SetDlgItemText(1009, "720");
-  SetDlgItemText(1010, "480");
-  SetDlgItemText(1321, "1.0");
-  CheckDlgButton(1545, BST_CHECKED);
-  SetDlgItemText(1319, "0");
-  if (CControl* swap = GetDlgItem(1013)) swap->EnableWindow(FALSE);
+  CheckDlgButton(IDC_RAW_IMPORT_RGB, BST_CHECKED);
+  SetDlgItemText(IDC_RAW_IMPORT_WIDTH, "720");
+  SetDlgItemText(IDC_RAW_IMPORT_HEIGHT, "480");
+  SetDlgItemText(IDC_RAW_IMPORT_GAMMA, "1.0");
+  CheckDlgButton(IDC_RAW_IMPORT_BYTE, BST_CHECKED);
+  SetDlgItemText(IDC_RAW_IMPORT_HEADER_BYTES, "0");
+  if (CControl* swap = GetDlgItem(IDC_RAW_IMPORT_SWAP_BYTES)) swap->EnableWindow(FALSE);
   std::string title = "载入 Raw 数据文件: " + m_fileName;
   SetWindowText(title.c_str());
   return TRUE;
 }
 
 void CRawImportDlg::OnByteType() {
-  CControl* gamma = GetDlgItem(1321);
+  CControl* gamma = GetDlgItem(IDC_RAW_IMPORT_GAMMA);
   if (gamma) {
     gamma->EnableWindow(TRUE);
     char text[64];
     std::snprintf(text, sizeof text, "%0.2f", m_gamma);
     gamma->SetWindowText(text);
   }
-  if (CControl* swap = GetDlgItem(1013)) swap->EnableWindow(FALSE);
+  if (CControl* swap = GetDlgItem(IDC_RAW_IMPORT_SWAP_BYTES)) swap->EnableWindow(FALSE);
 }
 
 void CRawImportDlg::OnOtherType() {
-  CControl* gamma = GetDlgItem(1321);
+  CControl* gamma = GetDlgItem(IDC_RAW_IMPORT_GAMMA);
   if (gamma && gamma->IsWindowEnabled()) {
     // Remember what was typed for 8-bit samples.
     m_gamma = TextToFloat(gamma->GetWindowText().c_str());
     gamma->SetWindowText("1.0");
   }
   if (gamma) gamma->EnableWindow(FALSE);
-  if (CControl* swap = GetDlgItem(1013)) swap->EnableWindow(TRUE);
+  if (CControl* swap = GetDlgItem(IDC_RAW_IMPORT_SWAP_BYTES)) swap->EnableWindow(TRUE);
 }
 
 bool RawHeightFor(uint64_t fileBytes, int sampleType, bool rgb, int width, int* height) {
@@ -74,8 +77,8 @@ void CRawImportDlg::OnCalc() {
   int type = 0;
   for (int i = 0; i < 6; ++i)
     if (IsDlgButtonChecked(kTypeIds[i])) type = i;
-  m_rgb = IsDlgButtonChecked(1011) ? TRUE : FALSE;
-  m_width = TextToInt(GetDlgItemText(1009).c_str());
+  m_rgb = IsDlgButtonChecked(IDC_RAW_IMPORT_RGB) ? TRUE : FALSE;
+  m_width = TextToInt(GetDlgItemText(IDC_RAW_IMPORT_WIDTH).c_str());
   struct stat st;
   // An unreadable file or a width of 0 leaves the height as it is.
   if (stat(m_path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return;
@@ -84,37 +87,37 @@ void CRawImportDlg::OnCalc() {
   m_height = height;
   char text[32];
   std::snprintf(text, sizeof text, "%d", m_height);
-  SetDlgItemText(1010, text);
+  SetDlgItemText(IDC_RAW_IMPORT_HEIGHT, text);
 }
 
 void CRawImportDlg::OnOK() {
-  m_height = TextToInt(GetDlgItemText(1010).c_str());
-  m_width = TextToInt(GetDlgItemText(1009).c_str());
-  m_gamma = TextToFloat(GetDlgItemText(1321).c_str());
-  m_swapBytes = IsDlgButtonChecked(1013) ? TRUE : FALSE;
-  m_rgb = IsDlgButtonChecked(1011) ? TRUE : FALSE;
+  m_height = TextToInt(GetDlgItemText(IDC_RAW_IMPORT_HEIGHT).c_str());
+  m_width = TextToInt(GetDlgItemText(IDC_RAW_IMPORT_WIDTH).c_str());
+  m_gamma = TextToFloat(GetDlgItemText(IDC_RAW_IMPORT_GAMMA).c_str());
+  m_swapBytes = IsDlgButtonChecked(IDC_RAW_IMPORT_SWAP_BYTES) ? TRUE : FALSE;
+  m_rgb = IsDlgButtonChecked(IDC_RAW_IMPORT_RGB) ? TRUE : FALSE;
   m_sampleType = 0;
   for (int i = 0; i < 6; ++i)
     if (IsDlgButtonChecked(kTypeIds[i])) m_sampleType = i;
-  m_headerBytes = TextToInt(GetDlgItemText(1319).c_str());
+  m_headerBytes = TextToInt(GetDlgItemText(IDC_RAW_IMPORT_HEADER_BYTES).c_str());
   EndDialog(IDOK);
 }
 
-CRawImageSizeDlg::CRawImageSizeDlg(CWnd* parent) : CDialog(135, parent) {}
+CRawImageSizeDlg::CRawImageSizeDlg(CWnd* parent) : CDialog(IDD_RAW_SIZE, parent) {}
 
 BOOL CRawImageSizeDlg::OnInitDialog() {
   CDialog::OnInitDialog();
-  CheckDlgButton(1011, BST_CHECKED);
-  SetDlgItemText(1009, "720");
-  SetDlgItemText(1010, "480");
+  CheckDlgButton(IDC_RAW_SIZE_RGB, BST_CHECKED);
+  SetDlgItemText(IDC_RAW_SIZE_WIDTH, "720");
+  SetDlgItemText(IDC_RAW_SIZE_HEIGHT, "480");
   return TRUE;
 }
 
 void CRawImageSizeDlg::OnOK() {
-  m_height = TextToInt(GetDlgItemText(1010).c_str());
-  m_width = TextToInt(GetDlgItemText(1009).c_str());
-  m_swapBytes = IsDlgButtonChecked(1013) ? TRUE : FALSE;
-  m_rgb = IsDlgButtonChecked(1011) ? TRUE : FALSE;
+  m_height = TextToInt(GetDlgItemText(IDC_RAW_SIZE_HEIGHT).c_str());
+  m_width = TextToInt(GetDlgItemText(IDC_RAW_SIZE_WIDTH).c_str());
+  m_swapBytes = IsDlgButtonChecked(IDC_RAW_SIZE_SWAP_BYTES) ? TRUE : FALSE;
+  m_rgb = IsDlgButtonChecked(IDC_RAW_SIZE_RGB) ? TRUE : FALSE;
   EndDialog(IDOK);
 }
 

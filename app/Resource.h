@@ -1,38 +1,280 @@
 #pragma once
-// Resource and command ids shared by the resources in res/ and the handlers.
+// Every resource, command, control and status-bar id of the program, by name:
+// the numbers in res/ are these, and the code uses only the names. The
+// platform's stock ids (ID_FILE_OPEN, ID_APP_ABOUT, IDOK, ...) are in
+// platform/Types.h. tests/app/ResourceIds_test.cpp checks that every number in
+// res/ has a name here or there and that no two names share a value by mistake.
+//
+// One definition a line, `constexpr unsigned NAME = VALUE;`: the test reads
+// this file as text. Control ids are IDC_<dialog>_<control>, where IDD_<dialog>
+// is the dialog they belong to; only controls of different dialogs share values.
 
-constexpr unsigned IDR_MAINFRAME = 128;
-constexpr unsigned IDR_HDRTYPE = 136;
-constexpr unsigned IDD_ABOUTBOX = 100;
+// ---- resources ----
+constexpr unsigned IDR_MAINFRAME = 128;  // main menu bar, accelerators, toolbar, title
+constexpr unsigned IDR_HDRTYPE = 136;    // the document windows' menu bar and document strings
+
+// ---- dialogs ----
+constexpr unsigned IDD_ABOUT = 100;
+constexpr unsigned IDD_GAMMA = 130;
+constexpr unsigned IDD_GET_NUMBER = 133;
+constexpr unsigned IDD_RAW_SIZE = 135;
+constexpr unsigned IDD_EXPOSURE = 136;
+constexpr unsigned IDD_GET_TWO_NUMBERS = 139;
 constexpr unsigned IDD_DIALOGBAR = 143;
+constexpr unsigned IDD_RAW_IMPORT = 144;
+constexpr unsigned IDD_RESPONSE_CURVE = 146;
+constexpr unsigned IDD_SAVE_FORMAT = 153;
+constexpr unsigned IDD_SELECT_RANGE = 158;
+constexpr unsigned IDD_GET_THREE_NUMBERS = 160;
+
+// The dialog bar's window id in the main frame.
 constexpr unsigned IDW_DIALOGBAR = 13413;
+
+// ---- controls, by dialog ----
+constexpr unsigned IDC_ABOUT_TITLE = 161;
+constexpr unsigned IDC_ABOUT_INFO = 1630;
+constexpr unsigned IDC_ABOUT_WEBPAGE = 1634;
+
+constexpr unsigned IDC_GAMMA_SLIDER = 1000;
+constexpr unsigned IDC_GAMMA_PREVIEW = 1001;
+constexpr unsigned IDC_GAMMA_VALUE = 1002;
+constexpr unsigned IDC_GAMMA_175 = 1003;
+constexpr unsigned IDC_GAMMA_220 = 1004;
+constexpr unsigned IDC_GAMMA_100 = 1005;
+
+constexpr unsigned IDC_GET_NUMBER_VALUE = 1013;
+constexpr unsigned IDC_GET_NUMBER_LABEL = 1014;
+
+constexpr unsigned IDC_RAW_SIZE_WIDTH = 1009;
+constexpr unsigned IDC_RAW_SIZE_HEIGHT = 1010;
+constexpr unsigned IDC_RAW_SIZE_RGB = 1011;
+constexpr unsigned IDC_RAW_SIZE_MONO = 1012;
+constexpr unsigned IDC_RAW_SIZE_SWAP_BYTES = 1013;
+
+constexpr unsigned IDC_EXPOSURE_PREVIEW = 1001;
+constexpr unsigned IDC_EXPOSURE_SLIDER = 1008;
+constexpr unsigned IDC_EXPOSURE_STOPS = 1009;
+constexpr unsigned IDC_EXPOSURE_STOP_UP = 1010;
+constexpr unsigned IDC_EXPOSURE_STOP_DOWN = 1011;
+constexpr unsigned IDC_EXPOSURE_ZERO = 1012;
+constexpr unsigned IDC_EXPOSURE_THIRD_DOWN = 1013;
+constexpr unsigned IDC_EXPOSURE_THIRD_UP = 1014;
+constexpr unsigned IDC_EXPOSURE_MULTIPLIER = 1015;
+
+constexpr unsigned IDC_GET_TWO_NUMBERS_VALUE1 = 1009;
+constexpr unsigned IDC_GET_TWO_NUMBERS_VALUE2 = 1010;
+constexpr unsigned IDC_GET_TWO_NUMBERS_DESCRIPTION = 1530;
+constexpr unsigned IDC_GET_TWO_NUMBERS_LABEL1 = 1531;
+constexpr unsigned IDC_GET_TWO_NUMBERS_LABEL2 = 1532;
 
 constexpr unsigned IDC_DIALOGBAR_ABOUT = 1541;
 constexpr unsigned IDC_DIALOGBAR_OK = 1632;
 constexpr unsigned IDC_DIALOGBAR_TEXT = 1633;
-constexpr unsigned IDC_ABOUT_INFO = 1630;
-constexpr unsigned IDC_ABOUT_WEBPAGE = 1634;
 
+constexpr unsigned IDC_RAW_IMPORT_WIDTH = 1009;
+constexpr unsigned IDC_RAW_IMPORT_HEIGHT = 1010;
+constexpr unsigned IDC_RAW_IMPORT_RGB = 1011;
+constexpr unsigned IDC_RAW_IMPORT_MONO = 1012;
+constexpr unsigned IDC_RAW_IMPORT_SWAP_BYTES = 1013;
+constexpr unsigned IDC_RAW_IMPORT_HEADER_BYTES = 1319;
+constexpr unsigned IDC_RAW_IMPORT_GAMMA = 1321;
+constexpr unsigned IDC_RAW_IMPORT_BYTE = 1545;
+constexpr unsigned IDC_RAW_IMPORT_SIGNED32 = 1546;
+constexpr unsigned IDC_RAW_IMPORT_SIGNED16 = 1547;
+constexpr unsigned IDC_RAW_IMPORT_UNSIGNED16 = 1548;
+constexpr unsigned IDC_RAW_IMPORT_UNSIGNED32 = 1549;
+constexpr unsigned IDC_RAW_IMPORT_FLOAT32 = 1550;
+constexpr unsigned IDC_RAW_IMPORT_CALC = 1551;
+
+constexpr unsigned IDC_RESPONSE_CURVE_SLIDER = 1000;
+constexpr unsigned IDC_RESPONSE_CURVE_PREVIEW = 1001;
+constexpr unsigned IDC_RESPONSE_CURVE_GAMMA = 1002;
+constexpr unsigned IDC_RESPONSE_CURVE_175 = 1003;
+constexpr unsigned IDC_RESPONSE_CURVE_220 = 1004;
+constexpr unsigned IDC_RESPONSE_CURVE_100 = 1005;
+constexpr unsigned IDC_RESPONSE_CURVE_FILE = 1319;
+constexpr unsigned IDC_RESPONSE_CURVE_BROWSE = 1323;
+constexpr unsigned IDC_RESPONSE_CURVE_TAB = 1555;
+constexpr unsigned IDC_RESPONSE_CURVE_FILE_LABEL = 1556;
+constexpr unsigned IDC_RESPONSE_CURVE_RENORMALISE = 1557;
+constexpr unsigned IDC_RESPONSE_CURVE_HELP_TEXT = 1618;
+
+// The format buttons run from RADIANCE to FIM without a gap the chooser does not handle.
+constexpr unsigned IDC_SAVE_FORMAT_RADIANCE = 1014;
+constexpr unsigned IDC_SAVE_FORMAT_FLOAT_TIFF = 1015;
+constexpr unsigned IDC_SAVE_FORMAT_PFM = 1016;
+constexpr unsigned IDC_SAVE_FORMAT_BMP = 1017;
+constexpr unsigned IDC_SAVE_FORMAT_PPM = 1018;
+constexpr unsigned IDC_SAVE_FORMAT_WIDTH = 1019;
+constexpr unsigned IDC_SAVE_FORMAT_RAW_FLOAT = 1020;
+constexpr unsigned IDC_SAVE_FORMAT_HEIGHT = 1021;
+constexpr unsigned IDC_SAVE_FORMAT_TGA = 1022;
+constexpr unsigned IDC_SAVE_FORMAT_JPEG = 1023;
+constexpr unsigned IDC_SAVE_FORMAT_BYTE_TIFF = 1024;
+constexpr unsigned IDC_SAVE_FORMAT_FLX = 1025;
+constexpr unsigned IDC_SAVE_FORMAT_FIM = 1026;
+
+constexpr unsigned IDC_SELECT_RANGE_WIDTH = 1009;
+constexpr unsigned IDC_SELECT_RANGE_HEIGHT = 1010;
+constexpr unsigned IDC_SELECT_RANGE_RIGHT = 1321;
+constexpr unsigned IDC_SELECT_RANGE_BOTTOM = 1322;
+constexpr unsigned IDC_SELECT_RANGE_TOP = 1619;
+constexpr unsigned IDC_SELECT_RANGE_LEFT = 1620;
+constexpr unsigned IDC_SELECT_RANGE_IGNORE = 1623;
+
+constexpr unsigned IDC_GET_THREE_NUMBERS_VALUE1 = 1013;
+constexpr unsigned IDC_GET_THREE_NUMBERS_LABEL1 = 1014;
+constexpr unsigned IDC_GET_THREE_NUMBERS_VALUE2 = 1015;
+constexpr unsigned IDC_GET_THREE_NUMBERS_LABEL2 = 1016;
+constexpr unsigned IDC_GET_THREE_NUMBERS_VALUE3 = 1017;
+constexpr unsigned IDC_GET_THREE_NUMBERS_LABEL3 = 1018;
+
+// ---- status bar: indicator ids and the panes they fill ----
+constexpr unsigned ID_INDICATOR_COLOUR = 59143;
+constexpr unsigned ID_INDICATOR_STOPS = 59144;
 constexpr unsigned ID_INDICATOR_PIXEL = 59145;
 constexpr unsigned ID_INDICATOR_X = 59394;
 constexpr unsigned ID_INDICATOR_Y = 59395;
-constexpr unsigned ID_INDICATOR_COLOUR = 59143;
 constexpr unsigned ID_INDICATOR_R = 59396;
 constexpr unsigned ID_INDICATOR_G = 59397;
 constexpr unsigned ID_INDICATOR_B = 59398;
-constexpr unsigned ID_INDICATOR_STOPS = 59144;
 
-constexpr unsigned ID_FILE_REVERT = 32881;
+// Pane positions, in the order of the main frame's indicator list.
+enum StatusPane : int {
+  kPaneMessage = 0,
+  kPanePixelLabel = 1,
+  kPaneColumn = 2,
+  kPaneRow = 3,
+  kPaneColourLabel = 4,
+  kPaneRed = 5,
+  kPaneGreen = 6,
+  kPaneBlue = 7,
+  kPaneExposureZoom = 8,
+};
+
+// ---- commands: File ----
+constexpr unsigned ID_FILE_EDIT_IN_IMAGE_EDITOR = 32863;
 constexpr unsigned ID_FILE_IMPORTRAW = 32872;
+constexpr unsigned ID_FILE_REVERT = 32881;
+constexpr unsigned ID_FILE_SELECT_SOURCE = 32896;
+constexpr unsigned ID_FILE_ACQUIRE = 32897;
 constexpr unsigned ID_FILE_IMPORTLDR = 33017;
+
+// ---- commands: Create ----
 constexpr unsigned ID_CREATE_CALIBRATE = 32900;
 constexpr unsigned ID_CREATE_ASSEMBLEHDR = 32901;
 constexpr unsigned ID_CREATE_SPHERICAL = 33048;
-constexpr unsigned ID_PLUGINS_RESCAN = 32907;
-constexpr unsigned ID_SELECT_WINDOW = 32909;
-constexpr unsigned ID_WINDOW_IMAGELIST = 32864;
-constexpr unsigned ID_WINDOW_INFO = 32798;
-constexpr unsigned ID_WINDOW_POINTEDITOR = 33021;
-constexpr unsigned ID_WINDOW_TITLEBAR = 33045;
-constexpr unsigned ID_WINDOW_FULLSCREEN = 33044;
+
+// ---- commands: Image ----
+constexpr unsigned ID_IMAGE_FLIP_HORIZONTAL = 32774;
+constexpr unsigned ID_IMAGE_FLIP_VERTICAL = 32775;
+constexpr unsigned ID_IMAGE_ROTATE90 = 32776;
+constexpr unsigned ID_IMAGE_ROTATE180 = 32777;
+constexpr unsigned ID_IMAGE_ROTATE270 = 32778;
+constexpr unsigned ID_IMAGE_ROTATE_ARBITRARY = 32779;
+constexpr unsigned ID_IMAGE_CALCULATE = 32836;
+constexpr unsigned ID_IMAGE_DUPLICATE = 32837;
+constexpr unsigned ID_IMAGE_DCT = 32844;
+constexpr unsigned ID_IMAGE_IDCT = 32845;
+constexpr unsigned ID_IMAGE_CROP = 32869;
+constexpr unsigned ID_IMAGE_PAN_WRAP = 32875;
+constexpr unsigned ID_IMAGE_TEST = 32898;
+
+constexpr unsigned ID_SIZE_EXPAND_POINT_SAMPLED = 32812;
+constexpr unsigned ID_SIZE_REDUCE = 32813;
+constexpr unsigned ID_SIZE_HALF = 32840;
+constexpr unsigned ID_SIZE_DOUBLE = 32841;
+constexpr unsigned ID_SIZE_HALF_X = 32852;
+constexpr unsigned ID_SIZE_HALF_Y = 32853;
+constexpr unsigned ID_SIZE_SCALE_BICUBIC = 32892;
+constexpr unsigned ID_SIZE_SCALE_BILINEAR = 32893;
+constexpr unsigned ID_SIZE_ARBITRARY = 33018;
+
 constexpr unsigned ID_FILTER_IDENTITY = 32788;
+constexpr unsigned ID_FILTER_GAUSSIAN_BLUR = 32789;
+constexpr unsigned ID_FILTER_X_DERIVATIVE = 32834;
+constexpr unsigned ID_FILTER_Y_DERIVATIVE = 32835;
+constexpr unsigned ID_FILTER_INTERLACE = 32851;
+constexpr unsigned ID_FILTER_HORIZONTAL_MOTION_BLUR = 32854;
+constexpr unsigned ID_FILTER_NEIGHBOUR_AVERAGE = 32888;
+constexpr unsigned ID_FILTER_GRADIENT = 33020;
+constexpr unsigned ID_FILTER_CORNER_DETECT = 33036;
+constexpr unsigned ID_FILTER_SMALL_CIRCLE_BLUR = 33041;
+
+constexpr unsigned ID_PANORAMA_CONVERT = 32871;
+constexpr unsigned ID_PANORAMA_DIFFUSE_CONVOLVE = 32891;
+
+constexpr unsigned ID_EFFECT_RANDOM = 32791;
+constexpr unsigned ID_EFFECT_SEPIA = 32792;
+constexpr unsigned ID_EFFECT_VIGNETTE = 32793;
+constexpr unsigned ID_EFFECT_QUANTISE = 32846;
+constexpr unsigned ID_EFFECT_SIGNED_QUANTISE = 32847;
+constexpr unsigned ID_EFFECT_CAMERA_CURVE = 33040;
+
+constexpr unsigned ID_PIXEL_SCALE = 32807;
+constexpr unsigned ID_PIXEL_CLAMP_TO_EXPOSURE = 32855;
+constexpr unsigned ID_PIXEL_EXPAND_TO_EXPOSURE = 32857;
+constexpr unsigned ID_PIXEL_THRESHOLD = 32882;
+constexpr unsigned ID_PIXEL_SWAP_BYTE_ORDER = 32899;
+constexpr unsigned ID_PIXEL_CLEAR = 33015;
+constexpr unsigned ID_PIXEL_WHITE_BALANCE = 33019;
+
+constexpr unsigned ID_INFO_SUM = 32850;
+constexpr unsigned ID_INFO_AVERAGE = 33016;
+
+// ---- commands: View ----
+constexpr unsigned ID_VIEW_ZOOM_IN = 32781;
+constexpr unsigned ID_VIEW_ZOOM_OUT = 32783;
+constexpr unsigned ID_VIEW_CENTRE = 32815;
+constexpr unsigned ID_VIEW_FIT_WINDOW = 32816;
+
+constexpr unsigned ID_EXPOSURE_STOP_UP = 32784;
+constexpr unsigned ID_EXPOSURE_STOP_DOWN = 32785;
+constexpr unsigned ID_EXPOSURE_RESET = 32786;
+constexpr unsigned ID_EXPOSURE_CUSTOM = 32787;
+constexpr unsigned ID_EXPOSURE_TENTH_STOP_UP = 32904;
+constexpr unsigned ID_EXPOSURE_TENTH_STOP_DOWN = 32905;
+
+constexpr unsigned ID_GAMMA_22 = 32809;
+constexpr unsigned ID_GAMMA_175 = 32810;
+constexpr unsigned ID_GAMMA_CUSTOM = 32811;
+constexpr unsigned ID_GAMMA_10 = 32818;
+constexpr unsigned ID_GAMMA_DEFAULT = 32906;
+
+constexpr unsigned ID_NEGATIVE_FLASH = 32821;
+constexpr unsigned ID_NEGATIVE_OFFSET_GREY = 32822;
+constexpr unsigned ID_NEGATIVE_ABSOLUTE = 32823;
+constexpr unsigned ID_NEGATIVE_COMPLEMENTARY = 32832;
+constexpr unsigned ID_NEGATIVE_COLOUR = 32833;
+
+constexpr unsigned ID_CHANNEL_RED = 32884;
+constexpr unsigned ID_CHANNEL_GREEN = 32885;
+constexpr unsigned ID_CHANNEL_BLUE = 32886;
+constexpr unsigned ID_CHANNEL_ALL = 32887;
+
+// ---- commands: Plug-ins ----
+constexpr unsigned ID_PLUGINS_RESCAN = 32907;
+
+// ---- commands: Select ----
+constexpr unsigned ID_SELECT_ALL = 32799;
+constexpr unsigned ID_SELECT_NONE = 32800;
+constexpr unsigned ID_SELECT_INVERT = 32801;
+constexpr unsigned ID_SELECT_COLOUR_RANGE = 32802;
+constexpr unsigned ID_SELECT_FEATHER = 32803;
+constexpr unsigned ID_SELECT_GROW = 32804;
+constexpr unsigned ID_SELECT_SAVE = 32805;
+constexpr unsigned ID_SELECT_LOAD = 32806;
+constexpr unsigned ID_SELECT_WINDOW = 32909;
+constexpr unsigned ID_DRAW_DASHED = 32873;
+constexpr unsigned ID_DRAW_CIRCLE = 32874;
+constexpr unsigned ID_CROP_INVERT = 32878;
+constexpr unsigned ID_CROP_NONE = 32879;
+constexpr unsigned ID_CROP_BLACK = 32880;
+constexpr unsigned ID_SELECT_RESTRICT_TO_IMAGE = 32895;
+
+// ---- commands: Window ----
+constexpr unsigned ID_WINDOW_INFO = 32798;
+constexpr unsigned ID_WINDOW_IMAGELIST = 32864;
+constexpr unsigned ID_WINDOW_POINTEDITOR = 33021;
+constexpr unsigned ID_WINDOW_FULLSCREEN = 33044;
+constexpr unsigned ID_WINDOW_TITLEBAR = 33045;

@@ -10,13 +10,9 @@
 #include "platform/ModalSeam.h"
 #include "platform/PostedCall.h"
 #include "app/viewmodel/ExposureMath.h"
+#include "app/Resource.h"
 
 namespace {
-
-constexpr int IDC_SLIDER = 1000, IDC_PREVIEW = 1001, IDC_GAMMA = 1002, IDC_PRESET_175 = 1003,
-              IDC_PRESET_220 = 1004, IDC_PRESET_100 = 1005, IDC_CURVE_FILE = 1319,
-              IDC_BROWSE = 1323, IDC_TAB = 1555, IDC_CURVE_LABEL = 1556, IDC_RENORMALISE = 1557,
-              IDC_HELP_TEXT = 1618;
 
 // The value the default load gamma stands for, passed as a number so that the
 // document does not become pending again.
@@ -25,9 +21,9 @@ constexpr float kUnchangedBytesGamma = 0.45454544f;
 constexpr float kFirstDrawDisplayGamma = float(1.0 / 2.2);
 
 const int kPageControls[3][5] = {
-    {IDC_GAMMA, IDC_SLIDER, IDC_PRESET_100, IDC_PRESET_175, IDC_PRESET_220},
-    {IDC_CURVE_LABEL, IDC_CURVE_FILE, IDC_BROWSE, IDC_RENORMALISE, 0},
-    {IDC_HELP_TEXT, 0, 0, 0, 0},
+    {IDC_RESPONSE_CURVE_GAMMA, IDC_RESPONSE_CURVE_SLIDER, IDC_RESPONSE_CURVE_100, IDC_RESPONSE_CURVE_175, IDC_RESPONSE_CURVE_220},
+    {IDC_RESPONSE_CURVE_FILE_LABEL, IDC_RESPONSE_CURVE_FILE, IDC_RESPONSE_CURVE_BROWSE, IDC_RESPONSE_CURVE_RENORMALISE, 0},
+    {IDC_RESPONSE_CURVE_HELP_TEXT, 0, 0, 0, 0},
 };
 
 float& EditedValueOf(CHDRImageView* view, float* gamma, float& fallback) {
@@ -38,14 +34,14 @@ float& EditedValueOf(CHDRImageView* view, float* gamma, float& fallback) {
 }  // namespace
 
 BEGIN_COMMAND_TABLE(CResponseCurveDlg, CDialog)
-ON_CONTROL(EN_CHANGE, IDC_GAMMA, OnGammaEditChange)
-ON_COMMAND(IDC_PRESET_100, OnPreset100)
-ON_COMMAND(IDC_PRESET_175, OnPreset175)
-ON_COMMAND(IDC_PRESET_220, OnPreset220)
-ON_CONTROL(TCN_SELCHANGING, IDC_TAB, OnTabChanging)
-ON_CONTROL(TCN_SELCHANGE, IDC_TAB, OnTabChanged)
-ON_COMMAND(IDC_BROWSE, OnBrowse)
-ON_COMMAND(IDC_RENORMALISE, LoadCurveFile)
+ON_CONTROL(EN_CHANGE, IDC_RESPONSE_CURVE_GAMMA, OnGammaEditChange)
+ON_COMMAND(IDC_RESPONSE_CURVE_100, OnPreset100)
+ON_COMMAND(IDC_RESPONSE_CURVE_175, OnPreset175)
+ON_COMMAND(IDC_RESPONSE_CURVE_220, OnPreset220)
+ON_CONTROL(TCN_SELCHANGING, IDC_RESPONSE_CURVE_TAB, OnTabChanging)
+ON_CONTROL(TCN_SELCHANGE, IDC_RESPONSE_CURVE_TAB, OnTabChanged)
+ON_COMMAND(IDC_RESPONSE_CURVE_BROWSE, OnBrowse)
+ON_COMMAND(IDC_RESPONSE_CURVE_RENORMALISE, LoadCurveFile)
 END_COMMAND_TABLE()
 
 CResponseCurveDlg::CResponseCurveDlg(CHDRImageView* view, BOOL reciprocal, const char* title,
@@ -64,19 +60,19 @@ CResponseCurveDlg::~CResponseCurveDlg() { CancelPostedCalls(this); }
 
 void CResponseCurveDlg::DoDataExchange(CDataExchange* dx) {
   CDialog::DoDataExchange(dx);
-  DDX_Control(dx, IDC_HELP_TEXT, m_helpText);
-  DDX_Control(dx, IDC_RENORMALISE, m_renormalise);
-  DDX_Control(dx, IDC_BROWSE, m_browse);
-  DDX_Control(dx, IDC_CURVE_FILE, m_fileEdit);
-  DDX_Control(dx, IDC_CURVE_LABEL, m_curveLabel);
-  DDX_Control(dx, IDC_PRESET_220, m_preset220);
-  DDX_Control(dx, IDC_PRESET_175, m_preset175);
-  DDX_Control(dx, IDC_PRESET_100, m_preset100);
-  DDX_Control(dx, IDC_TAB, m_tab);
+  DDX_Control(dx, IDC_RESPONSE_CURVE_HELP_TEXT, m_helpText);
+  DDX_Control(dx, IDC_RESPONSE_CURVE_RENORMALISE, m_renormalise);
+  DDX_Control(dx, IDC_RESPONSE_CURVE_BROWSE, m_browse);
+  DDX_Control(dx, IDC_RESPONSE_CURVE_FILE, m_fileEdit);
+  DDX_Control(dx, IDC_RESPONSE_CURVE_FILE_LABEL, m_curveLabel);
+  DDX_Control(dx, IDC_RESPONSE_CURVE_220, m_preset220);
+  DDX_Control(dx, IDC_RESPONSE_CURVE_175, m_preset175);
+  DDX_Control(dx, IDC_RESPONSE_CURVE_100, m_preset100);
+  DDX_Control(dx, IDC_RESPONSE_CURVE_TAB, m_tab);
   DDX_Control(dx, IDCANCEL, m_cancel);
-  DDX_Control(dx, IDC_PREVIEW, m_preview);
-  DDX_Control(dx, IDC_SLIDER, m_slider);
-  DDX_Control(dx, IDC_GAMMA, m_gammaEdit);
+  DDX_Control(dx, IDC_RESPONSE_CURVE_PREVIEW, m_preview);
+  DDX_Control(dx, IDC_RESPONSE_CURVE_SLIDER, m_slider);
+  DDX_Control(dx, IDC_RESPONSE_CURVE_GAMMA, m_gammaEdit);
 }
 
 BOOL CResponseCurveDlg::OnInitDialog() {
@@ -115,7 +111,7 @@ void CResponseCurveDlg::OnGammaEditChange() {
 }
 
 void CResponseCurveDlg::OnHScroll(UINT code, UINT pos, CControl* control) {
-  if (!control || control->GetDlgCtrlID() != IDC_SLIDER) {
+  if (!control || control->GetDlgCtrlID() != IDC_RESPONSE_CURVE_SLIDER) {
     CDialog::OnHScroll(code, pos, control);
     return;
   }

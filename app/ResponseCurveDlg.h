@@ -6,13 +6,14 @@
 #include <string>
 
 #include "platform/Dialog.h"
+#include "app/Resource.h"
 
 class CHDRImageView;
 
 class CResponseCurveDlg : public CDialog {
   DECLARE_COMMAND_TABLE()
  public:
-  enum { IDD = 146 };
+  enum { IDD = IDD_RESPONSE_CURVE };
   enum Page { kGammaPage = 0, kCurveFilePage = 1, kHelpPage = 2 };
 
   // With a view the edited value is the view's display gamma (gamma is not

@@ -2,31 +2,38 @@
 
 #include <cstdio>
 
+#include "app/Resource.h"
+
 namespace {
 struct Button {
-  int id;
-  int code;
+  unsigned id;
+  SaveFormat format;
 };
-const Button kButtons[] = {{1014, 1}, {1015, 2}, {1016, 3},  {1020, 4}, {1025, 5},  {1026, 11},
-                           {1017, 6}, {1023, 7}, {1024, 8}, {1022, 10}, {1018, 9}};
+const Button kButtons[] = {
+    {IDC_SAVE_FORMAT_RADIANCE, SaveFormat::Radiance}, {IDC_SAVE_FORMAT_FLOAT_TIFF, SaveFormat::FloatTiff},
+    {IDC_SAVE_FORMAT_PFM, SaveFormat::Pfm},           {IDC_SAVE_FORMAT_RAW_FLOAT, SaveFormat::RawFloat},
+    {IDC_SAVE_FORMAT_FLX, SaveFormat::Flx},           {IDC_SAVE_FORMAT_FIM, SaveFormat::Fim},
+    {IDC_SAVE_FORMAT_BMP, SaveFormat::Bmp},           {IDC_SAVE_FORMAT_JPEG, SaveFormat::Jpeg},
+    {IDC_SAVE_FORMAT_BYTE_TIFF, SaveFormat::ByteTiff}, {IDC_SAVE_FORMAT_TGA, SaveFormat::Tga},
+    {IDC_SAVE_FORMAT_PPM, SaveFormat::Ppm}};
 }  // namespace
 
 BEGIN_COMMAND_TABLE(CSaveFormatDlg, CDialog)
-ON_COMMAND_RANGE(1014, 1026, OnFormatButton)
+ON_COMMAND_RANGE(IDC_SAVE_FORMAT_RADIANCE, IDC_SAVE_FORMAT_FIM, OnFormatButton)
 END_COMMAND_TABLE()
 
 CSaveFormatDlg::CSaveFormatDlg(int width, int height, CWnd* parent)
-    : CDialog(153, parent), m_width(width), m_height(height) {}
+    : CDialog(IDD_SAVE_FORMAT, parent), m_width(width), m_height(height) {}
 
 void CSaveFormatDlg::DoDataExchange(CDataExchange* dx) {
   CDialog::DoDataExchange(dx);
-  DDX_Control(dx, 1019, m_widthText);
-  DDX_Control(dx, 1021, m_heightText);
+  DDX_Control(dx, IDC_SAVE_FORMAT_WIDTH, m_widthText);
+  DDX_Control(dx, IDC_SAVE_FORMAT_HEIGHT, m_heightText);
 }
 
 BOOL CSaveFormatDlg::OnInitDialog() {
   CDialog::OnInitDialog();
-  m_saveFormatCode = 0;
+  m_saveFormat = SaveFormat::None;
   char text[64];
   std::snprintf(text, sizeof text, "宽度: %d", m_width);
   m_widthText.SetWindowText(text);
@@ -37,8 +44,8 @@ BOOL CSaveFormatDlg::OnInitDialog() {
 
 void CSaveFormatDlg::OnFormatButton(UINT id) {
   for (const Button& b : kButtons)
-    if (b.id == int(id)) {
-      m_saveFormatCode = b.code;
+    if (b.id == id) {
+      m_saveFormat = b.format;
       EndDialog(IDOK);
       return;
     }

@@ -1,9 +1,8 @@
 #pragma once
+// The Save As chooser: one button per row of the format table that Save As
+// offers; m_saveFormat stays None when the chooser closes without a choice.
+#include "image/FileFormats.h"
 #include "platform/Dialog.h"
-
-// 0 none, 1 Radiance, 2 float TIFF, 3 PFM, 4 raw float, 5 FLX, 6 BMP, 7 JPEG,
-// 8 8-bit TIFF, 9 PPM, 10 TGA, 11 FIM.
-using SaveFormatCode = int;
 
 class CSaveFormatDlg : public CDialog {
   DECLARE_COMMAND_TABLE()
@@ -14,6 +13,6 @@ class CSaveFormatDlg : public CDialog {
   void OnFormatButton(UINT id);
 
   int m_width, m_height;
-  SaveFormatCode m_saveFormatCode = 0;
+  SaveFormat m_saveFormat = SaveFormat::None;
   CStatic m_widthText, m_heightText;
 };

@@ -3,19 +3,15 @@
 #include "app/HDRApp.h"
 #include "app/HDRImageView.h"
 #include "app/MainFrm.h"
-
-namespace {
-constexpr int IDC_WIDTH = 1009, IDC_HEIGHT = 1010, IDC_RIGHT = 1321, IDC_BOTTOM = 1322,
-              IDC_TOP = 1619, IDC_LEFT = 1620;
-}
+#include "app/Resource.h"
 
 BEGIN_COMMAND_TABLE(CSelectRangeDlg, CDialog)
-ON_CONTROL(EN_CHANGE, IDC_LEFT, OnLeftChanged)
-ON_CONTROL(EN_CHANGE, IDC_TOP, OnTopChanged)
-ON_CONTROL(EN_CHANGE, IDC_RIGHT, OnRightChanged)
-ON_CONTROL(EN_CHANGE, IDC_BOTTOM, OnBottomChanged)
-ON_CONTROL(EN_CHANGE, IDC_WIDTH, OnWidthChanged)
-ON_CONTROL(EN_CHANGE, IDC_HEIGHT, OnHeightChanged)
+ON_CONTROL(EN_CHANGE, IDC_SELECT_RANGE_LEFT, OnLeftChanged)
+ON_CONTROL(EN_CHANGE, IDC_SELECT_RANGE_TOP, OnTopChanged)
+ON_CONTROL(EN_CHANGE, IDC_SELECT_RANGE_RIGHT, OnRightChanged)
+ON_CONTROL(EN_CHANGE, IDC_SELECT_RANGE_BOTTOM, OnBottomChanged)
+ON_CONTROL(EN_CHANGE, IDC_SELECT_RANGE_WIDTH, OnWidthChanged)
+ON_CONTROL(EN_CHANGE, IDC_SELECT_RANGE_HEIGHT, OnHeightChanged)
 END_COMMAND_TABLE()
 
 CSelectRangeDlg::CSelectRangeDlg(CWnd* parent) : CDialog(IDD, parent) {}
@@ -23,12 +19,12 @@ CSelectRangeDlg::~CSelectRangeDlg() = default;
 
 void CSelectRangeDlg::DoDataExchange(CDataExchange* dx) {
   CDialog::DoDataExchange(dx);
-  DDX_Control(dx, IDC_WIDTH, m_width);
-  DDX_Control(dx, IDC_TOP, m_top);
-  DDX_Control(dx, IDC_RIGHT, m_right);
-  DDX_Control(dx, IDC_LEFT, m_left);
-  DDX_Control(dx, IDC_HEIGHT, m_height);
-  DDX_Control(dx, IDC_BOTTOM, m_bottom);
+  DDX_Control(dx, IDC_SELECT_RANGE_WIDTH, m_width);
+  DDX_Control(dx, IDC_SELECT_RANGE_TOP, m_top);
+  DDX_Control(dx, IDC_SELECT_RANGE_RIGHT, m_right);
+  DDX_Control(dx, IDC_SELECT_RANGE_LEFT, m_left);
+  DDX_Control(dx, IDC_SELECT_RANGE_HEIGHT, m_height);
+  DDX_Control(dx, IDC_SELECT_RANGE_BOTTOM, m_bottom);
 }
 
 CEdit& CSelectRangeDlg::Edit(RangeField field) {
@@ -71,13 +67,13 @@ void CSelectRangeDlg::Apply(RangeField field) {
   if (r.changed && r.creates) {
     view->m_selection.active = true;
     view->m_selection.corners = r.corners;
-    view->DrawSelection(r.corners.x0, r.corners.y0, r.corners.x1, r.corners.y1, nullptr);
+    view->RedrawSelection(nullptr, &r.corners);
     for (const auto& [f, text] : r.writes) Edit(f).SetWindowText(text.c_str());
   } else if (r.changed) {
     const SelectionCorners old = view->m_selection.corners;
     view->m_selection.corners = r.corners;
     for (const auto& [f, text] : r.writes) Edit(f).SetWindowText(text.c_str());
-    view->MoveSelection(r.corners, old);
+    view->RedrawSelection(&old, &r.corners);
   }
   m_busy = 0;
 }

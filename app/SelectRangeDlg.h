@@ -3,11 +3,12 @@
 // right, bottom, width and height, and typed numbers that set or change it.
 #include "platform/Dialog.h"
 #include "app/viewmodel/SelectRange.h"
+#include "app/Resource.h"
 
 class CSelectRangeDlg : public CDialog {
   DECLARE_COMMAND_TABLE()
  public:
-  enum { IDD = 158 };
+  enum { IDD = IDD_SELECT_RANGE };
   explicit CSelectRangeDlg(CWnd* parent = nullptr);
   ~CSelectRangeDlg() override;
 

@@ -4,8 +4,9 @@
 // the float maximum round up to infinity, and a channel without a sign plane
 // reads back with every sign clear (-0.0 comes back as +0.0).
 // Refused: another magic or version, unknown channel types, planes that do not
-// inflate to exactly their size, sizes the file cannot hold, and (by the image
-// reader) any channel count but 3.
+// inflate to exactly their size, sizes the file cannot hold (the image reader
+// checks every chunk's length before it allocates), sizes beyond the image
+// budget (with a message), and (by the image reader) any channel count but 3.
 #include "image/FimFile.h"
 
 #include <cstring>
@@ -90,6 +91,80 @@ bool ReadFimLayout(FILE* f, FimLayout* layout) {
   return true;
 }
 
+// A chunk's length word: false unless the file holds that many more bytes and
+// they are enough to inflate to size bytes.
+bool ReadChunkLength(FILE* stream, uint64_t size, uint32_t* length) {
+  if (!ReadWord(stream, length)) return false;
+  const int64_t remaining = RemainingFileBytes(stream);
+  const uint64_t fewest = (size + kMaxInflateRatio - 1) / kMaxInflateRatio;
+  return remaining >= 0 && *length <= uint64_t(remaining) && *length >= fewest;
+}
+
+// Reads one chunk's length and data (its tag already read) and inflates it in
+// pieces, handing each piece to take(bytes, n); true when it inflates to exactly
+// size bytes. A length the file cannot hold, or too short to give size bytes,
+// fails before anything is read.
+template <class Take>
+bool InflateChunk(FILE* stream, uint64_t size, Take take) {
+  uint32_t length;
+  if (!ReadChunkLength(stream, size, &length)) return false;
+  z_stream z{};
+  if (inflateInit(&z) != Z_OK) return false;
+  unsigned char in[1 << 16], out[1 << 16];
+  uint64_t unread = length, produced = 0;
+  int status = Z_OK;
+  while (status == Z_OK) {
+    if (z.avail_in == 0 && unread > 0) {
+      const size_t n = unread < sizeof in ? size_t(unread) : sizeof in;
+      if (std::fread(in, 1, n, stream) != n) break;
+      unread -= n;
+      z.next_in = in;
+      z.avail_in = uInt(n);
+    }
+    z.next_out = out;
+    z.avail_out = sizeof out;
+    status = inflate(&z, Z_NO_FLUSH);
+    const size_t n = sizeof out - z.avail_out;
+    if (status != Z_OK && status != Z_STREAM_END) break;
+    // More than the plane holds: refused before it is stored anywhere.
+    if (n > size - produced) {
+      status = Z_DATA_ERROR;
+      break;
+    }
+    take(out, n);
+    produced += n;
+    if (status == Z_OK && n == 0 && z.avail_in == 0 && unread == 0) break;  // data ended early
+  }
+  inflateEnd(&z);
+  // The chunk's unused tail is skipped, as a whole-buffer inflate would ignore it.
+  if (status != Z_STREAM_END || produced != size) return false;
+  return unread == 0 || fseeko(stream, off_t(unread), SEEK_CUR) == 0;
+}
+
+// Walks the chunk lengths of every channel without inflating anything: true
+// when each chunk is in the file and long enough to give its plane, so that a
+// header cannot make us allocate what its data could never fill.
+bool ChunksCanFill(FILE* f, const FimLayout& layout) {
+  const off_t start = ftello(f);
+  const uint64_t planeBytes = uint64_t(layout.width) * uint64_t(layout.height);
+  const uint64_t signBytes = (planeBytes + 31) / 32 * 4;
+  bool ok = start >= 0;
+  auto skipChunk = [&](uint64_t size) {
+    uint32_t tag, length;
+    if (!ReadWord(f, &tag) || tag != kFimChunkTag || !ReadChunkLength(f, size, &length)) return false;
+    return fseeko(f, off_t(length), SEEK_CUR) == 0;
+  };
+  for (int c = 0; ok && c < layout.channels; ++c) {
+    const int planes = PlaneCount(layout.types[size_t(c)]);
+    ok = planes > 0;
+    for (int i = 0; ok && i < planes; ++i) ok = skipChunk(planeBytes);
+    uint32_t signWord = 0;
+    ok = ok && ReadWord(f, &signWord) && (signWord == kFimSignPlane || signWord == kFimNoSignPlane);
+    if (ok && signWord == kFimSignPlane) ok = skipChunk(signBytes);
+  }
+  return start >= 0 && fseeko(f, start, SEEK_SET) == 0 && ok;
+}
+
 }  // namespace
 
 int64_t PackSignBits(const float* first, std::vector<uint32_t>* words, int width, int height, int step) {
@@ -125,25 +200,16 @@ int WriteFimChunk(FILE* stream, const FimPlane& plane) {
 }
 
 int ReadFimChunk(FILE* stream, FimPlane* plane, int width, int height) {
-  uint32_t length;
-  if (width <= 0 || height <= 0 || !ReadWord(stream, &length)) return 1;
-  const uint64_t size = uint64_t(width) * uint64_t(height);
-  const int64_t remaining = RemainingFileBytes(stream);
-  if (remaining < 0 || length > uint64_t(remaining) || size > kMaxInflateRatio * length) return 1;
-  std::vector<unsigned char> packed;
-  try {
-    packed.resize(length);
-    plane->bytes.resize(size_t(size));
-  } catch (const std::bad_alloc&) {
-    return 1;
-  }
+  if (width <= 0 || height <= 0) return 1;
   plane->width = width;
   plane->height = height;
-  if (std::fread(packed.data(), 1, length, stream) != length) return 1;
-  uLongf produced = uLongf(size);
-  if (uncompress(plane->bytes.data(), &produced, packed.data(), length) != Z_OK) return 1;
+  plane->bytes.clear();
+  // Grown as the data inflates, so the plane costs what the chunk produces.
+  const bool ok = InflateChunk(stream, uint64_t(width) * uint64_t(height), [plane](const unsigned char* b, size_t n) {
+    plane->bytes.insert(plane->bytes.end(), b, b + n);
+  });
   // A short plane would leave values undefined: refuse the file.
-  return produced == size ? 0 : 1;
+  return ok ? 0 : 1;
 }
 
 int WriteFimSignPlane(FILE* stream, const float* first, int width, int height, int step) {
@@ -217,21 +283,28 @@ int FimChannel<Planes>::WriteFimChannel(FILE* stream, const float* first, int wi
 template <int Planes>
 int FimChannel<Planes>::ReadFimChannel(FILE* stream, float* first, int width, int height, int step) {
   if (!ImageByteCount(width, height, 1)) return 1;
-  const int64_t count = int64_t(width) * height;
-  FimPlane planes[Planes];
-  for (FimPlane& plane : planes) {
+  const uint64_t count = uint64_t(width) * uint64_t(height);
+  // Each plane inflates straight into the channel's values, the first one
+  // setting them and the others adding their bits: no plane is held whole, and
+  // memory is written only as the data produces it.
+  for (int i = 0; i < Planes; ++i) {
     uint32_t tag;
     if (!ReadWord(stream, &tag) || tag != kFimChunkTag) return 1;
-    if (ReadFimChunk(stream, &plane, width, height) != 0) return 1;
+    const int shift = PlaneShift<Planes>(i);
+    const bool firstPlane = i == 0;
+    uint64_t k = 0;
+    const bool ok = InflateChunk(stream, count, [&](const unsigned char* bytes, size_t n) {
+      for (size_t j = 0; j < n; ++j, ++k) {
+        float& v = first[k * uint64_t(step)];
+        const uint32_t bits = uint32_t(bytes[j]) << shift;
+        v = BitsToFloat(firstPlane ? bits : FloatBits(v) | bits);
+      }
+    });
+    if (!ok) return 1;
   }
   uint32_t signWord;
   if (!ReadWord(stream, &signWord)) return 1;
   if (signWord != kFimSignPlane && signWord != kFimNoSignPlane) return 1;
-  for (int64_t k = 0; k < count; ++k) {
-    uint32_t u = 0;
-    for (int i = 0; i < Planes; ++i) u |= uint32_t(planes[i].bytes[size_t(k)]) << PlaneShift<Planes>(i);
-    first[k * step] = BitsToFloat(u);
-  }
   if (signWord == kFimSignPlane) return ReadFimSignPlane(stream, first, width, height, step);
   return 0;
 }
@@ -274,23 +347,14 @@ int WriteFimFile(const char* path, const float* data, int width, int height, int
   return out.commit() ? 0 : 1;
 }
 
-int ReadFimFile(const char* path, float* data, size_t floatCapacity) {
-  InputFile file(path);
-  if (!file || !data) return 1;
-  FimLayout layout;
-  try {
-    if (!ReadFimLayout(file.get(), &layout)) return 1;
-  } catch (const std::bad_alloc&) {
-    return 1;
-  }
-  uint64_t bytes = 0;
-  if (!ImageByteCount(layout.width, layout.height, int64_t(layout.channels) * 4, &bytes)) return 1;
-  if (bytes / 4 > floatCapacity) return 1;
+namespace {
+
+// Every channel of the file, from the stream's position after the channel table.
+int ReadChannels(FILE* f, const FimLayout& layout, float* data) {
   const int n = layout.channels;
   try {
     for (int c = 0; c < n; ++c) {
       int failed = 1;
-      FILE* f = file.get();
       switch (PlaneCount(layout.types[size_t(c)])) {
         case 2: failed = FimChannel16::ReadFimChannel(f, data + c, layout.width, layout.height, n); break;
         case 3: failed = FimChannel24::ReadFimChannel(f, data + c, layout.width, layout.height, n); break;
@@ -302,6 +366,26 @@ int ReadFimFile(const char* path, float* data, size_t floatCapacity) {
     return 1;
   }
   return 0;
+}
+
+bool ReadLayout(FILE* f, FimLayout* layout) {
+  try {
+    return ReadFimLayout(f, layout);
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+}
+
+}  // namespace
+
+int ReadFimFile(const char* path, float* data, size_t floatCapacity) {
+  InputFile file(path);
+  FimLayout layout;
+  if (!file || !data || !ReadLayout(file.get(), &layout)) return 1;
+  uint64_t bytes = 0;
+  if (!ImageByteCount(layout.width, layout.height, int64_t(layout.channels) * 4, &bytes)) return 1;
+  if (bytes / 4 > floatCapacity) return 1;
+  return ReadChannels(file.get(), layout, data);
 }
 
 int ReadFimHeader(const char* path, int* width, int* height, int* channels) {
@@ -316,21 +400,17 @@ int ReadFimHeader(const char* path, int* width, int* height, int* channels) {
 }
 
 int ReadFimImage(FloatImage* image, const char* path) {
-  int w = 0, h = 0, n = 0;
-  if (!image || ReadFimHeader(path, &w, &h, &n) != 0 || n != 3) return 1;
+  if (!image) return 1;
+  InputFile file(path);
+  FimLayout layout;
+  if (!file || !ReadLayout(file.get(), &layout) || layout.channels != 3) return 1;
   // Refuse a size the file could not possibly hold before allocating the image:
-  // each channel has at least two planes, each at least size / 1032 bytes.
-  if (!ImageByteCount(w, h, sizeof(FloatPixel))) return 1;
-  {
-    InputFile file(path);
-    const uint64_t planeBytes = uint64_t(w) * uint64_t(h);
-    const uint64_t minimum = 24 + 3 * 8 + 3 * (2 * (8 + (planeBytes + kMaxInflateRatio - 1) / kMaxInflateRatio) + 4);
-    const int64_t length = file.BytesLeft();
-    if (length < 0 || uint64_t(length) < minimum) return 1;
-  }
-  image->SetSize(w, h);
+  // every plane's chunk must be long enough to inflate to the plane.
+  if (!ImageByteCount(layout.width, layout.height, 1) || !ChunksCanFill(file.get(), layout)) return 1;
+  if (!ImageByteCountToOpen(path, layout.width, layout.height, sizeof(FloatPixel))) return 1;
+  image->SetSize(layout.width, layout.height);
   if (!image->rows) return 1;
-  if (ReadFimFile(path, &image->rows[0][0].r, size_t(image->PixelCount()) * 3) != 0) {
+  if (ReadChannels(file.get(), layout, &image->rows[0][0].r) != 0) {
     image->Free();
     return 1;
   }

@@ -29,7 +29,10 @@ void FloatImage::SetSize(int w, int h) {
   if (!ImageByteCount(w, h, sizeof(FloatPixel), &bytes)) return;
   FloatPixel** newRows = static_cast<FloatPixel**>(std::malloc(size_t(h) * sizeof(FloatPixel*)));
   if (!newRows) return;
-  FloatPixel* block = static_cast<FloatPixel*>(std::malloc(size_t(bytes)));
+  // calloc: a large block comes straight from the system as zero pages that are
+  // only backed when first written, so rows a reader never reaches cost nothing
+  // and are already black.
+  FloatPixel* block = static_cast<FloatPixel*>(std::calloc(size_t(bytes), 1));
   if (!block) {
     std::free(newRows);
     return;
@@ -153,10 +156,12 @@ void FloatImage::Convolve(const FloatImage& kernel) {
           }
         }
       }
+      // Zero-sum kernels can leave nothing to divide by at a border: 0 there.
+      auto quotient = [](double s, double o) { return o == 1.0 ? 0.0f : float(s / (1.0 - o)); };
       FloatPixel& out = result.rows[y][x];
-      out.r = float(sum[0] / (1.0 - outside[0]));
-      out.g = float(sum[1] / (1.0 - outside[1]));
-      out.b = float(sum[2] / (1.0 - outside[2]));
+      out.r = quotient(sum[0], outside[0]);
+      out.g = quotient(sum[1], outside[1]);
+      out.b = quotient(sum[2], outside[2]);
     }
   }
   Swap(result);

@@ -33,8 +33,9 @@ class FloatImage {
   FloatPixel* Pixels() const { return rows ? rows[0] : nullptr; }
   int64_t PixelCount() const { return int64_t(width) * height; }
 
-  // Keeps the pixels when the size is unchanged; otherwise fresh, uninitialised
-  // pixels. Refuses negative, overflowing or absurd sizes (the image stays empty).
+  // Keeps the pixels when the size is unchanged; otherwise fresh black pixels,
+  // whose memory is only taken as rows are written. Refuses negative, overflowing
+  // or absurd sizes and sizes beyond the image budget (the image stays empty).
   void SetSize(int width, int height);
   void Free();
   void Swap(FloatImage& other);
@@ -89,4 +90,24 @@ class FloatImage {
   int ReadTIFFWithCurves(const char* path, const float* red, const float* green, const float* blue);
   int ReadTIFF(const char* path, float gamma, int* bits);
   int WriteTIFF(const char* path) const;
+
+  // Halving and doubling (FloatImageResize.cpp). Each builds its result in a new
+  // image and swaps it in; an odd last column or row is dropped by the halvings,
+  // which sum and leave the scaling to the caller. A result that cannot be
+  // allocated leaves the image as it was and returns false.
+  bool HalfSizeSum();
+  bool HalfSizeXSum();
+  bool HalfSizeYSum();
+  bool DoubleSize();
+
+  // Gaussian blur cascade (FloatImageBlur.cpp), in place. units = width²: twice
+  // the variance per axis. Box sums and (1, 2, 1) passes keep their exact sums
+  // in single precision; the passes' scaling is deferred to every sixth pass.
+  // Rows and columns are split over threads with bit-identical results.
+  void GaussianBlur(int units);
+  void BoxBlur(int n);
+  void BoxSumRows(int n);
+  void BoxSumColumns(int n);
+  void Blur121Rows();
+  void Blur121Columns();
 };

@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 
 #include <jpeglib.h>
+#include <jerror.h>
 
 #include "image/AtomicFile.h"
 #include "image/ByteImage.h"
@@ -24,6 +25,8 @@ namespace {
 struct JpegErrorRecord {
   jpeg_error_mgr manager;
   std::jmp_buf recovery;
+  void (*emitMessage)(j_common_ptr, int) = nullptr;  // libjpeg's own
+  bool dataEnded = false;  // the entropy-coded data ran out (end of file or a marker)
 };
 
 // libjpeg's own output prints to the terminal; a user must see the warning.
@@ -33,18 +36,211 @@ void JpegOutputMessage(j_common_ptr cinfo) {
   ImageMessage(text, "JPEG Error");
 }
 
+// Notes when the data behind the picture ends: libjpeg then goes on producing
+// grey rows from nothing, which we neither want nor want to pay for.
+void JpegEmitMessage(j_common_ptr cinfo, int level) {
+  JpegErrorRecord* record = reinterpret_cast<JpegErrorRecord*>(cinfo->err);
+  if (level < 0 && (cinfo->err->msg_code == JWRN_JPEG_EOF || cinfo->err->msg_code == JWRN_HIT_MARKER))
+    record->dataEnded = true;
+  record->emitMessage(cinfo, level);
+}
+
 void InstallErrorRecord(JpegErrorRecord* record, j_common_ptr cinfo) {
   cinfo->err = jpeg_std_error(&record->manager);
   record->manager.error_exit = JpegErrorExit;
   record->manager.output_message = JpegOutputMessage;
+  record->emitMessage = record->manager.emit_message;
+  record->manager.emit_message = JpegEmitMessage;
 }
 
 // A header may claim 65500 × 65500 pixels in a few bytes, and libjpeg happily
-// decodes missing data as grey. A Huffman-coded file spends at least one bit on
-// every 8 × 8 block of its full-resolution component, so no real file holds
-// more than 512 pixels per byte; twice that bounds what we allocate by what the
-// file can hold. (Arithmetic-coded flat pictures could beat it; none are seen.)
-constexpr uint64_t kJpegPixelsPerFileByte = 1024;
+// decodes missing data as grey. A Huffman-coded scan spends at least one bit on
+// every 8 × 8 block of its full-resolution component, so no file holds more than
+// 512 pixels per byte. The flattest pictures libjpeg writes (one colour, 4096 ×
+// 4096, quality 1 and 100 alike) hold 85 (grey) and 64 (colour) pixels per byte
+// with the standard tables, 255 and 170 with optimised tables, 255 and 170
+// progressive; the bound is the one-bit limit, which leaves other encoders'
+// progressive files room. Arithmetic coding has no such floor (126 bytes for a
+// one-colour picture of 4096 × 4096 or of 16384 × 16384), so those files are
+// bounded by the image budget alone.
+constexpr uint64_t kJpegPixelsPerFileByte = 512;
+
+// Where the rows of a decoded picture go, top row first.
+class JpegRowSink {
+ public:
+  virtual ~JpegRowSink() = default;
+  // libjpeg's output size, before it decodes anything; false refuses the file
+  // (path is for the budget's message).
+  virtual bool Begin(const char* path, int width, int height) = 0;
+  // Row y as width red-green-blue triplets.
+  virtual void Row(int y, const unsigned char* rgb) = 0;
+  // The data ended before row y: rows y and after must read black.
+  virtual void Missing(int y) = 0;
+  // A fatal error after Begin: release what Begin took.
+  virtual void Abandon() = 0;
+};
+
+bool DecodeJpeg(const char* path, JpegRowSink* sink) {
+  FILE* file = path ? std::fopen(path, "rb") : nullptr;
+  if (!file) return false;
+  struct stat info;
+  const uint64_t fileBytes = fstat(fileno(file), &info) == 0 ? uint64_t(info.st_size) : 0;
+
+  jpeg_decompress_struct cinfo;
+  JpegErrorRecord error;
+  InstallErrorRecord(&error, reinterpret_cast<j_common_ptr>(&cinfo));
+  // Changed after setjmp and needed after the jump, so they must not live in registers.
+  volatile bool begun = false;
+  unsigned char* volatile grey = nullptr;
+  if (setjmp(error.recovery)) {
+    jpeg_destroy_decompress(&cinfo);
+    std::fclose(file);
+    std::free(grey);
+    if (begun) sink->Abandon();
+    return false;
+  }
+  jpeg_create_decompress(&cinfo);
+  jpeg_stdio_src(&cinfo, file);
+  jpeg_read_header(&cinfo, TRUE);
+
+  bool usable = cinfo.out_color_space == JCS_RGB || cinfo.out_color_space == JCS_GRAYSCALE;
+  if (usable) {
+    // The size libjpeg will give, bounded and taken before jpeg_start_decompress:
+    // for a progressive file that call already sizes and clears coefficient memory.
+    jpeg_calc_output_dimensions(&cinfo);
+    const uint64_t pixels = uint64_t(cinfo.output_width) * cinfo.output_height;
+    usable = (cinfo.output_components == 1 || cinfo.output_components == 3) &&
+             (cinfo.arith_code || pixels <= fileBytes * kJpegPixelsPerFileByte) &&
+             sink->Begin(path, int(cinfo.output_width), int(cinfo.output_height));
+    begun = usable;
+  }
+  if (usable) {
+    const JDIMENSION width = cinfo.output_width, height = cinfo.output_height;
+    jpeg_start_decompress(&cinfo);
+    usable = cinfo.output_width == width && cinfo.output_height == height &&
+             (cinfo.output_components == 1 || cinfo.output_components == 3);
+  }
+  if (usable && cinfo.output_components == 1) {
+    grey = static_cast<unsigned char*>(std::malloc(size_t(cinfo.output_width) * 3));
+    usable = grey != nullptr;
+  }
+  if (!usable) {
+    jpeg_destroy_decompress(&cinfo);
+    std::fclose(file);
+    std::free(grey);
+    if (begun) sink->Abandon();
+    return false;
+  }
+
+  // A single-scan file decodes as it reads; a multi-scan one has read all its
+  // data in jpeg_start_decompress, and what it lacked is already in its rows.
+  const bool decodesAsItReads = !jpeg_has_multiple_scans(&cinfo);
+  error.dataEnded = false;
+  const int components = cinfo.output_components;
+  JSAMPARRAY line = (*cinfo.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&cinfo), JPOOL_IMAGE,
+                                               cinfo.output_width * JDIMENSION(components), 1);
+  bool complete = true;
+  while (cinfo.output_scanline < cinfo.output_height) {
+    const int y = int(cinfo.output_scanline);
+    if (jpeg_read_scanlines(&cinfo, line, 1) != 1) break;
+    const unsigned char* in = line[0];
+    if (grey) {
+      unsigned char* out = grey;
+      for (JDIMENSION x = 0; x < cinfo.output_width; ++x, out += 3) out[0] = out[1] = out[2] = in[x];
+      in = grey;
+    }
+    sink->Row(y, in);
+    if (decodesAsItReads && error.dataEnded && cinfo.output_scanline < cinfo.output_height) {
+      sink->Missing(int(cinfo.output_scanline));
+      complete = false;
+      break;
+    }
+  }
+  // libjpeg refuses to finish a picture whose rows were not all taken.
+  if (complete) jpeg_finish_decompress(&cinfo);
+  jpeg_destroy_decompress(&cinfo);
+  std::fclose(file);
+  std::free(grey);
+  return true;
+}
+
+// The exchange buffer of ReadJpegRgb.
+class RgbBufferSink : public JpegRowSink {
+ public:
+  unsigned char* pixels = nullptr;
+  int width = 0, height = 0;
+  bool Begin(const char* path, int w, int h) override {
+    uint64_t bytes = 0;
+    if (!ImageByteCountToOpen(path, w, h, 3, &bytes)) return false;
+    // Zero pages: rows the data never reaches stay black without being written.
+    pixels = static_cast<unsigned char*>(std::calloc(size_t(bytes), 1));
+    width = w;
+    height = h;
+    return pixels != nullptr;
+  }
+  void Row(int y, const unsigned char* rgb) override {
+    std::memcpy(pixels + size_t(y) * size_t(width) * 3, rgb, size_t(width) * 3);
+  }
+  void Missing(int) override {}
+  void Abandon() override {
+    std::free(pixels);
+    pixels = nullptr;
+  }
+};
+
+// Rows go straight through the curves into the float image.
+class FloatImageSink : public JpegRowSink {
+ public:
+  FloatImageSink(FloatImage* image, const float* red, const float* green, const float* blue)
+      : image_(image), red_(red), green_(green), blue_(blue) {}
+  bool Begin(const char* path, int w, int h) override {
+    if (!ImageByteCountToOpen(path, w, h, sizeof(FloatPixel))) return false;
+    reused_ = image_->rows && image_->width == w && image_->height == h;
+    image_->SetSize(w, h);
+    return image_->rows != nullptr;
+  }
+  void Row(int y, const unsigned char* p) override {
+    FloatPixel* out = image_->rows[y];
+    for (int x = 0, w = image_->width; x < w; ++x, p += 3) out[x] = FloatPixel(red_[p[0]], green_[p[1]], blue_[p[2]]);
+  }
+  // A fresh block is black already; its untouched rows take no memory.
+  void Missing(int y) override {
+    if (reused_)
+      std::memset(image_->rows[y], 0, size_t(image_->height - y) * size_t(image_->width) * sizeof(FloatPixel));
+  }
+  void Abandon() override { image_->Free(); }
+
+ private:
+  FloatImage* image_;
+  const float *red_, *green_, *blue_;
+  bool reused_ = false;
+};
+
+// Rows go bottom up and blue first into the 8-bit image.
+class ByteImageSink : public JpegRowSink {
+ public:
+  explicit ByteImageSink(ByteImage* image) : image_(image) {}
+  bool Begin(const char* path, int w, int h) override {
+    if (!ImageByteCountToOpen(path, w, h, 3)) return false;
+    image_->Allocate(w, h);
+    return image_->rows && image_->width == w && image_->height == h;
+  }
+  void Row(int y, const unsigned char* in) override {
+    unsigned char* out = image_->rows[image_->height - 1 - y];
+    for (int x = 0, w = image_->width; x < w; ++x, in += 3, out += 3) {
+      out[0] = in[2];
+      out[1] = in[1];
+      out[2] = in[0];
+    }
+  }
+  void Missing(int y) override {
+    for (; y < image_->height; ++y) std::memset(image_->rows[image_->height - 1 - y], 0, size_t(image_->width) * 3);
+  }
+  void Abandon() override { image_->Free(); }
+
+ private:
+  ByteImage* image_;
+};
 
 }  // namespace
 
@@ -55,68 +251,11 @@ void JpegErrorExit(jpeg_common_struct* cinfo) {
 
 unsigned char* ReadJpegRgb(const char* path, int* width, int* height) {
   *width = *height = 0;
-  FILE* file = path ? std::fopen(path, "rb") : nullptr;
-  if (!file) return nullptr;
-  struct stat info;
-  const uint64_t fileBytes = fstat(fileno(file), &info) == 0 ? uint64_t(info.st_size) : 0;
-
-  jpeg_decompress_struct cinfo;
-  JpegErrorRecord error;
-  InstallErrorRecord(&error, reinterpret_cast<j_common_ptr>(&cinfo));
-  // Changed after setjmp and needed after the jump, so it must not live in a register.
-  unsigned char* volatile buffer = nullptr;
-  if (setjmp(error.recovery)) {
-    jpeg_destroy_decompress(&cinfo);
-    std::fclose(file);
-    std::free(buffer);
-    return nullptr;
-  }
-  jpeg_create_decompress(&cinfo);
-  jpeg_stdio_src(&cinfo, file);
-  jpeg_read_header(&cinfo, TRUE);
-
-  bool usable = cinfo.out_color_space == JCS_RGB || cinfo.out_color_space == JCS_GRAYSCALE;
-  uint64_t bytes = 0;
-  usable = usable && ImageByteCount(cinfo.image_width, cinfo.image_height, 3, &bytes) &&
-           uint64_t(cinfo.image_width) * cinfo.image_height <= fileBytes * kJpegPixelsPerFileByte;
-  if (usable) {
-    jpeg_start_decompress(&cinfo);
-    usable = (cinfo.output_components == 1 || cinfo.output_components == 3) &&
-             cinfo.output_width == cinfo.image_width && cinfo.output_height == cinfo.image_height;
-  }
-  unsigned char* pixels = nullptr;
-  if (usable) {
-    pixels = static_cast<unsigned char*>(std::malloc(size_t(bytes)));
-    buffer = pixels;
-    usable = pixels != nullptr;
-  }
-  if (!usable) {
-    jpeg_destroy_decompress(&cinfo);
-    std::fclose(file);
-    return nullptr;
-  }
-
-  const size_t rowBytes = size_t(cinfo.output_width) * 3;
-  const int components = cinfo.output_components;
-  JSAMPARRAY line = (*cinfo.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&cinfo), JPOOL_IMAGE,
-                                               cinfo.output_width * JDIMENSION(components), 1);
-  while (cinfo.output_scanline < cinfo.output_height) {
-    unsigned char* out = pixels + size_t(cinfo.output_scanline) * rowBytes;
-    if (jpeg_read_scanlines(&cinfo, line, 1) != 1) break;
-    const unsigned char* in = line[0];
-    if (components == 3) {
-      std::memcpy(out, in, rowBytes);
-    } else {
-      for (JDIMENSION x = 0; x < cinfo.output_width; ++x, out += 3) out[0] = out[1] = out[2] = in[x];
-    }
-  }
-  const int decodedWidth = int(cinfo.output_width), decodedHeight = int(cinfo.output_height);
-  jpeg_finish_decompress(&cinfo);
-  jpeg_destroy_decompress(&cinfo);
-  std::fclose(file);
-  *width = decodedWidth;
-  *height = decodedHeight;
-  return pixels;
+  RgbBufferSink sink;
+  if (!DecodeJpeg(path, &sink)) return nullptr;
+  *width = sink.width;
+  *height = sink.height;
+  return sink.pixels;
 }
 
 int WriteJpegRgb(const char* path, const unsigned char* buffer, int width, int height, int colour,
@@ -195,21 +334,8 @@ int SwapRedBlue(unsigned char* buffer, int width, int height) {
 
 int FloatImage::ReadJPEGWithCurves(const char* path, const float* red, const float* green,
                                    const float* blue) {
-  int w = 0, h = 0;
-  unsigned char* rgb = ReadJpegRgb(path, &w, &h);
-  if (!rgb) return 0;
-  SetSize(w, h);
-  if (!rows) {
-    std::free(rgb);
-    return 0;
-  }
-  const unsigned char* p = rgb;
-  for (int y = 0; y < height; ++y) {
-    FloatPixel* out = rows[y];
-    for (int x = 0; x < width; ++x, p += 3) out[x] = FloatPixel(red[p[0]], green[p[1]], blue[p[2]]);
-  }
-  std::free(rgb);
-  return 1;
+  FloatImageSink sink(this, red, green, blue);
+  return DecodeJpeg(path, &sink) ? 1 : 0;
 }
 
 int FloatImage::ReadJPEG(const char* path, float gamma) {
@@ -235,28 +361,8 @@ int FloatImage::WriteJPEG(const char* path, float exposure, float gamma) const {
 }
 
 int ByteImage::ReadJPEG(const char* path) {
-  int w = 0, h = 0;
-  unsigned char* rgb = ReadJpegRgb(path, &w, &h);
-  if (!rgb) return 0;
-  Allocate(w, h);
-  if (!rows || width != w || height != h) {
-    std::free(rgb);
-    return 0;
-  }
-  const size_t rowBytes = size_t(w) * 3;
-  for (int y = 0; y < h; ++y) {
-    const unsigned char* in = rgb + size_t(y) * rowBytes;
-    unsigned char* out = rows[h - 1 - y];
-    for (int x = 0; x < w; ++x, in += 3, out += 3) {
-      out[0] = in[2];
-      out[1] = in[1];
-      out[2] = in[0];
-    }
-    // The padding goes into BMP files and the clipboard; keep it defined.
-    std::memset(out, 0, size_t(stride) - rowBytes);
-  }
-  std::free(rgb);
-  return 1;
+  ByteImageSink sink(this);
+  return DecodeJpeg(path, &sink) ? 1 : 0;
 }
 
 int ByteImage::WriteJPEG(const char* path) const {

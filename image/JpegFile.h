@@ -4,10 +4,14 @@
 // pixel red, green, blue, no row padding; it comes from malloc and the caller
 // frees it with free().
 //
-// Reads baseline, progressive and grey files (grey expanded to R = G = B).
-// Refuses CMYK/YCCK and any other layout that does not decode to 1 or 3 channels.
+// Reads baseline, progressive and grey files (grey expanded to R = G = B), the
+// readers of both images decoding each row straight into place. Refuses CMYK/YCCK
+// and any other layout that does not decode to 1 or 3 channels, Huffman-coded
+// files claiming more than 512 pixels per byte of file (more than any such file
+// can hold), and pictures beyond the image budget (with its message).
 // Fatal library errors fail the call silently; warnings (corrupt or truncated
-// data) are shown through ImageMessage under "JPEG Error".
+// data) are shown through ImageMessage under "JPEG Error". When the data of a
+// single-scan file ends early the rows it never reached are black.
 
 struct jpeg_common_struct;
 

@@ -10,17 +10,21 @@
 //   which thread runs which range, and when, is unspecified. fn may write its
 //   own rows only and must not touch the process-wide tables of the user
 //   interface thread; then the result is bit-identical for every thread count.
-// - Size: each range has at least minRowsPerTask rows (except when height is
-//   smaller), so at most height / minRowsPerTask threads work, and a small
-//   job is a single call fn(0, height) on the calling thread. MinRowsForWork
-//   turns "worth a thread" measured in pixels or samples into rows.
-// - Limit: at most ParallelThreadLimit() threads, the caller included. With a
-//   limit of 1 everything runs inline as fn(0, height).
+// - Size: each range has at least minRowsPerTask rows (all of them when height
+//   is smaller), so at most height / minRowsPerTask threads work, and a job of
+//   fewer than 2 × minRowsPerTask rows is the single call fn(0, height) on the
+//   calling thread. MinRowsForWork turns "worth a thread", measured in pixels
+//   or samples, into rows.
+// - Limit: at most ParallelThreadLimit() threads, the caller included, read
+//   once per call. With a limit of 1 everything runs inline as fn(0, height).
+//   A call from inside fn starts threads of its own: split at the outer level.
 // - A thread that cannot start (std::system_error from std::thread, or no
-//   memory for it) only costs speed: the calling thread runs what is left.
-// - Exceptions: when fn throws, no further range is started, and once the
-//   running ones have returned the first exception is rethrown on the calling
-//   thread (rows not reached stay as they were).
+//   memory for it) only costs speed: the threads started and the caller run
+//   what is left.
+// - Exceptions (a library's std::bad_alloc, say): when fn throws, no further
+//   range is started, and once the running ones have returned the first
+//   exception is rethrown on the calling thread; rows not reached are left as
+//   they were, so the caller's usual failure path applies.
 #include <cstdint>
 
 // Sets the process-wide limit: n threads at most; 0 (the default) means one

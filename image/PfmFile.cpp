@@ -67,10 +67,11 @@ int FloatImage::ReadPFM(const char* path) {
 
   // Refuse a header that promises more floats than the file holds before
   // allocating anything.
-  uint64_t dataBytes = 0;
-  if (!ImageByteCount(w, h, int64_t(channels) * 4, &dataBytes)) return 0;
+  if (!ImageByteCount(w, h, 1)) return 0;
+  const uint64_t dataBytes = uint64_t(w) * uint64_t(h) * uint64_t(channels) * 4;  // below 2^44
   const int64_t remaining = RemainingFileBytes(f);
   if (remaining < 0 || dataBytes > uint64_t(remaining)) return 0;
+  if (!ImageByteCountToOpen(path, w, h, sizeof(FloatPixel))) return 0;
 
   try {
     std::vector<unsigned char> row(size_t(w) * size_t(channels) * 4);

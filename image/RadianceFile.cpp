@@ -4,7 +4,8 @@
 // the result tells the standard one from the others), flat, run-length coded
 // and old repeat-pixel scanlines.
 // Refuses: a header ending in CR LF, a missing or non-positive resolution,
-// sizes the file cannot hold, scanlines that are short or reach past their end.
+// sizes the file cannot hold or beyond the image budget (with a message),
+// scanlines that are short or reach past their end.
 // Writes: the standard orientation, run-length coded for widths 8 to 32767,
 // flat otherwise.
 #include <cstdio>
@@ -42,10 +43,12 @@ int FloatImage::ReadRadiance(const char* path) {
   if (flags < 0) return 0;
 
   // A damaged or hostile resolution must not make us allocate what the file
-  // cannot possibly fill.
-  if (!ImageByteCount(length, count, sizeof(FloatPixel))) return 0;
+  // cannot possibly fill. The old repeat codes let a few bytes fill a long line,
+  // so the budget is what stops a small file from describing gigabytes; within
+  // it, memory is only taken as scanlines decode.
   const int64_t remaining = file.BytesLeft();
   if (remaining >= 0 && int64_t(count) * MinimumScanlineBytes(length) > remaining) return 0;
+  if (!ImageByteCountToOpen(path, length, count, sizeof(FloatPixel))) return 0;
 
   SetSize(length, count);
   if (IsEmpty()) return 0;

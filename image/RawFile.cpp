@@ -3,8 +3,9 @@
 // header of any length. Samples are little-endian unless swapped. The integer and
 // 8-bit readers put the file's first row at the bottom of the picture; the float
 // reader and writer keep it at the top, so a saved ".float" reads back upright.
-// A file shorter than its stated size fails, its missing rows black. Refused: a
-// negative header length, sizes beyond the image limits, streams that are not
+// A file shorter than its stated size fails, its missing rows black (and those
+// rows take no memory until written). Refused: a negative header length, sizes
+// beyond the image limits or the budget (with a message), streams that are not
 // regular files. Writes 32-bit float RGB only.
 #include <cstdio>
 #include <cstring>
@@ -23,6 +24,34 @@ namespace {
 // convert(bytes of one sample) -> value.
 // A file shorter than its stated size still gives an image of that size: the
 // rows it holds, and black for the rest (never leftover memory), with result 0.
+// Reads up to h rows into the image (the file's first row at the top or the
+// bottom); returns how many came whole.
+template <class Convert>
+int ReadRawRows(FloatImage* image, FILE* f, int rgb, int sampleBytes, bool firstRowAtBottom,
+                std::vector<unsigned char>* row, Convert convert) {
+  const int w = image->width, h = image->height;
+  for (int i = 0; i < h; ++i) {
+    if (std::fread(row->data(), 1, row->size(), f) != row->size()) return i;
+    FloatPixel* out = image->rows[firstRowAtBottom ? h - 1 - i : i];
+    const unsigned char* p = row->data();
+    for (int x = 0; x < w; ++x) {
+      if (rgb) {
+        const float r = convert(p), g = convert(p + sampleBytes), b = convert(p + 2 * sampleBytes);
+        out[x] = FloatPixel(r, g, b);
+        p += 3 * sampleBytes;
+      } else {
+        const float v = convert(p);
+        out[x] = FloatPixel(v, v, v);
+        p += sampleBytes;
+      }
+    }
+  }
+  return h;
+}
+
+// convert(bytes of one sample) -> value.
+// A file shorter than its stated size still gives an image of that size: the
+// rows it holds, and black for the rest (never leftover memory), with result 0.
 template <class Convert>
 int ReadRawSamples(FloatImage* image, const char* path, int w, int h, int rgb, int headerBytes,
                    int sampleBytes, bool firstRowAtBottom, Convert convert) {
@@ -31,35 +60,28 @@ int ReadRawSamples(FloatImage* image, const char* path, int w, int h, int rgb, i
   if (!file) return 0;
   FILE* f = file.get();
   const int samplesPerPixel = rgb ? 3 : 1;
-  if (!ImageByteCount(w, h, int64_t(samplesPerPixel) * sampleBytes)) return 0;
+  if (!ImageByteCountToOpen(path, w, h, sizeof(FloatPixel))) return 0;
 
   try {
     std::vector<unsigned char> row(size_t(w) * size_t(samplesPerPixel) * size_t(sampleBytes));
+    // A fresh block is black already and its untouched rows take no memory, so an
+    // empty file asked for a huge picture costs only the rows it holds; only a
+    // reused block has rows to clear.
+    const bool reused = image->rows && image->width == w && image->height == h;
     image->SetSize(w, h);
     if (!image->rows) return 0;
-    std::memset(image->rows[0], 0, size_t(image->PixelCount()) * sizeof(FloatPixel));
+    int rowsRead = 0;
     // Regular files only; a header past the end leaves every row black.
-    if (std::fseek(f, headerBytes, SEEK_SET) != 0 || RemainingFileBytes(f) < 0) return 0;
-    for (int i = 0; i < h; ++i) {
-      if (std::fread(row.data(), 1, row.size(), f) != row.size()) return 0;
-      FloatPixel* out = image->rows[firstRowAtBottom ? h - 1 - i : i];
-      const unsigned char* p = row.data();
-      for (int x = 0; x < w; ++x) {
-        if (rgb) {
-          const float r = convert(p), g = convert(p + sampleBytes), b = convert(p + 2 * sampleBytes);
-          out[x] = FloatPixel(r, g, b);
-          p += 3 * sampleBytes;
-        } else {
-          const float v = convert(p);
-          out[x] = FloatPixel(v, v, v);
-          p += sampleBytes;
-        }
-      }
+    if (std::fseek(f, headerBytes, SEEK_SET) == 0 && RemainingFileBytes(f) >= 0)
+      rowsRead = ReadRawRows(image, f, rgb, sampleBytes, firstRowAtBottom, &row, convert);
+    if (rowsRead == h) return 1;
+    if (reused) {
+      FloatPixel* first = image->rows[firstRowAtBottom ? 0 : rowsRead];
+      std::memset(first, 0, size_t(h - rowsRead) * size_t(w) * sizeof(FloatPixel));
     }
   } catch (const std::bad_alloc&) {
-    return 0;
   }
-  return 1;
+  return 0;
 }
 
 }  // namespace

@@ -60,7 +60,7 @@ PressOutcome PressOnSelection(SelectionState* s, ViewPoint p, float zoom, ViewPo
 
 namespace {
 
-int Add(int a, int64_t b) { return ClampToInt(a + b); }
+int AddClamped(int a, int64_t b) { return ClampToInt(a + b); }
 
 }  // namespace
 
@@ -77,10 +77,10 @@ bool DragSelection(SelectionState* s, ViewPoint p, float zoom, ViewPoint origin,
     const int64_t dy = s->grabY == GrabY::None
                            ? 0
                            : int64_t(pixel.y) - s->moveOffsetY - (s->grabY == GrabY::Y0 ? c.y0 : c.y1);
-    c.x0 = Add(c.x0, dx);
-    c.x1 = Add(c.x1, dx);
-    c.y0 = Add(c.y0, dy);
-    c.y1 = Add(c.y1, dy);
+    c.x0 = AddClamped(c.x0, dx);
+    c.x1 = AddClamped(c.x1, dx);
+    c.y0 = AddClamped(c.y0, dy);
+    c.y1 = AddClamped(c.y1, dy);
   } else {
     if (s->grabX != GrabX::None) {
       (s->grabX == GrabX::X0 ? c.x0 : c.x1) = pixel.x;
@@ -100,19 +100,19 @@ bool DragSelection(SelectionState* s, ViewPoint p, float zoom, ViewPoint origin,
   if (restrict) {
     // A move keeps the size; a resize only stops at the edge.
     if (c.x0 < 0) {
-      if (move) c.x1 = Add(c.x1, -int64_t(c.x0));
+      if (move) c.x1 = AddClamped(c.x1, -int64_t(c.x0));
       c.x0 = 0;
     }
     if (unsigned(c.x1) >= unsigned(width)) {
-      if (move) c.x0 = Add(c.x0, int64_t(width) - 1 - c.x1);
+      if (move) c.x0 = AddClamped(c.x0, int64_t(width) - 1 - c.x1);
       c.x1 = width - 1;
     }
     if (c.y0 < 0) {
-      if (move) c.y1 = Add(c.y1, -int64_t(c.y0));
+      if (move) c.y1 = AddClamped(c.y1, -int64_t(c.y0));
       c.y0 = 0;
     }
     if (unsigned(c.y1) >= unsigned(height)) {
-      if (move) c.y0 = Add(c.y0, int64_t(height) - 1 - c.y1);
+      if (move) c.y0 = AddClamped(c.y0, int64_t(height) - 1 - c.y1);
       c.y1 = height - 1;
     }
   }

@@ -1,6 +1,7 @@
 #pragma once
 // The image view's key table: which action a key press with the modifiers
-// held at that moment asks for. Key codes are those of platform/KeyInput.h.
+// held at that moment asks for. Key codes are those of platform/KeyInput.h;
+// command ids those of app/Resource.h.
 
 enum class ViewKeyAction {
   Ignore,          // not a key of the view
@@ -28,36 +29,3 @@ struct ViewKeyDecision {
 };
 
 ViewKeyDecision DecideViewKey(unsigned code, bool shift, bool ctrl, bool alt);
-
-// Command ids of the view and of the image commands its keys run.
-namespace ViewCommand {
-constexpr unsigned ZoomIn = 32781;
-constexpr unsigned ZoomOut = 32783;
-constexpr unsigned StopUp = 32784;
-constexpr unsigned StopDown = 32785;
-constexpr unsigned ResetExposure = 32786;
-constexpr unsigned CustomExposure = 32787;
-constexpr unsigned FilterIdentity = 32788;
-constexpr unsigned InfoWindow = 32798;
-constexpr unsigned Gamma22 = 32809;
-constexpr unsigned Gamma175 = 32810;
-constexpr unsigned CustomGamma = 32811;
-constexpr unsigned Centre = 32815;
-constexpr unsigned FitWindow = 32816;
-constexpr unsigned Gamma10 = 32818;
-constexpr unsigned NegativeOffsetGrey = 32822;
-constexpr unsigned NegativeAbsolute = 32823;
-constexpr unsigned NegativeComplementary = 32832;
-constexpr unsigned NegativeColour = 32833;
-constexpr unsigned ChannelRed = 32884;
-constexpr unsigned ChannelGreen = 32885;
-constexpr unsigned ChannelBlue = 32886;
-constexpr unsigned ChannelAll = 32887;
-constexpr unsigned TenthStopUp = 32904;
-constexpr unsigned TenthStopDown = 32905;
-constexpr unsigned FlipHorizontal = 32774;
-constexpr unsigned FlipVertical = 32775;
-constexpr unsigned ImageRotate90 = 32776;
-constexpr unsigned ImageRotate270 = 32778;
-constexpr unsigned SwapByteOrder = 32899;
-}  // namespace ViewCommand

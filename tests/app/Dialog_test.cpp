@@ -7,6 +7,7 @@
 #include <QTranslator>
 #include <cstring>
 
+#include "app/Resource.h"
 #include "tests/app/AppFixture.h"
 #include "platform/App.h"
 #include "platform/Dialog.h"
@@ -280,7 +281,7 @@ TEST_F(AppTest, FrameReportsItselfDisabledWhileAModalRuns) {
   ASSERT_TRUE(Start());
   EXPECT_TRUE(Frame()->IsWindowEnabled());
   bool during = true;
-  modal::ExpectDialog(100, [&](DialogDriver& d) {
+  modal::ExpectDialog(IDD_ABOUT, [&](DialogDriver& d) {
     during = Frame()->IsWindowEnabled();
     d.Click(1);
   });

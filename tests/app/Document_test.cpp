@@ -282,16 +282,16 @@ struct SaveCase {
   const char* filter;
 };
 const SaveCase kSaveCases[] = {
-    {1014, "hdr", false, "Radiance 文件 (*.hdr, *.pic)|*.hdr;*.pic|所有文件  (*.*)|*.*||"},
-    {1015, "tif", false, "HDR TIFF 文件 (*.tif, *.tiff)|*.tif;*.tiff|所有文件  (*.*)|*.*||"},
-    {1016, "pfm", false, "Portable Floatmap 文件 (*.pfm)|*.pfm|所有文件  (*.*)|*.*||"},
-    {1020, "raw", false, "Raw Binary 文件 (*.raw, *.float)|*.raw;*.float|所有文件  (*.*)|*.*||"},
-    {1026, "fim", false, "FIM 文件 (*.fim)|*.fim|所有文件 (*.*)|*.*||"},
-    {1017, "bmp", true, "Windows BMP 文件 (*.bmp)|*.bmp|所有文件  (*.*)|*.*||"},
-    {1023, "jpg", true, "JPEG 文件 (*.jpg, *.jpeg)|*.jpg;*.jpeg|所有文件  (*.*)|*.*||"},
-    {1024, "tif", true, "LDR TIFF 文件 (*.tif, *.tiff)|*.tif;*.tiff|所有文件  (*.*)|*.*||"},
-    {1022, "tga", false, "Targa 文件 (*.tga)|*.tga|所有文件  (*.*)|*.*||"},
-    {1018, "ppm", true, "Portable Pixmap 文件 (*.ppm)|*.ppm|所有文件  (*.*)|*.*||"}};
+    {IDC_SAVE_FORMAT_RADIANCE, "hdr", false, "Radiance 文件 (*.hdr, *.pic)|*.hdr;*.pic|所有文件  (*.*)|*.*||"},
+    {IDC_SAVE_FORMAT_FLOAT_TIFF, "tif", false, "HDR TIFF 文件 (*.tif, *.tiff)|*.tif;*.tiff|所有文件  (*.*)|*.*||"},
+    {IDC_SAVE_FORMAT_PFM, "pfm", false, "Portable Floatmap 文件 (*.pfm)|*.pfm|所有文件  (*.*)|*.*||"},
+    {IDC_SAVE_FORMAT_RAW_FLOAT, "raw", false, "Raw Binary 文件 (*.raw, *.float)|*.raw;*.float|所有文件  (*.*)|*.*||"},
+    {IDC_SAVE_FORMAT_FIM, "fim", false, "FIM 文件 (*.fim)|*.fim|所有文件 (*.*)|*.*||"},
+    {IDC_SAVE_FORMAT_BMP, "bmp", true, "Windows BMP 文件 (*.bmp)|*.bmp|所有文件  (*.*)|*.*||"},
+    {IDC_SAVE_FORMAT_JPEG, "jpg", true, "JPEG 文件 (*.jpg, *.jpeg)|*.jpg;*.jpeg|所有文件  (*.*)|*.*||"},
+    {IDC_SAVE_FORMAT_BYTE_TIFF, "tif", true, "LDR TIFF 文件 (*.tif, *.tiff)|*.tif;*.tiff|所有文件  (*.*)|*.*||"},
+    {IDC_SAVE_FORMAT_TGA, "tga", false, "Targa 文件 (*.tga)|*.tga|所有文件  (*.*)|*.*||"},
+    {IDC_SAVE_FORMAT_PPM, "ppm", true, "Portable Pixmap 文件 (*.ppm)|*.ppm|所有文件  (*.*)|*.*||"}};
 
 TEST_F(AppTest, SaveAsWritesEveryChoosableFormat) {
   ASSERT_TRUE(Start());
@@ -307,16 +307,16 @@ TEST_F(AppTest, SaveAsWritesEveryChoosableFormat) {
         std::string out = TempPath("saved-" + std::to_string(c.button) + (lent ? "L" : "") +
                                    (answer == IDNO ? "N" : "") + "." + c.ext);
         std::remove(out.c_str());
-        modal::ExpectDialog(153, [&](DialogDriver& d) {
-          EXPECT_EQ(d.Text(1019), "宽度: 8");
-          EXPECT_EQ(d.Text(1021), "高度: 6");
-          EXPECT_FALSE(d.IsEnabled(1025));
+        modal::ExpectDialog(IDD_SAVE_FORMAT, [&](DialogDriver& d) {
+          EXPECT_EQ(d.Text(IDC_SAVE_FORMAT_WIDTH), "宽度: 8");
+          EXPECT_EQ(d.Text(IDC_SAVE_FORMAT_HEIGHT), "高度: 6");
+          EXPECT_FALSE(d.IsEnabled(IDC_SAVE_FORMAT_FLX));
           d.Click(c.button);
         });
         modal::ExpectFileDialog({out});
         bool asked = lent && c.asksDisplay;
         if (asked) modal::ExpectMessageBox(answer);
-        bool fails = c.button == 1024 && !(lent && answer == IDYES);
+        bool fails = c.button == IDC_SAVE_FORMAT_BYTE_TIFF && !(lent && answer == IDYES);
         if (fails) modal::ExpectMessageBox(IDOK);
         // The view's command lends its display image; the document alone has none.
         if (lent)
@@ -383,7 +383,7 @@ TEST_F(AppTest, SaveAsDisplayQuestionAnswers) {
   for (int answer : {IDYES, IDNO}) {
     modal::Reset();
     std::string out = AfxFullPath(TempPath(answer == IDYES ? "answer-yes.ppm" : "answer-no.ppm"));
-    modal::ExpectDialog(153, [](DialogDriver& d) { d.Click(1018); });
+    modal::ExpectDialog(IDD_SAVE_FORMAT, [](DialogDriver& d) { d.Click(IDC_SAVE_FORMAT_PPM); });
     modal::ExpectFileDialog({out});
     modal::ExpectMessageBox(answer);
     ASSERT_TRUE(Frame()->RunCommand(ID_FILE_SAVE_AS));
@@ -413,7 +413,7 @@ TEST_F(AppTest, SaveAsCancelledWritesNothing) {
   // Escape, the close box and Enter (no button is the default) choose nothing.
   for (void (*close)(DialogDriver&) : {+[](DialogDriver& d) { d.Escape(); }, +[](DialogDriver& d) { d.CloseBox(); },
                                        +[](DialogDriver& d) { d.Enter(); }}) {
-    modal::ExpectDialog(153, close);
+    modal::ExpectDialog(IDD_SAVE_FORMAT, close);
     ASSERT_TRUE(Frame()->RunCommand(ID_FILE_SAVE_AS));
     EXPECT_TRUE(modal::FileDialogs().empty());
     EXPECT_TRUE(modal::MessageBoxes().empty());
@@ -461,11 +461,11 @@ TEST(NumberPromptTest, ConversionsAndStartTexts) {
   for (bool floatMode : {false, true}) {
     for (const Case& c : cases) {
       CGetNumberDlg dlg = floatMode ? CGetNumberDlg("Title", "Label", 0.5f) : CGetNumberDlg("Title", "Label", 16);
-      modal::ExpectDialog(133, [&](DialogDriver& d) {
+      modal::ExpectDialog(IDD_GET_NUMBER, [&](DialogDriver& d) {
         EXPECT_EQ(d.Title(), "Title");
-        EXPECT_EQ(d.Text(1014), "Label");
-        EXPECT_EQ(d.Text(1013), floatMode ? "0.500000" : "16");
-        d.Type(1013, c.typed);
+        EXPECT_EQ(d.Text(IDC_GET_NUMBER_LABEL), "Label");
+        EXPECT_EQ(d.Text(IDC_GET_NUMBER_VALUE), floatMode ? "0.500000" : "16");
+        d.Type(IDC_GET_NUMBER_VALUE, c.typed);
         d.Enter();
       });
       ASSERT_EQ(dlg.DoModal(), IDOK);
@@ -474,39 +474,39 @@ TEST(NumberPromptTest, ConversionsAndStartTexts) {
     }
   }
   CGetTwoNumbersDlg two("T2", "desc", "upper", "lower", 7, 9);
-  modal::ExpectDialog(139, [](DialogDriver& d) {
+  modal::ExpectDialog(IDD_GET_TWO_NUMBERS, [](DialogDriver& d) {
     EXPECT_EQ(d.Title(), "T2");
-    EXPECT_EQ(d.Text(1531), "upper");
-    EXPECT_EQ(d.Text(1532), "lower");
-    EXPECT_EQ(d.Text(1009), "7");
-    EXPECT_EQ(d.Text(1010), "9");
-    EXPECT_EQ(d.Text(1530), "desc");
-    d.Type(1009, "12");
+    EXPECT_EQ(d.Text(IDC_GET_TWO_NUMBERS_LABEL1), "upper");
+    EXPECT_EQ(d.Text(IDC_GET_TWO_NUMBERS_LABEL2), "lower");
+    EXPECT_EQ(d.Text(IDC_GET_TWO_NUMBERS_VALUE1), "7");
+    EXPECT_EQ(d.Text(IDC_GET_TWO_NUMBERS_VALUE2), "9");
+    EXPECT_EQ(d.Text(IDC_GET_TWO_NUMBERS_DESCRIPTION), "desc");
+    d.Type(IDC_GET_TWO_NUMBERS_VALUE1, "12");
     d.Click(IDOK);
   });
   ASSERT_EQ(two.DoModal(), IDOK);
   EXPECT_EQ(two.m_value1, 12);
   EXPECT_EQ(two.m_value2, 9);
   CGetThreeNumbersDlg three("T3", "a", 1.0f, "b", 2.5f, "c", -1.0f);
-  modal::ExpectDialog(160, [](DialogDriver& d) {
-    EXPECT_EQ(d.Text(1013), "1.000000");
-    EXPECT_EQ(d.Text(1015), "2.500000");
-    EXPECT_EQ(d.Text(1017), "-1.000000");
-    EXPECT_EQ(d.Text(1018), "c");
-    d.Type(1015, "0.25");
+  modal::ExpectDialog(IDD_GET_THREE_NUMBERS, [](DialogDriver& d) {
+    EXPECT_EQ(d.Text(IDC_GET_THREE_NUMBERS_VALUE1), "1.000000");
+    EXPECT_EQ(d.Text(IDC_GET_THREE_NUMBERS_VALUE2), "2.500000");
+    EXPECT_EQ(d.Text(IDC_GET_THREE_NUMBERS_VALUE3), "-1.000000");
+    EXPECT_EQ(d.Text(IDC_GET_THREE_NUMBERS_LABEL3), "c");
+    d.Type(IDC_GET_THREE_NUMBERS_VALUE2, "0.25");
     d.Escape();
   });
   EXPECT_EQ(three.DoModal(), IDCANCEL);
   EXPECT_EQ(three.m_value2, 2.5f);
   // OK reads each edit into its own value.
   CGetThreeNumbersDlg ok("T3", "a", 1.0f, "b", 2.5f, "c", -1.0f);
-  modal::ExpectDialog(160, [](DialogDriver& d) {
+  modal::ExpectDialog(IDD_GET_THREE_NUMBERS, [](DialogDriver& d) {
     EXPECT_EQ(d.Title(), "T3");
-    EXPECT_EQ(d.Text(1014), "a");
-    EXPECT_EQ(d.Text(1016), "b");
-    d.Type(1013, "0.5");
-    d.Type(1015, "7x");
-    d.Type(1017, "");
+    EXPECT_EQ(d.Text(IDC_GET_THREE_NUMBERS_LABEL1), "a");
+    EXPECT_EQ(d.Text(IDC_GET_THREE_NUMBERS_LABEL2), "b");
+    d.Type(IDC_GET_THREE_NUMBERS_VALUE1, "0.5");
+    d.Type(IDC_GET_THREE_NUMBERS_VALUE2, "7x");
+    d.Type(IDC_GET_THREE_NUMBERS_VALUE3, "");
     d.Click(IDOK);
   });
   ASSERT_EQ(ok.DoModal(), IDOK);
@@ -518,27 +518,27 @@ TEST(NumberPromptTest, ConversionsAndStartTexts) {
 
 TEST(RawDialogTest, StartStateGammaMemoryAndSwapBox) {
   CRawImportDlg dlg("/nonexistent/file.raw", "file.raw");
-  modal::ExpectDialog(144, [](DialogDriver& d) {
+  modal::ExpectDialog(IDD_RAW_IMPORT, [](DialogDriver& d) {
     EXPECT_EQ(d.Title(), "载入 Raw 数据文件: file.raw");
-    EXPECT_EQ(d.Text(1009), "720");
-    EXPECT_EQ(d.Text(1010), "480");
-    EXPECT_EQ(d.Text(1321), "1.0");
-    EXPECT_EQ(d.Text(1319), "0");
-    EXPECT_TRUE(d.IsChecked(1545));
-    EXPECT_TRUE(d.IsChecked(1011));
-    EXPECT_FALSE(d.IsEnabled(1013));
-    d.Type(1321, "2.2");
-    d.Click(1550);
-    EXPECT_EQ(d.Text(1321), "1.0");
-    EXPECT_FALSE(d.IsEnabled(1321));
-    EXPECT_TRUE(d.IsEnabled(1013));
-    d.Click(1548);
-    d.Click(1545);
-    EXPECT_EQ(d.Text(1321), "2.20");
-    EXPECT_FALSE(d.IsEnabled(1013));
+    EXPECT_EQ(d.Text(IDC_RAW_IMPORT_WIDTH), "720");
+    EXPECT_EQ(d.Text(IDC_RAW_IMPORT_HEIGHT), "480");
+    EXPECT_EQ(d.Text(IDC_RAW_IMPORT_GAMMA), "1.0");
+    EXPECT_EQ(d.Text(IDC_RAW_IMPORT_HEADER_BYTES), "0");
+    EXPECT_TRUE(d.IsChecked(IDC_RAW_IMPORT_BYTE));
+    EXPECT_TRUE(d.IsChecked(IDC_RAW_IMPORT_RGB));
+    EXPECT_FALSE(d.IsEnabled(IDC_RAW_IMPORT_SWAP_BYTES));
+    d.Type(IDC_RAW_IMPORT_GAMMA, "2.2");
+    d.Click(IDC_RAW_IMPORT_FLOAT32);
+    EXPECT_EQ(d.Text(IDC_RAW_IMPORT_GAMMA), "1.0");
+    EXPECT_FALSE(d.IsEnabled(IDC_RAW_IMPORT_GAMMA));
+    EXPECT_TRUE(d.IsEnabled(IDC_RAW_IMPORT_SWAP_BYTES));
+    d.Click(IDC_RAW_IMPORT_UNSIGNED16);
+    d.Click(IDC_RAW_IMPORT_BYTE);
+    EXPECT_EQ(d.Text(IDC_RAW_IMPORT_GAMMA), "2.20");
+    EXPECT_FALSE(d.IsEnabled(IDC_RAW_IMPORT_SWAP_BYTES));
     // An unreadable file leaves the height alone.
-    d.Click(1551);
-    EXPECT_EQ(d.Text(1010), "480");
+    d.Click(IDC_RAW_IMPORT_CALC);
+    EXPECT_EQ(d.Text(IDC_RAW_IMPORT_HEIGHT), "480");
     d.Escape();
   });
   EXPECT_EQ(dlg.DoModal(), IDCANCEL);
@@ -568,13 +568,13 @@ TEST(RawDialogTest, CalcHeight) {
   std::string path = TempPath("calc.raw");
   testsupport::WriteFileBytes(path, std::vector<uint8_t>(1382400, 1));
   CRawImportDlg dlg(path, "calc.raw");
-  modal::ExpectDialog(144, [](DialogDriver& d) {
-    d.Click(1548);
-    d.Click(1551);
-    EXPECT_EQ(d.Text(1010), "320");
-    d.Type(1009, "0");
-    d.Click(1551);
-    EXPECT_EQ(d.Text(1010), "320");
+  modal::ExpectDialog(IDD_RAW_IMPORT, [](DialogDriver& d) {
+    d.Click(IDC_RAW_IMPORT_UNSIGNED16);
+    d.Click(IDC_RAW_IMPORT_CALC);
+    EXPECT_EQ(d.Text(IDC_RAW_IMPORT_HEIGHT), "320");
+    d.Type(IDC_RAW_IMPORT_WIDTH, "0");
+    d.Click(IDC_RAW_IMPORT_CALC);
+    EXPECT_EQ(d.Text(IDC_RAW_IMPORT_HEIGHT), "320");
     d.Escape();
   });
   dlg.DoModal();
@@ -594,19 +594,20 @@ TEST_F(AppTest, ImportRawReachesEachReaderWithItsArguments) {
     int button;
     bool swap, rgb;
   };
-  const Case cases[] = {{1545, false, true}, {1547, true, true},  {1548, false, true},
-                        {1546, true, false}, {1549, false, false}, {1550, true, true}};
+  const Case cases[] = {{IDC_RAW_IMPORT_BYTE, false, true},      {IDC_RAW_IMPORT_SIGNED16, true, true},
+                        {IDC_RAW_IMPORT_UNSIGNED16, false, true}, {IDC_RAW_IMPORT_SIGNED32, true, false},
+                        {IDC_RAW_IMPORT_UNSIGNED32, false, false}, {IDC_RAW_IMPORT_FLOAT32, true, true}};
   for (int type = 0; type < 6; ++type) {
     const Case& c = cases[type];
     modal::ExpectFileDialog({path});
-    modal::ExpectDialog(144, [&](DialogDriver& d) {
-      d.Type(1009, "3");
-      d.Type(1010, "2");
-      d.Type(1319, "8");
+    modal::ExpectDialog(IDD_RAW_IMPORT, [&](DialogDriver& d) {
+      d.Type(IDC_RAW_IMPORT_WIDTH, "3");
+      d.Type(IDC_RAW_IMPORT_HEIGHT, "2");
+      d.Type(IDC_RAW_IMPORT_HEADER_BYTES, "8");
       d.Click(c.button);
-      if (type == 0) d.Type(1321, "2.0");
-      if (c.swap) d.Click(1013);
-      d.Click(c.rgb ? 1011 : 1012);
+      if (type == 0) d.Type(IDC_RAW_IMPORT_GAMMA, "2.0");
+      if (c.swap) d.Click(IDC_RAW_IMPORT_SWAP_BYTES);
+      d.Click(c.rgb ? IDC_RAW_IMPORT_RGB : IDC_RAW_IMPORT_MONO);
       d.Click(IDOK);
     });
     ASSERT_TRUE(Frame()->RunCommand(ID_FILE_IMPORTRAW));
@@ -642,10 +643,10 @@ TEST_F(AppTest, ShortRawFileOpensWithoutLeftoverPixels) {
   testsupport::WriteFileBytes(path, std::vector<uint8_t>(3 * 4, 200));  // 12 of 16 grey bytes
   ASSERT_TRUE(Start());
   modal::ExpectFileDialog({path});
-  modal::ExpectDialog(144, [](DialogDriver& d) {
-    d.Type(1009, "4");
-    d.Type(1010, "4");
-    d.Click(1012);
+  modal::ExpectDialog(IDD_RAW_IMPORT, [](DialogDriver& d) {
+    d.Type(IDC_RAW_IMPORT_WIDTH, "4");
+    d.Type(IDC_RAW_IMPORT_HEIGHT, "4");
+    d.Click(IDC_RAW_IMPORT_MONO);
     d.Click(IDOK);
   });
   ASSERT_TRUE(Frame()->RunCommand(ID_FILE_IMPORTRAW));
@@ -665,12 +666,12 @@ TEST_F(AppTest, FloatFileOpensThroughTheSizeDialog) {
   std::string path = TempPath("size.float");
   ASSERT_TRUE(img.WriteRawFloat(path.c_str()));
   ASSERT_TRUE(Start());
-  modal::ExpectDialog(135, [](DialogDriver& d) {
-    EXPECT_EQ(d.Text(1009), "720");
-    EXPECT_EQ(d.Text(1010), "480");
-    EXPECT_TRUE(d.IsChecked(1011));
-    d.Type(1009, "4");
-    d.Type(1010, "3");
+  modal::ExpectDialog(IDD_RAW_SIZE, [](DialogDriver& d) {
+    EXPECT_EQ(d.Text(IDC_RAW_SIZE_WIDTH), "720");
+    EXPECT_EQ(d.Text(IDC_RAW_SIZE_HEIGHT), "480");
+    EXPECT_TRUE(d.IsChecked(IDC_RAW_SIZE_RGB));
+    d.Type(IDC_RAW_SIZE_WIDTH, "4");
+    d.Type(IDC_RAW_SIZE_HEIGHT, "3");
     d.Enter();
   });
   CHDRDoc* doc = static_cast<CHDRDoc*>(theApp.OpenDocumentFile(path.c_str()));
@@ -678,7 +679,7 @@ TEST_F(AppTest, FloatFileOpensThroughTheSizeDialog) {
   EXPECT_EQ(doc->m_image->width, 4);
   EXPECT_EQ(doc->m_image->rows[2][3].g, img.rows[2][3].g);
   // Cancelling the size dialog is a failed read.
-  modal::ExpectDialog(135, [](DialogDriver& d) { d.Escape(); });
+  modal::ExpectDialog(IDD_RAW_SIZE, [](DialogDriver& d) { d.Escape(); });
   modal::ExpectMessageBox(IDOK);
   Doc other;
   EXPECT_FALSE(other->LoadImage(0.0f, path.c_str()));

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "app/Resource.h"
 #include "tests/app/AppFixture.h"
 #include "app/HDRImageView.h"
 #include "app/ResponseChoice.h"
@@ -97,12 +98,12 @@ TEST_F(NewUserSession, OpensAnswersZoomsExposesSelectsAndSavesAsPfm) {
   Step("File/Open: holiday.jpg and window.hdr");
   modal::ExpectFileDialog({photo, scene});
   bool asked = false;
-  modal::ExpectDialog(146, [&](DialogDriver& d) {
+  modal::ExpectDialog(IDD_RESPONSE_CURVE, [&](DialogDriver& d) {
     asked = true;
-    Step("  the curve question: \"" + d.Title() + "\", gamma " + d.Text(1002));
-    EXPECT_EQ(d.Text(1002), "2.20");
+    Step("  the curve question: \"" + d.Title() + "\", gamma " + d.Text(IDC_RESPONSE_CURVE_GAMMA));
+    EXPECT_EQ(d.Text(IDC_RESPONSE_CURVE_GAMMA), "2.20");
     Step("  click 2.20, then OK");
-    EXPECT_TRUE(d.Click(1004));
+    EXPECT_TRUE(d.Click(IDC_RESPONSE_CURVE_220));
     EXPECT_TRUE(d.Click(1));
   });
   ASSERT_TRUE(AfxRunCommand(ID_FILE_OPEN));
@@ -127,7 +128,7 @@ TEST_F(NewUserSession, OpensAnswersZoomsExposesSelectsAndSavesAsPfm) {
   Key(hdrView, Qt::Key_Equal);
   Settle();
   EXPECT_FLOAT_EQ(hdrView->m_exposureMultiplier, 2.0f);
-  std::string readout = AfxGetMainFrame()->StatusBar()->GetPaneText(8);
+  std::string readout = AfxGetMainFrame()->StatusBar()->GetPaneText(kPaneExposureZoom);
   Step("  status bar: " + readout);
   EXPECT_EQ(readout, "+1.00 stops, 放大 2 x");
 
@@ -153,7 +154,7 @@ TEST_F(NewUserSession, OpensAnswersZoomsExposesSelectsAndSavesAsPfm) {
 
   std::string hdrOut = TempPath("window-saved.pfm");
   Step("File/Save As: PFM, window-saved.pfm");
-  modal::ExpectDialog(153, [&](DialogDriver& d) { EXPECT_TRUE(d.Click(1016)); });
+  modal::ExpectDialog(IDD_SAVE_FORMAT, [&](DialogDriver& d) { EXPECT_TRUE(d.Click(IDC_SAVE_FORMAT_PFM)); });
   modal::ExpectFileDialog({hdrOut});
   ASSERT_TRUE(AfxRunCommand(ID_FILE_SAVE_AS));
 
@@ -169,7 +170,7 @@ TEST_F(NewUserSession, OpensAnswersZoomsExposesSelectsAndSavesAsPfm) {
 
   std::string photoOut = TempPath("holiday-linear.pfm");
   Step("File/Save As: PFM, holiday-linear.pfm");
-  modal::ExpectDialog(153, [&](DialogDriver& d) { EXPECT_TRUE(d.Click(1016)); });
+  modal::ExpectDialog(IDD_SAVE_FORMAT, [&](DialogDriver& d) { EXPECT_TRUE(d.Click(IDC_SAVE_FORMAT_PFM)); });
   modal::ExpectFileDialog({photoOut});
   ASSERT_TRUE(AfxRunCommand(ID_FILE_SAVE_AS));
   Screenshot("session-3-saved.png");

@@ -26,9 +26,12 @@
 
 namespace {
 
-constexpr int kDlg = 146, kTab = 1555, kGammaEdit = 1002, kSlider = 1000, kPreset100 = 1005,
-              kPreset175 = 1003, kPreset220 = 1004, kCurveEdit = 1319, kBrowse = 1323,
-              kRenormalise = 1557, kHelpText = 1618, kPreview = 1001;
+constexpr int kDlg = IDD_RESPONSE_CURVE, kTab = IDC_RESPONSE_CURVE_TAB, kGammaEdit = IDC_RESPONSE_CURVE_GAMMA,
+              kSlider = IDC_RESPONSE_CURVE_SLIDER, kPreset100 = IDC_RESPONSE_CURVE_100,
+              kPreset175 = IDC_RESPONSE_CURVE_175, kPreset220 = IDC_RESPONSE_CURVE_220,
+              kCurveEdit = IDC_RESPONSE_CURVE_FILE, kBrowse = IDC_RESPONSE_CURVE_BROWSE,
+              kRenormalise = IDC_RESPONSE_CURVE_RENORMALISE, kHelpText = IDC_RESPONSE_CURVE_HELP_TEXT,
+              kPreview = IDC_RESPONSE_CURVE_PREVIEW;
 
 // Four pixels whose channels all differ, written as a binary PPM.
 const unsigned char kBytes[4][3] = {{0, 64, 128}, {255, 32, 200}, {10, 100, 250}, {128, 128, 128}};

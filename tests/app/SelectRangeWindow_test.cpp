@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/Resource.h"
 #include "tests/app/AppFixture.h"
 #include "app/HDRApp.h"
 #include "app/HDRDoc.h"
@@ -26,7 +27,7 @@ class SelectRangeWindowTest : public testing::Test {
     view_ = OpenView("range-a");
     ASSERT_TRUE(view_);
     Focus(view_);
-    ASSERT_TRUE(AfxRunCommand(32909));
+    ASSERT_TRUE(AfxRunCommand(ID_SELECT_WINDOW));
     ASSERT_TRUE(theApp.m_pSelectRangeDlg);
     driver_.reset(new DialogDriver(theApp.m_pSelectRangeDlg));
   }
@@ -63,23 +64,23 @@ class SelectRangeWindowTest : public testing::Test {
 TEST_F(SelectRangeWindowTest, TypedNumbersMakeASelection) {
   ASSERT_TRUE(view_->HasFocus());
   EXPECT_FALSE(view_->HasSelection());
-  driver_->Type(1620, "10");
-  driver_->Type(1619, "20");
-  driver_->Type(1009, "5");
+  driver_->Type(IDC_SELECT_RANGE_LEFT, "10");
+  driver_->Type(IDC_SELECT_RANGE_TOP, "20");
+  driver_->Type(IDC_SELECT_RANGE_WIDTH, "5");
   EXPECT_FALSE(view_->HasSelection());
-  driver_->Type(1010, "6");
+  driver_->Type(IDC_SELECT_RANGE_HEIGHT, "6");
   ASSERT_TRUE(view_->HasSelection());
   EXPECT_EQ(view_->m_selection.corners, (SelectionCorners{10, 20, 14, 25}));
-  EXPECT_EQ(Text(1321), "14");
-  EXPECT_EQ(Text(1322), "25");
+  EXPECT_EQ(Text(IDC_SELECT_RANGE_RIGHT), "14");
+  EXPECT_EQ(Text(IDC_SELECT_RANGE_BOTTOM), "25");
   // Left beyond right changes nothing until right is at least as large.
-  driver_->Type(1620, "16");
+  driver_->Type(IDC_SELECT_RANGE_LEFT, "16");
   EXPECT_EQ(view_->m_selection.corners.x0, 10);
-  driver_->Type(1321, "18");
+  driver_->Type(IDC_SELECT_RANGE_RIGHT, "18");
   EXPECT_EQ(view_->m_selection.corners, (SelectionCorners{16, 20, 18, 25}));
-  EXPECT_EQ(Text(1009), "3");
+  EXPECT_EQ(Text(IDC_SELECT_RANGE_WIDTH), "3");
   // A cleared width reads 0 and leaves the selection.
-  driver_->Type(1009, "");
+  driver_->Type(IDC_SELECT_RANGE_WIDTH, "");
   EXPECT_EQ(view_->m_selection.corners, (SelectionCorners{16, 20, 18, 25}));
   // The drawing follows: it equals a fresh paint of the selection.
   const QImage moved = view_->Surface().copy();
@@ -89,29 +90,29 @@ TEST_F(SelectRangeWindowTest, TypedNumbersMakeASelection) {
 }
 
 TEST_F(SelectRangeWindowTest, FollowsTheFocusedViewAndActivation) {
-  AfxRunCommand(32799);  // select all in the focused view
-  EXPECT_EQ(Text(1620), "0");
-  EXPECT_EQ(Text(1321), "59");
-  EXPECT_EQ(Text(1010), "50");
+  AfxRunCommand(ID_SELECT_ALL);  // select all in the focused view
+  EXPECT_EQ(Text(IDC_SELECT_RANGE_LEFT), "0");
+  EXPECT_EQ(Text(IDC_SELECT_RANGE_RIGHT), "59");
+  EXPECT_EQ(Text(IDC_SELECT_RANGE_HEIGHT), "50");
   CHDRImageView* other = OpenView("range-b");
   ASSERT_TRUE(other);
   Focus(other);
   // Activating the other view, which has no selection, clears the window.
-  EXPECT_EQ(Text(1620), "");
+  EXPECT_EQ(Text(IDC_SELECT_RANGE_LEFT), "");
   // A view without the focus that draws its selection does not write into it.
   view_->m_selection.corners = SelectionCorners{1, 2, 3, 4};
-  view_->DrawSelection(1, 2, 3, 4, nullptr);
-  EXPECT_EQ(Text(1620), "");
+  view_->RedrawSelection(nullptr, &view_->m_selection.corners);
+  EXPECT_EQ(Text(IDC_SELECT_RANGE_LEFT), "");
   Focus(view_);
-  EXPECT_EQ(Text(1620), "1");
-  EXPECT_EQ(Text(1322), "4");
+  EXPECT_EQ(Text(IDC_SELECT_RANGE_LEFT), "1");
+  EXPECT_EQ(Text(IDC_SELECT_RANGE_BOTTOM), "4");
   // Escape hides it; the command shows it again with the active view's selection.
   driver_->Escape();
   EXPECT_FALSE(theApp.m_pSelectRangeDlg->IsWindowVisible());
   theApp.m_pSelectRangeDlg->ClearRange();
-  AfxRunCommand(32909);
+  AfxRunCommand(ID_SELECT_WINDOW);
   EXPECT_TRUE(theApp.m_pSelectRangeDlg->IsWindowVisible());
-  EXPECT_EQ(Text(1619), "2");
+  EXPECT_EQ(Text(IDC_SELECT_RANGE_TOP), "2");
 }
 
 }  // namespace

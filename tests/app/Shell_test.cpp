@@ -61,19 +61,19 @@ void ExpectTexts(CMenu* menu, const MenuRow (&table)[N], const char* name) {
 // empty recent-file entry, the empty handlers, and these commands.
 bool ExpectedEnabled(const MenuRow& row, bool withDocument) {
   static const std::set<unsigned> built = {
-      57601, 57664, 32881, 32872, 33017, 33045, 33044, 57604,
+      ID_FILE_OPEN, ID_APP_ABOUT, ID_FILE_REVERT, ID_FILE_IMPORTRAW, ID_FILE_IMPORTLDR, ID_WINDOW_TITLEBAR, ID_WINDOW_FULLSCREEN, ID_FILE_SAVE_AS,
       // the image view's display, navigation and selection commands
-      32781, 32783, 32815, 32816, 32784, 32904, 32905, 32785, 32786, 32787, 32809, 32810, 32818,
-      32811, 32823, 32833, 32822, 32832, 32884, 32885, 32886, 32887, 32799, 32800, 32873, 32874,
-      32879, 32878, 32880, 32895,
-      32909};  // the selection-range window
+      ID_VIEW_ZOOM_IN, ID_VIEW_ZOOM_OUT, ID_VIEW_CENTRE, ID_VIEW_FIT_WINDOW, ID_EXPOSURE_STOP_UP, ID_EXPOSURE_TENTH_STOP_UP, ID_EXPOSURE_TENTH_STOP_DOWN, ID_EXPOSURE_STOP_DOWN, ID_EXPOSURE_RESET, ID_EXPOSURE_CUSTOM, ID_GAMMA_22, ID_GAMMA_175, ID_GAMMA_10,
+      ID_GAMMA_CUSTOM, ID_NEGATIVE_ABSOLUTE, ID_NEGATIVE_COLOUR, ID_NEGATIVE_OFFSET_GREY, ID_NEGATIVE_COMPLEMENTARY, ID_CHANNEL_RED, ID_CHANNEL_GREEN, ID_CHANNEL_BLUE, ID_CHANNEL_ALL, ID_SELECT_ALL, ID_SELECT_NONE, ID_DRAW_DASHED, ID_DRAW_CIRCLE,
+      ID_CROP_NONE, ID_CROP_INVERT, ID_CROP_BLACK, ID_SELECT_RESTRICT_TO_IMAGE,
+      ID_SELECT_WINDOW};  // the selection-range window
   switch (row.legend) {
     case '0': return true;
     case '-': return false;
     case 'P':
       if (row.id == ID_FILE_MRU_FILE1) return !theApp.RecentFiles().empty();
       if (!withDocument && (row.id == ID_FILE_CLOSE || row.id == ID_FILE_SAVE)) return false;
-      if (!withDocument && row.id >= 57648 && row.id <= 57651) return true;
+      if (!withDocument && row.id >= ID_WINDOW_NEW && row.id <= ID_WINDOW_TILE_HORZ) return true;
       return true;
     case 'D':
     case 'V': return withDocument && built.count(row.id);
@@ -195,7 +195,7 @@ TEST_F(AppTest, AcceleratorsRunEnabledCommandsOnly) {
   // Ctrl+Z and Shift+Delete have no handler: nothing runs, nothing asks.
   Key(Frame(), Qt::Key_Z, Qt::ControlModifier);
   Key(Frame(), Qt::Key_Delete, Qt::ShiftModifier);
-  EXPECT_FALSE(Frame()->RunCommand(57643));
+  EXPECT_FALSE(Frame()->RunCommand(ID_EDIT_UNDO));
   // Ctrl+N is the platform's new document.
   Key(Frame(), Qt::Key_N, Qt::ControlModifier);
   EXPECT_EQ(WindowCount(), 2);
@@ -209,15 +209,15 @@ TEST_F(AppTest, AcceleratorTableAndWhatItsKeysRun) {
     bool ctrl, shift, alt;
     UINT command;
   };
-  const Row table[] = {{"0", false, false, false, 32786},        {"0", true, false, false, 32857},
-                       {"A", true, false, false, 32799},         {"C", true, false, false, 57634},
-                       {"D", true, false, false, 32800},         {"N", true, false, false, 57600},
-                       {"O", true, false, false, 57601},         {"S", true, false, false, 57603},
-                       {"V", true, false, false, 57637},         {"Backspace", false, false, true, 57643},
-                       {"Delete", false, true, false, 57635},    {"F6", false, false, false, 57680},
-                       {"F6", false, true, false, 57681},        {"Insert", true, false, false, 57634},
-                       {"Insert", false, true, false, 57637},    {"X", true, false, false, 57635},
-                       {"Z", true, false, false, 57643}};
+  const Row table[] = {{"0", false, false, false, ID_EXPOSURE_RESET},        {"0", true, false, false, ID_PIXEL_EXPAND_TO_EXPOSURE},
+                       {"A", true, false, false, ID_SELECT_ALL},         {"C", true, false, false, ID_EDIT_COPY},
+                       {"D", true, false, false, ID_SELECT_NONE},         {"N", true, false, false, ID_FILE_NEW},
+                       {"O", true, false, false, ID_FILE_OPEN},         {"S", true, false, false, ID_FILE_SAVE},
+                       {"V", true, false, false, ID_EDIT_PASTE},         {"Backspace", false, false, true, ID_EDIT_UNDO},
+                       {"Delete", false, true, false, ID_EDIT_CUT},    {"F6", false, false, false, ID_NEXT_PANE},
+                       {"F6", false, true, false, ID_PREV_PANE},        {"Insert", true, false, false, ID_EDIT_COPY},
+                       {"Insert", false, true, false, ID_EDIT_PASTE},    {"X", true, false, false, ID_EDIT_CUT},
+                       {"Z", true, false, false, ID_EDIT_UNDO}};
   const std::vector<res::Accelerator>& loaded = Frame()->Accelerators();
   ASSERT_EQ(loaded.size(), std::size(table));
   for (size_t i = 0; i < loaded.size(); ++i) {
@@ -261,25 +261,25 @@ TEST_F(AppTest, PromptOfHighlightedItemShowsInPaneZero) {
   ASSERT_TRUE(Start());
   CStatusBar* bar = Frame()->StatusBar();
   ASSERT_NE(bar, nullptr);
-  EXPECT_EQ(bar->GetPaneText(0), "就绪");
+  EXPECT_EQ(bar->GetPaneText(kPaneMessage), "就绪");
   QAction* open = Frame()->OwnMenu()->ActionOf(ID_FILE_OPEN);
   ASSERT_NE(open, nullptr);
   open->hover();
-  EXPECT_EQ(bar->GetPaneText(0), "打开一个现有文档");
+  EXPECT_EQ(bar->GetPaneText(kPaneMessage), "打开一个现有文档");
   QMenu* file = Frame()->OwnMenu()->GetSubMenu(0)->Popup();
   emit file->aboutToHide();
-  EXPECT_EQ(bar->GetPaneText(0), "就绪");
+  EXPECT_EQ(bar->GetPaneText(kPaneMessage), "就绪");
   // The document menu bar's items too; an item without a prompt leaves the pane empty.
   ASSERT_TRUE(theApp.OpenDocumentFile(WriteHdr("prompt.hdr").c_str()));
   CMenu* doc = theApp.m_pDocTemplate->Menu();
   doc->ActionOf(ID_FILE_REVERT)->hover();
-  EXPECT_EQ(bar->GetPaneText(0), "放弃你所做的任何自上次保存的变化");
+  EXPECT_EQ(bar->GetPaneText(kPaneMessage), "放弃你所做的任何自上次保存的变化");
   doc->ActionOf(ID_SELECT_WINDOW)->hover();
-  EXPECT_EQ(bar->GetPaneText(0), "显示或隐藏“选择范围”窗口");
-  doc->ActionOf(32779)->hover();
-  EXPECT_EQ(bar->GetPaneText(0), "");
+  EXPECT_EQ(bar->GetPaneText(kPaneMessage), "显示或隐藏“选择范围”窗口");
+  doc->ActionOf(ID_IMAGE_ROTATE_ARBITRARY)->hover();
+  EXPECT_EQ(bar->GetPaneText(kPaneMessage), "");
   emit doc->GetSubMenu(0)->Popup()->aboutToHide();
-  EXPECT_EQ(bar->GetPaneText(0), "就绪");
+  EXPECT_EQ(bar->GetPaneText(kPaneMessage), "就绪");
 }
 
 TEST_F(AppTest, StatusBarPanesToolbarAndDialogBar) {
@@ -317,7 +317,7 @@ TEST_F(AppTest, StatusBarPanesToolbarAndDialogBar) {
     buttons.push_back(a->isSeparator() ? 0 : a->data().toUInt());
     if (!a->isSeparator()) enabled.push_back(a->isEnabled());
   }
-  EXPECT_EQ(buttons, (std::vector<UINT>{57600, 57601, 57603, 0, 57635, 57634, 57637, 0, 57607, 0, 57664}));
+  EXPECT_EQ(buttons, (std::vector<UINT>{ID_FILE_NEW, ID_FILE_OPEN, ID_FILE_SAVE, 0, ID_EDIT_CUT, ID_EDIT_COPY, ID_EDIT_PASTE, 0, ID_FILE_PRINT, 0, ID_APP_ABOUT}));
   EXPECT_EQ(enabled, (std::vector<bool>{true, true, false, false, false, false, false, true}));
   EXPECT_FALSE(Frame()->m_wndDialogBar.GetWidget()->isHidden());
   EXPECT_FALSE(Frame()->StatusBar()->GetWidget()->isHidden());
@@ -329,11 +329,11 @@ TEST_F(AppTest, StatusBarPanesToolbarAndDialogBar) {
   Frame()->GetWidget()->resize(800, 600);
   Frame()->GetWidget()->show();
   QCoreApplication::processEvents();
-  QWidget* text = Frame()->m_wndDialogBar.GetDlgItem(1633)->Widget();
+  QWidget* text = Frame()->m_wndDialogBar.GetDlgItem(IDC_DIALOGBAR_TEXT)->Widget();
   EXPECT_GT(text->width() * 2, Frame()->m_wndDialogBar.GetWidget()->width()) << text->width();
   // The dialog bar's OK hides it.
-  EXPECT_TRUE(Frame()->m_wndDialogBar.GetDlgItem(1632)->Widget() != nullptr);
-  static_cast<QAbstractButton*>(Frame()->m_wndDialogBar.GetDlgItem(1632)->Widget())->click();
+  EXPECT_TRUE(Frame()->m_wndDialogBar.GetDlgItem(IDC_DIALOGBAR_OK)->Widget() != nullptr);
+  static_cast<QAbstractButton*>(Frame()->m_wndDialogBar.GetDlgItem(IDC_DIALOGBAR_OK)->Widget())->click();
   EXPECT_TRUE(Frame()->m_wndDialogBar.GetWidget()->isHidden());
 }
 
@@ -389,20 +389,20 @@ TEST_F(AppTest, AboutBoxFromTheMenuAndTheDialogBar) {
   ASSERT_TRUE(Start());
   auto script = [](DialogDriver& d) {
     EXPECT_EQ(d.Title(), "关于 Lumivex");
-    EXPECT_FALSE(d.Text(1630).empty()) << "the information text is filled in when the box opens";
-    EXPECT_TRUE(d.Click(1634));
+    EXPECT_FALSE(d.Text(IDC_ABOUT_INFO).empty()) << "the information text is filled in when the box opens";
+    EXPECT_TRUE(d.Click(IDC_ABOUT_WEBPAGE));
     EXPECT_FALSE(d.Ended());
     d.Click(IDOK);
   };
-  modal::ExpectDialog(100, script);
+  modal::ExpectDialog(IDD_ABOUT, script);
   modal::ExpectShellOpen();
   EXPECT_TRUE(Frame()->RunCommand(ID_APP_ABOUT));
   ASSERT_EQ(modal::ShellOpens().size(), 1u);
   EXPECT_EQ(modal::ShellOpens()[0].rfind("https://", 0), 0u) << modal::ShellOpens()[0];
   // The dialog bar's "关于..." opens the same box.
-  modal::ExpectDialog(100, script);
+  modal::ExpectDialog(IDD_ABOUT, script);
   modal::ExpectShellOpen();
-  auto* about = static_cast<QAbstractButton*>(Frame()->m_wndDialogBar.GetDlgItem(1541)->Widget());
+  auto* about = static_cast<QAbstractButton*>(Frame()->m_wndDialogBar.GetDlgItem(IDC_DIALOGBAR_ABOUT)->Widget());
   EXPECT_EQ(about->text().toStdString(), "关于...");
   about->click();
   EXPECT_EQ(modal::ShellOpens().size(), 2u);

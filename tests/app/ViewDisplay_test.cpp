@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/Resource.h"
 #include "tests/app/AppFixture.h"
 #include "app/HDRApp.h"
 #include "app/HDRDoc.h"
@@ -178,35 +179,35 @@ TEST_F(ViewTest, ExposureCommandsAndReadouts) {
   MakeRamp(&image, 8, 8);
   CHDRImageView* view = Open(image, "exposure");
   ASSERT_TRUE(view);
-  EXPECT_EQ(Pane(8), "+0.00 stops, 放大 1 x");
-  EXPECT_TRUE(AfxRunCommand(32784));
+  EXPECT_EQ(Pane(kPaneExposureZoom), "+0.00 stops, 放大 1 x");
+  EXPECT_TRUE(AfxRunCommand(ID_EXPOSURE_STOP_UP));
   EXPECT_EQ(view->m_exposureMultiplier, 2.0f);
-  EXPECT_EQ(Pane(8), "+1.00 stops, 放大 1 x");
+  EXPECT_EQ(Pane(kPaneExposureZoom), "+1.00 stops, 放大 1 x");
   Key(view, Qt::Key_Minus, Qt::KeypadModifier);
   Key(view, Qt::Key_Minus, Qt::KeypadModifier);
   EXPECT_EQ(view->m_exposureMultiplier, 0.5f);
   Key(view, Qt::Key_Plus, Qt::ShiftModifier);
   EXPECT_EQ(view->m_exposureMultiplier, float(0.5f * 1.0717734625362931));
-  EXPECT_TRUE(AfxRunCommand(32786));
+  EXPECT_TRUE(AfxRunCommand(ID_EXPOSURE_RESET));
   EXPECT_EQ(view->m_exposureMultiplier, 1.0f);
   view->m_zoom = 0.25f;
   view->m_exposureMultiplier = 0.5f;
   view->RefreshDisplay(TRUE);
-  EXPECT_EQ(Pane(8), "-1.00 stops, 放大 1/4 x");
+  EXPECT_EQ(Pane(kPaneExposureZoom), "-1.00 stops, 放大 1/4 x");
   // The pixel readout follows the mouse.
   view->m_zoom = 4.0f;
   view->m_originX = view->m_originY = 0;
   view->OnMouseMove(0, CPoint(7, 3));
-  EXPECT_EQ(Pane(2), "  1");
-  EXPECT_EQ(Pane(3), "  0");
+  EXPECT_EQ(Pane(kPaneColumn), "  1");
+  EXPECT_EQ(Pane(kPaneRow), "  0");
   char red[32];
   std::snprintf(red, sizeof red, "%2.3f", image.rows[0][1].r);
-  EXPECT_EQ(Pane(5), red);
+  EXPECT_EQ(Pane(kPaneRed), red);
   view->m_zoom = 1.0f;
   view->m_originX = view->m_originY = 20;
   view->OnMouseMove(0, CPoint(10, 10));
-  EXPECT_EQ(Pane(2), "-10");
-  EXPECT_EQ(Pane(5), "-");
+  EXPECT_EQ(Pane(kPaneColumn), "-10");
+  EXPECT_EQ(Pane(kPaneRed), "-");
 }
 
 TEST_F(ViewTest, ZoomKeysAndCommandsAnchorAndStopAtTheLimits) {
@@ -227,16 +228,16 @@ TEST_F(ViewTest, ZoomKeysAndCommandsAnchorAndStopAtTheLimits) {
   // The command uses the stored anchor.
   view->m_zoomAnchor = ViewPoint{0, 0};
   view->m_zoom = 512.0f;
-  AfxRunCommand(32781);
+  AfxRunCommand(ID_VIEW_ZOOM_IN);
   EXPECT_EQ(view->m_zoom, 1024.0f);
-  AfxRunCommand(32781);
+  AfxRunCommand(ID_VIEW_ZOOM_IN);
   EXPECT_EQ(view->m_zoom, 1024.0f);
   view->m_zoom = 1.0f / 128;
-  AfxRunCommand(32783);
-  AfxRunCommand(32783);
+  AfxRunCommand(ID_VIEW_ZOOM_OUT);
+  AfxRunCommand(ID_VIEW_ZOOM_OUT);
   EXPECT_EQ(view->m_zoom, 0.00390625f);
   view->UpdateWindow();
-  EXPECT_EQ(Pane(8), "+0.00 stops, 放大 1/256 x");
+  EXPECT_EQ(Pane(kPaneExposureZoom), "+0.00 stops, 放大 1/256 x");
 }
 
 TEST_F(ViewTest, NavigationAndChannelKeys) {
@@ -297,7 +298,7 @@ TEST_F(ViewTest, FittingTheFrameGrowsClampsAndLeavesAMaximisedFrame) {
   EXPECT_EQ(client.Width(), 150);
   EXPECT_EQ(client.Height(), 100);
   view->m_zoom = 2.0f;
-  AfxRunCommand(32816);
+  AfxRunCommand(ID_VIEW_FIT_WINDOW);
   QApplication::processEvents();
   view->GetClientRect(&client);
   EXPECT_EQ(client.Width(), 300);
@@ -330,7 +331,7 @@ TEST_F(ViewTest, FittingTheFrameGrowsClampsAndLeavesAMaximisedFrame) {
   CRect before;
   frame->GetWindowRect(&before);
   big->m_zoom = 0.5f;
-  AfxRunCommand(32816);
+  AfxRunCommand(ID_VIEW_FIT_WINDOW);
   QApplication::processEvents();
   CRect after;
   frame->GetWindowRect(&after);
@@ -385,7 +386,7 @@ TEST_F(ViewTest, ShiftDeleteReachesTheDeleteRuleWhileCutIsDisabled) {
   MakeRamp(&image, 8, 8);
   CHDRImageView* view = Open(image, "delete");
   ASSERT_TRUE(view);
-  ASSERT_FALSE(AfxGetMainFrame()->IsCommandEnabled(57635));
+  ASSERT_FALSE(AfxGetMainFrame()->IsCommandEnabled(ID_EDIT_CUT));
   static std::vector<CHDRImageView*> told;
   told.clear();
   CHDRImageView::DeleteRuleObserver = [](CHDRImageView* v) { told.push_back(v); };
@@ -422,7 +423,7 @@ TEST_F(ViewTest, UnusableMultipliersStillPaint) {
   view->m_negativeMode = 0;
   view->m_exposureMultiplier = 0.0f;
   view->RefreshDisplay(TRUE);
-  EXPECT_EQ(Pane(8), "-inf stops, 放大 1 x");
+  EXPECT_EQ(Pane(kPaneExposureZoom), "-inf stops, 放大 1 x");
   EXPECT_EQ(view->Surface().pixel(view->m_originX, view->m_originY) & 0xFFFFFF, 0u);
 }
 
@@ -438,10 +439,10 @@ TEST_F(ViewTest, SaveAsLendsADisplayImageRebuiltFirst) {
   view->m_negativeMode = 2;
   view->OnUpdate(nullptr, 0, nullptr);  // no paint follows
   const std::string target = testsupport::TempPath("lent.bmp");
-  modal::ExpectDialog(153, [](DialogDriver& d) { d.Click(1017); });
+  modal::ExpectDialog(IDD_SAVE_FORMAT, [](DialogDriver& d) { d.Click(IDC_SAVE_FORMAT_BMP); });
   modal::ExpectFileDialog({target});
   modal::ExpectMessageBox(IDYES);
-  ASSERT_TRUE(AfxRunCommand(57604));
+  ASSERT_TRUE(AfxRunCommand(ID_FILE_SAVE_AS));
   EXPECT_EQ(view->GetDocument()->m_lentDisplayImage, nullptr);
   ByteImage expected, saved;
   ASSERT_TRUE(expected.FromFloatOffsetChannels(image.Pixels(), 8, 6, 4.0f, 2.2f, 7));
@@ -469,12 +470,12 @@ TEST_F(ViewTest, NegativeModesColourAndTheirTicks) {
   // Cancelling the chooser changes nothing, also not a custom colour the user set.
   a->m_negativeColour = RGB(1, 2, 3);
   modal::ExpectColourChooserCancel();
-  AfxRunCommand(32833);
+  AfxRunCommand(ID_NEGATIVE_COLOUR);
   EXPECT_EQ(a->m_negativeMode, 0);
   EXPECT_EQ(a->m_negativeColour, RGB(1, 2, 3));
-  EXPECT_TRUE(MenuState(32823) & MF_CHECKED);
+  EXPECT_TRUE(MenuState(ID_NEGATIVE_ABSOLUTE) & MF_CHECKED);
   modal::ExpectColourChooser(RGB(255, 0, 0), {{8, RGB(40, 50, 60)}});
-  AfxRunCommand(32833);
+  AfxRunCommand(ID_NEGATIVE_COLOUR);
   EXPECT_EQ(a->m_negativeMode, 1);
   EXPECT_EQ(a->m_negativeColour, RGB(255, 0, 0));
   // Opened full at the view's colour with the run's custom colours: the very
@@ -487,8 +488,8 @@ TEST_F(ViewTest, NegativeModesColourAndTheirTicks) {
   const COLORREF dark[8] = {RGB(0, 0, 0),   RGB(17, 17, 17), RGB(0, 0, 17),  RGB(0, 17, 0),
                             RGB(17, 0, 0),  RGB(0, 17, 17),  RGB(17, 17, 0), RGB(17, 0, 17)};
   for (int i = 0; i < 16; ++i) EXPECT_EQ(opened.customColours[i], i < 8 ? dark[i] : 0u) << i;
-  EXPECT_TRUE(MenuState(32833) & MF_CHECKED);
-  EXPECT_FALSE(MenuState(32823) & MF_CHECKED);
+  EXPECT_TRUE(MenuState(ID_NEGATIVE_COLOUR) & MF_CHECKED);
+  EXPECT_FALSE(MenuState(ID_NEGATIVE_ABSOLUTE) & MF_CHECKED);
   // A negative channel shows the colour's component for it: red 255, blue 0.
   const QRgb p = a->Surface().pixel(1, 1);
   EXPECT_EQ(qRed(p), 255);
@@ -497,26 +498,26 @@ TEST_F(ViewTest, NegativeModesColourAndTheirTicks) {
   // The menu is shared: activating another view ticks that view's mode.
   CHDRImageView* b = Open(image, "negative-b");
   ASSERT_TRUE(b);
-  EXPECT_TRUE(MenuState(32823) & MF_CHECKED);
-  EXPECT_FALSE(MenuState(32833) & MF_CHECKED);
-  AfxRunCommand(32822);
-  EXPECT_TRUE(MenuState(32822) & MF_CHECKED);
+  EXPECT_TRUE(MenuState(ID_NEGATIVE_ABSOLUTE) & MF_CHECKED);
+  EXPECT_FALSE(MenuState(ID_NEGATIVE_COLOUR) & MF_CHECKED);
+  AfxRunCommand(ID_NEGATIVE_OFFSET_GREY);
+  EXPECT_TRUE(MenuState(ID_NEGATIVE_OFFSET_GREY) & MF_CHECKED);
   EXPECT_EQ(a->m_negativeMode, 1);
   // The custom colour set in the other view's chooser is kept for the run.
   modal::ExpectColourChooserCancel();
-  AfxRunCommand(32833);
+  AfxRunCommand(ID_NEGATIVE_COLOUR);
   ASSERT_EQ(modal::ColourChoosers().size(), 3u);
   EXPECT_EQ(modal::ColourChoosers()[2].customColours[8], RGB(40, 50, 60));
   EXPECT_EQ(modal::ColourChoosers()[2].initial, 0u);  // b's own colour
   EXPECT_EQ(b->m_negativeMode, 2);
   NegativeCustomColours[8] = 0;
   // The channel items follow the mask.
-  AfxRunCommand(32885);
+  AfxRunCommand(ID_CHANNEL_GREEN);
   EXPECT_EQ(ChannelMask, 5);
-  EXPECT_FALSE(MenuState(32885) & MF_CHECKED);
-  EXPECT_TRUE(MenuState(32884) & MF_CHECKED);
-  AfxRunCommand(32887);
-  EXPECT_TRUE(MenuState(32885) & MF_CHECKED);
+  EXPECT_FALSE(MenuState(ID_CHANNEL_GREEN) & MF_CHECKED);
+  EXPECT_TRUE(MenuState(ID_CHANNEL_RED) & MF_CHECKED);
+  AfxRunCommand(ID_CHANNEL_ALL);
+  EXPECT_TRUE(MenuState(ID_CHANNEL_GREEN) & MF_CHECKED);
 }
 
 // Long readouts (a bright pixel, the smallest zoom, far-off columns) are shown
@@ -532,8 +533,8 @@ TEST_F(ViewTest, LongReadoutsAreNotCutOff) {
   view->m_originX = view->m_originY = 0;
   view->OnMouseMove(0, CPoint(0, 0));
   view->RefreshDisplay(TRUE);
-  EXPECT_EQ(Pane(8), "-16.00 stops, 放大 1/256 x");
-  EXPECT_EQ(Pane(7), "999999.000");
+  EXPECT_EQ(Pane(kPaneExposureZoom), "-16.00 stops, 放大 1/256 x");
+  EXPECT_EQ(Pane(kPaneBlue), "999999.000");
   CStatusBar* bar = AfxGetMainFrame()->StatusBar();
   auto fits = [&](int i) {
     QLabel* l = bar->PaneLabel(i);
@@ -583,14 +584,14 @@ TEST_F(ViewTest, ReadoutPanesAreNotDrawnFromInsideTheViewsPaint) {
   QMouseEvent move(QEvent::MouseMove, QPointF(7, 3), w->mapToGlobal(QPointF(7, 3)), Qt::NoButton, Qt::NoButton,
                    Qt::NoModifier);
   QApplication::sendEvent(w, &move);
-  EXPECT_EQ(Pane(2), "  7");
+  EXPECT_EQ(Pane(kPaneColumn), "  7");
   EXPECT_GE(watch.paints, 1);
   // A paint of the view writes the readouts too; the pane follows after it.
   view->m_originX = -5;
   view->Invalidate(FALSE);
   w->repaint();
   QApplication::processEvents();
-  EXPECT_EQ(Pane(2), " 12");
+  EXPECT_EQ(Pane(kPaneColumn), " 12");
   EXPECT_GE(watch.paints, 2);
   EXPECT_EQ(watch.nested, 0);
 }

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/Resource.h"
 #include "tests/app/AppFixture.h"
 #include "app/HDRApp.h"
 #include "app/HDRDoc.h"
@@ -56,8 +57,8 @@ TEST(ViewScreenshotTest, SampleAtZeroAndTwoStopsMatchesTheDisplayConversion) {
   } cases[] = {{0, 1.0f}, {2, 4.0f}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.multiplier);
-    AfxRunCommand(32786);
-    for (int i = 0; i < c.stopsUp; ++i) AfxRunCommand(32784);
+    AfxRunCommand(ID_EXPOSURE_RESET);
+    for (int i = 0; i < c.stopsUp; ++i) AfxRunCommand(ID_EXPOSURE_STOP_UP);
     ASSERT_EQ(view->m_exposureMultiplier, c.multiplier);
     QApplication::processEvents();
     const QImage shot = view->GetWidget()->grab().toImage();

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/Resource.h"
 #include "tests/app/AppFixture.h"
 #include "app/HDRApp.h"
 #include "app/HDRDoc.h"
@@ -109,21 +110,21 @@ TEST_F(ViewSelectionTest, ExclusiveOrDrawingUndoesItselfForEveryOptionSet) {
           Repaint();
           const QImage clean = Surface();
           for (const SelectionCorners& s : {a, c}) {
-            view_->DrawSelection(s.x0, s.y0, s.x1, s.y1, nullptr);
+            view_->RedrawSelection(nullptr, &s);
             if (dashed || circle || mode) {
               ASSERT_NE(Surface(), clean);
             }
-            view_->EraseSelection(s.x0, s.y0, s.x1, s.y1);
+            view_->RedrawSelection(&s, nullptr);
             ASSERT_EQ(Surface(), clean);
           }
           for (const auto& [from, to] : {std::make_pair(a, b), std::make_pair(b, a), std::make_pair(c, d)}) {
-            view_->DrawSelection(to.x0, to.y0, to.x1, to.y1, nullptr);
+            view_->RedrawSelection(nullptr, &to);
             const QImage drawnFresh = Surface();
-            view_->EraseSelection(to.x0, to.y0, to.x1, to.y1);
-            view_->DrawSelection(from.x0, from.y0, from.x1, from.y1, nullptr);
-            view_->MoveSelection(to, from);
+            view_->RedrawSelection(&to, nullptr);
+            view_->RedrawSelection(nullptr, &from);
+            view_->RedrawSelection(&from, &to);
             ASSERT_EQ(Surface(), drawnFresh);
-            view_->EraseSelection(to.x0, to.y0, to.x1, to.y1);
+            view_->RedrawSelection(&to, nullptr);
             ASSERT_EQ(Surface(), clean);
           }
         }
@@ -133,7 +134,8 @@ TEST_F(ViewSelectionTest, InvertModeInvertsExactlyTheImageOutsideTheSelection) {
   SelectionOptions.dashedOutline = false;
   SelectionOptions.cropAreaMode = CropInvert;
   const QImage clean = Surface();
-  view_->DrawSelection(-5, 10, 9, 50, nullptr);  // beyond the left and bottom edges
+  const SelectionCorners beyond{-5, 10, 9, 50};  // beyond the left and bottom edges
+  view_->RedrawSelection(nullptr, &beyond);
   const QImage s = Surface();
   for (int y = 0; y < s.height(); ++y)
     for (int x = 0; x < s.width(); ++x) {
@@ -166,7 +168,7 @@ TEST_F(ViewSelectionTest, DashedFrameAndBlackAreaLieExactlyWhereTheyBelong) {
     view_->m_originY = c.oy;
     Repaint();
     const QImage clean = Surface();
-    view_->DrawSelection(c.sel.x0, c.sel.y0, c.sel.x1, c.sel.y1, nullptr);
+    view_->RedrawSelection(nullptr, &c.sel);
     const QImage s = Surface();
     for (int y = 0; y < s.height(); ++y)
       for (int x = 0; x < s.width(); ++x) {
@@ -182,7 +184,7 @@ TEST_F(ViewSelectionTest, DashedFrameAndBlackAreaLieExactlyWhereTheyBelong) {
         }
         ASSERT_EQ(s.pixel(x, y) & 0xFFFFFF, want) << x << "," << y;
       }
-    view_->EraseSelection(c.sel.x0, c.sel.y0, c.sel.x1, c.sel.y1);
+    view_->RedrawSelection(&c.sel, nullptr);
     ASSERT_EQ(Surface(), clean);
   }
 }
@@ -193,21 +195,21 @@ TEST_F(ViewSelectionTest, DrawingOptionCommandsTickTheirItems) {
   auto ticked = [](UINT id) {
     return (AfxGetMainFrame()->GetMenu()->GetMenuState(id, MF_BYCOMMAND) & MF_CHECKED) != 0;
   };
-  EXPECT_TRUE(ticked(32873));
-  EXPECT_FALSE(ticked(32874));
-  EXPECT_TRUE(ticked(32879));
-  EXPECT_TRUE(ticked(32895));
+  EXPECT_TRUE(ticked(ID_DRAW_DASHED));
+  EXPECT_FALSE(ticked(ID_DRAW_CIRCLE));
+  EXPECT_TRUE(ticked(ID_CROP_NONE));
+  EXPECT_TRUE(ticked(ID_SELECT_RESTRICT_TO_IMAGE));
   const struct {
     UINT command;
     bool dashed, circle;
     int mode;
     bool restrict;
   } steps[] = {
-      {32874, true, true, CropNone, true},    {32873, false, true, CropNone, true},
-      {32878, false, true, CropInvert, true}, {32880, false, true, CropBlack, true},
-      {32895, false, true, CropBlack, false}, {32879, false, true, CropNone, false},
-      {32873, true, true, CropNone, false},   {32874, true, false, CropNone, false},
-      {32895, true, false, CropNone, true},
+      {ID_DRAW_CIRCLE, true, true, CropNone, true},    {ID_DRAW_DASHED, false, true, CropNone, true},
+      {ID_CROP_INVERT, false, true, CropInvert, true}, {ID_CROP_BLACK, false, true, CropBlack, true},
+      {ID_SELECT_RESTRICT_TO_IMAGE, false, true, CropBlack, false}, {ID_CROP_NONE, false, true, CropNone, false},
+      {ID_DRAW_DASHED, true, true, CropNone, false},   {ID_DRAW_CIRCLE, true, false, CropNone, false},
+      {ID_SELECT_RESTRICT_TO_IMAGE, true, false, CropNone, true},
   };
   for (const auto& step : steps) {
     SCOPED_TRACE(step.command);
@@ -216,12 +218,12 @@ TEST_F(ViewSelectionTest, DrawingOptionCommandsTickTheirItems) {
     EXPECT_EQ(SelectionOptions.circle, step.circle);
     EXPECT_EQ(SelectionOptions.cropAreaMode, step.mode);
     EXPECT_EQ(SelectionOptions.restrictToImage, step.restrict);
-    EXPECT_EQ(ticked(32873), step.dashed);
-    EXPECT_EQ(ticked(32874), step.circle);
-    EXPECT_EQ(ticked(32879), step.mode == CropNone);
-    EXPECT_EQ(ticked(32878), step.mode == CropInvert);
-    EXPECT_EQ(ticked(32880), step.mode == CropBlack);
-    EXPECT_EQ(ticked(32895), step.restrict);
+    EXPECT_EQ(ticked(ID_DRAW_DASHED), step.dashed);
+    EXPECT_EQ(ticked(ID_DRAW_CIRCLE), step.circle);
+    EXPECT_EQ(ticked(ID_CROP_NONE), step.mode == CropNone);
+    EXPECT_EQ(ticked(ID_CROP_INVERT), step.mode == CropInvert);
+    EXPECT_EQ(ticked(ID_CROP_BLACK), step.mode == CropBlack);
+    EXPECT_EQ(ticked(ID_SELECT_RESTRICT_TO_IMAGE), step.restrict);
   }
 }
 
@@ -282,7 +284,7 @@ TEST_F(ViewSelectionTest, DraggingCreatesResizesAndMoves) {
 
 // The press decides by its own position, not by the last mouse move.
 TEST_F(ViewSelectionTest, PressUsesThePressPosition) {
-  AfxRunCommand(32799);  // select all: (0, 0)-(39, 29)
+  AfxRunCommand(ID_SELECT_ALL);  // select all: (0, 0)-(39, 29)
   ASSERT_TRUE(view_->HasSelection());
   Move(300, 300, Qt::NoButton);  // last move far outside
   Press(20, 15, Qt::LeftButton, Qt::LeftButton);
@@ -293,19 +295,19 @@ TEST_F(ViewSelectionTest, PressUsesThePressPosition) {
 
 TEST_F(ViewSelectionTest, SelectAllAndNone) {
   const QImage clean = Surface();
-  EXPECT_TRUE(AfxRunCommand(32799));
+  EXPECT_TRUE(AfxRunCommand(ID_SELECT_ALL));
   EXPECT_EQ(view_->m_selection.corners, (SelectionCorners{0, 0, 39, 29}));
   EXPECT_NE(Surface(), clean);
-  EXPECT_TRUE(AfxRunCommand(32800));
+  EXPECT_TRUE(AfxRunCommand(ID_SELECT_NONE));
   EXPECT_FALSE(view_->HasSelection());
   EXPECT_EQ(Surface(), clean);
   // Changing the crop mode redraws at once; Black back to None brings the image back.
-  AfxRunCommand(32799);
+  AfxRunCommand(ID_SELECT_ALL);
   view_->m_selection.corners = SelectionCorners{5, 5, 10, 10};
   Repaint();
-  AfxRunCommand(32880);
+  AfxRunCommand(ID_CROP_BLACK);
   EXPECT_EQ(Surface().pixel(30, 20) & 0xFFFFFF, 0u);
-  AfxRunCommand(32879);
+  AfxRunCommand(ID_CROP_NONE);
   EXPECT_EQ(Surface().pixel(30, 20), clean.pixel(30, 20));
   EXPECT_EQ(SelectionOptions.cropAreaMode, CropNone);
 }
@@ -361,7 +363,7 @@ TEST_F(ViewSelectionTest, PanningAndZoomChords) {
 }
 
 TEST_F(ViewSelectionTest, RightClickMenuZoomsAboutTheClick) {
-  modal::ExpectPopupMenu(32781);  // 放大
+  modal::ExpectPopupMenu(ID_VIEW_ZOOM_IN);  // 放大
   Press(20, 10, Qt::RightButton, Qt::RightButton);
   Release(20, 10, Qt::RightButton, Qt::NoButton);
   EXPECT_EQ(view_->m_zoom, 2.0f);
@@ -380,7 +382,7 @@ TEST_F(ViewSelectionTest, RightClickMenuZoomsAboutTheClick) {
   EXPECT_EQ(menu.x, screen.x);
   EXPECT_EQ(menu.y, screen.y);
   // 缩小 zooms out about the new click; a dismissed menu changes nothing.
-  modal::ExpectPopupMenu(32783);
+  modal::ExpectPopupMenu(ID_VIEW_ZOOM_OUT);
   Press(30, 40, Qt::RightButton, Qt::RightButton);
   Release(30, 40, Qt::RightButton, Qt::NoButton);
   EXPECT_EQ(view_->m_zoom, 1.0f);

@@ -3,6 +3,7 @@
 
 #include "image/ByteImage.h"
 #include "image/FloatImage.h"
+#include "tests/fuzz/FuzzLimits.h"
 #include "tests/fuzz/FuzzScratch.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "image/FloatImage.h"
+#include "tests/fuzz/FuzzLimits.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::vector<uint8_t> packed(data, data + size);

@@ -2,6 +2,7 @@
 #include <vector>
 
 #include "image/FimFile.h"
+#include "tests/fuzz/FuzzLimits.h"
 #include "tests/fuzz/FuzzScratch.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -1,6 +1,7 @@
 #include <cstdlib>
 
 #include "image/FloatImage.h"
+#include "tests/fuzz/FuzzLimits.h"
 #include "tests/fuzz/FuzzScratch.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

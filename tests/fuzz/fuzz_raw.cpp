@@ -1,14 +1,15 @@
 // The first 8 bytes choose the reader and its parameters; the rest is the file.
 #include "image/ByteOrder.h"
 #include "image/FloatImage.h"
+#include "tests/fuzz/FuzzLimits.h"
 #include "tests/fuzz/FuzzScratch.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 8) return 0;
   const int reader = data[0] % 6, rgb = data[1] & 1, swap = (data[1] >> 1) & 1;
-  // A short file still gives an image of the stated size, so sizes stay small
-  // enough for the fuzzer's memory limit.
-  const int width = int16_t(GetLE16(data + 2)) >> 4, height = int16_t(GetLE16(data + 4)) >> 4;
+  // Any size up to 65535 × 65535: a short file still gives an image of the
+  // stated size, and the reader must make that cost only the rows it holds.
+  const int width = GetLE16(data + 2), height = GetLE16(data + 4);
   const int header = int16_t(GetLE16(data + 6));
   const char* path = WriteFuzzInput("raw", data + 8, size - 8);
   if (!path) return 0;

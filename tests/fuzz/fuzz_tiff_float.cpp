@@ -1,14 +1,9 @@
 // TIFF bytes through the float reader, in its gamma form and its curve form.
+#include "tests/fuzz/FuzzLimits.h"
 #include "tests/fuzz/FuzzScratch.h"
-#include "image/ImageMessages.h"
 #include "image/FloatImage.h"
 
-static void IgnoreMessage(const char*, const char*) {}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  // libjpeg and libtiff have much to say about damaged files.
-  static const bool quiet = (SetImageMessageHandler(IgnoreMessage), true);
-  (void)quiet;
   const char* path = WriteFuzzInput("tiff-float", data, size);
   if (!path) return 0;
   FloatImage image;

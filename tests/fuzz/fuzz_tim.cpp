@@ -1,5 +1,6 @@
 #include <cstdlib>
 
+#include "tests/fuzz/FuzzLimits.h"
 #include "tests/fuzz/FuzzScratch.h"
 #include "image/TimFile.h"
 

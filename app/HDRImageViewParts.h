@@ -1,0 +1,35 @@
+#pragma once
+// What the image view's family files (HDRImageView*.cpp) share: the menu
+// ticks, the status-bar panes, the selection-range window and the rectangle
+// conversions between the view model and the platform. Not for other callers.
+#include <string>
+
+#include "app/HDRApp.h"
+#include "app/SelectRangeDlg.h"
+#include "app/viewmodel/ViewGeometry.h"
+#include "platform/App.h"
+#include "platform/Frame.h"
+
+namespace imageview {
+
+inline void TickMenuItem(UINT id, bool on) {
+  CMDIFrameWnd* frame = AfxGetMainFrame();
+  if (CMenu* menu = frame ? frame->GetMenu() : nullptr)
+    menu->CheckMenuItem(id, MF_BYCOMMAND | (on ? MF_CHECKED : MF_UNCHECKED));
+}
+
+inline void SetStatusPane(int pane, const std::string& text) {
+  CMDIFrameWnd* frame = AfxGetMainFrame();
+  if (frame && frame->StatusBar()) frame->StatusBar()->SetPaneText(pane, text.c_str(), TRUE);
+}
+
+// The selection-range window, when it exists and takes input.
+inline CSelectRangeDlg* RangeWindow() {
+  CSelectRangeDlg* w = theApp.m_pSelectRangeDlg;
+  return w && w->HasWindow() && w->IsWindowEnabled() ? w : nullptr;
+}
+
+inline CRect ToCRect(const ViewRect& r) { return CRect(r.left, r.top, r.right, r.bottom); }
+inline ViewRect ToViewRect(const CRect& r) { return ViewRect{r.left, r.top, r.right, r.bottom}; }
+
+}  // namespace imageview

@@ -1,0 +1,74 @@
+#pragma once
+// The one table of file formats: which extensions name a format, how it is
+// read and written, where it sits in the Save As chooser, and whether its
+// pictures are 8-bit and so wait for a response curve after loading. Loading
+// and saving by name, Save As, the plug-ins' temporary files and the
+// exposure-sequence loaders all walk it; a new format is one more row.
+#include <functional>
+
+#include "image/ByteImage.h"
+#include "image/FloatImage.h"
+
+// The Save As chooser's codes; the order of its buttons is the dialog's own.
+enum class SaveFormat {
+  None = 0,
+  Radiance = 1,
+  FloatTiff = 2,
+  Pfm = 3,
+  RawFloat = 4,
+  Flx = 5,
+  Bmp = 6,
+  Jpeg = 7,
+  ByteTiff = 8,
+  Ppm = 9,
+  Tga = 10,
+  Fim = 11,
+};
+
+// What a headerless float file does not say about itself.
+struct RawFloatLayout {
+  int width = 0, height = 0;
+  int rgb = 1;        // nonzero: three channels; zero: one
+  int swapBytes = 0;  // nonzero: the other byte order
+};
+
+struct LoadOptions {
+  // 8-bit readers: with curves, byte value -> linear light by the three tables
+  // (red, green, blue); otherwise by (i/255)^gamma.
+  bool withCurves = false;
+  float gamma = 0.0f;
+  const float* curves[3] = {nullptr, nullptr, nullptr};
+  // Asked for the layout of a headerless float file; false cancels the load.
+  std::function<bool(RawFloatLayout*)> askRawLayout;
+};
+
+// Readers return nonzero on success and set *eightBit when the file held
+// 8-bit samples. Writers return nonzero on success.
+using FormatReader = int (*)(FloatImage* image, const char* path, const LoadOptions& options, bool* eightBit);
+using FormatWriter = int (*)(const FloatImage& image, const char* path);
+// Writes the picture as shown on screen (8-bit formats only).
+using DisplayWriter = int (*)(ByteImage& shown, const char* path);
+
+struct FileFormat {
+  // The names a file of this format ends in, compared without case; a row
+  // with none is reached only through the Save As chooser.
+  const char* extensions[2];
+  FormatReader read;           // null: not read
+  FormatWriter write;          // null: not written from the float image
+  SaveFormat saveFormat;       // None: not offered by Save As
+  const char* saveAsExtension;  // the extension Save As proposes
+  const char* saveAsFilter;     // the file dialog's filter for Save As
+  DisplayWriter writeShown;    // non-null: Save As asks whether to write the display
+  bool eightBit;               // its pictures are 8-bit and get the response-curve question
+};
+
+// Every row, in the order extensions are compared.
+const FileFormat* FileFormatsBegin();
+const FileFormat* FileFormatsEnd();
+
+// The row whose extensions hold ext (without the point); null when none does.
+const FileFormat* FindFileFormatByExtension(const char* ext);
+constexpr SaveFormat kLastSaveFormat = SaveFormat::Fim;
+
+// The row Save As offers under code; null for None and for codes out of range.
+const FileFormat* FindFileFormat(SaveFormat code);

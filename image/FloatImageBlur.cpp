@@ -1,0 +1,244 @@
+// Box sums, (1, 2, 1) passes and the Gaussian cascade built from them.
+//
+// Every channel of a pixel gets the same arithmetic, so rows are treated as
+// runs of 3 × width floats. Row sweeps split rows over threads; column sweeps
+// split the floats of a row into strips and walk each strip down the image,
+// so every column keeps its own running sum in the order a single column walk
+// would use: any thread count gives the same bits. A scaling that follows a
+// column sweep is applied as that sweep writes its rows back; the product per
+// pixel is the one FloatImage::Scale forms.
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include "image/FloatImage.h"
+#include "image/GaussianBlurSchedule.h"
+#include "image/ParallelRows.h"
+
+namespace {
+
+// Floats per column strip: wide enough to read whole cache lines of every row,
+// small enough that a strip's ring of rows stays in cache.
+constexpr int kStripFloats = 384;
+// Below this many float operations a task is not worth a thread.
+constexpr int64_t kWorkPerTask = 1 << 16;
+
+float* RowFloats(const FloatImage& image, int64_t y) { return reinterpret_cast<float*>(image.rows[y]); }
+
+float Scaled(float v, float scale) { return float(double(v) * scale); }
+
+// Out-of-range windows take the end element; index arithmetic in 64 bits
+// because n may be as large as an int.
+int64_t Clamp(int64_t i, int64_t last) { return i < 0 ? 0 : (i > last ? last : i); }
+
+void BoxSumRow(float* row, int width, int n, float* sums) {
+  const int64_t last = width - 1;
+  for (int c = 0; c < 3; ++c) {
+    float s = float(n) * row[c];
+    for (int64_t k = 0; k <= n; ++k) s += row[3 * Clamp(k, last) + c];
+    sums[c] = s;
+  }
+  float s0 = sums[0], s1 = sums[1], s2 = sums[2];
+  for (int64_t x = 1; x < width; ++x) {
+    const float* enter = row + 3 * Clamp(x + n, last);
+    const float* leave = row + 3 * Clamp(x - n - 1, last);
+    s0 = (s0 + enter[0]) - leave[0];
+    s1 = (s1 + enter[1]) - leave[1];
+    s2 = (s2 + enter[2]) - leave[2];
+    float* out = sums + 3 * x;
+    out[0] = s0;
+    out[1] = s1;
+    out[2] = s2;
+  }
+  std::memcpy(row, sums, size_t(width) * 3 * sizeof(float));
+}
+
+void Blur121Row(float* row, int width, float* out) {
+  const int floats = width * 3;
+  if (width == 1) {
+    for (int c = 0; c < 3; ++c) out[c] = 4.0f * row[c];
+  } else {
+    for (int c = 0; c < 3; ++c) {
+      out[c] = 3.0f * row[c] + row[3 + c];
+      out[floats - 3 + c] = 3.0f * row[floats - 3 + c] + row[floats - 6 + c];
+    }
+    for (int f = 3; f < floats - 3; ++f) out[f] = (row[f - 3] + 2.0f * row[f]) + row[f + 3];
+  }
+  std::memcpy(row, out, size_t(floats) * sizeof(float));
+}
+
+template <class RowFn>
+void ForEachRow(FloatImage& image, const RowFn& rowFn) {
+  const int width = image.width;
+  ParallelRows(image.height, MinRowsForWork(int64_t(width) * 3, kWorkPerTask), [&](int begin, int end) {
+    std::vector<float> buffer(size_t(width) * 3);
+    for (int y = begin; y < end; ++y) rowFn(RowFloats(image, y), buffer.data());
+  });
+}
+
+// stripFn(first float, float count) for every strip of the rows' floats.
+template <class StripFn>
+void ForEachStrip(const FloatImage& image, const StripFn& stripFn) {
+  const int floats = image.width * 3;
+  const int strips = (floats + kStripFloats - 1) / kStripFloats;
+  const int stripsPerTask = MinRowsForWork(int64_t(kStripFloats) * image.height, kWorkPerTask);
+  ParallelRows(strips, stripsPerTask, [&](int begin, int end) {
+    for (int s = begin; s < end; ++s) {
+      const int first = s * kStripFloats;
+      stripFn(first, std::min(kStripFloats, floats - first));
+    }
+  });
+}
+
+// Running box sums down the floats [first, first + count) of every row. The
+// rows written back are kept in a ring until they have left the window.
+void BoxSumColumnStrip(const FloatImage& image, int n, int first, int count, bool scale, float factor) {
+  const int height = image.height;
+  const int64_t last = height - 1;
+  const int64_t ringRows = std::min<int64_t>(int64_t(n) + 1, height);
+  std::vector<float> ring(size_t(ringRows) * size_t(count));
+  std::vector<float> sums(static_cast<size_t>(count));
+  float* s = sums.data();
+  auto column = [&](int64_t y) { return RowFloats(image, y) + first; };
+  const float* top = column(0);
+  for (int i = 0; i < count; ++i) s[i] = float(n) * top[i];
+  for (int64_t k = 0; k <= n; ++k) {
+    const float* p = column(Clamp(k, last));
+    for (int i = 0; i < count; ++i) s[i] += p[i];
+  }
+  for (int64_t y = 0; y < height; ++y) {
+    float* current = column(y);
+    if (y > 0) {
+      const float* enter = column(Clamp(y + n, last));
+      const int64_t leaving = y - n - 1;
+      const float* leave = ring.data() + size_t(leaving > 0 ? leaving % ringRows : 0) * size_t(count);
+      for (int i = 0; i < count; ++i) s[i] = (s[i] + enter[i]) - leave[i];
+    }
+    std::memcpy(ring.data() + size_t(y % ringRows) * size_t(count), current, size_t(count) * sizeof(float));
+    if (scale)
+      for (int i = 0; i < count; ++i) current[i] = Scaled(s[i], factor);
+    else
+      std::memcpy(current, s, size_t(count) * sizeof(float));
+  }
+}
+
+// (1, 2, 1) down the floats [first, first + count): the original of the row
+// above is kept, since that row has already been written back.
+void Blur121ColumnStrip(const FloatImage& image, int first, int count, bool scale, float factor) {
+  const int height = image.height;
+  std::vector<float> buffers(size_t(count) * 3);
+  float* above = buffers.data();
+  float* original = above + count;
+  float* out = original + count;
+  auto column = [&](int64_t y) { return RowFloats(image, y) + first; };
+  for (int64_t y = 0; y < height; ++y) {
+    float* current = column(y);
+    if (height == 1) {
+      for (int i = 0; i < count; ++i) out[i] = 4.0f * current[i];
+    } else if (y == 0) {
+      const float* below = column(1);
+      for (int i = 0; i < count; ++i) out[i] = 3.0f * current[i] + below[i];
+    } else if (y == height - 1) {
+      for (int i = 0; i < count; ++i) out[i] = 3.0f * current[i] + above[i];
+    } else {
+      const float* below = column(y + 1);
+      for (int i = 0; i < count; ++i) out[i] = (above[i] + 2.0f * current[i]) + below[i];
+    }
+    std::memcpy(original, current, size_t(count) * sizeof(float));
+    if (scale)
+      for (int i = 0; i < count; ++i) current[i] = Scaled(out[i], factor);
+    else
+      std::memcpy(current, out, size_t(count) * sizeof(float));
+    std::swap(above, original);
+  }
+}
+
+void BoxSumRowsOf(FloatImage& image, int n) {
+  const int width = image.width;
+  ForEachRow(image, [&](float* row, float* buffer) { BoxSumRow(row, width, n, buffer); });
+}
+
+void BoxSumColumnsOf(FloatImage& image, int n, bool scale, float factor) {
+  ForEachStrip(image, [&](int first, int count) { BoxSumColumnStrip(image, n, first, count, scale, factor); });
+}
+
+void Blur121RowsOf(FloatImage& image) {
+  const int width = image.width;
+  ForEachRow(image, [&](float* row, float* buffer) { Blur121Row(row, width, buffer); });
+}
+
+void Blur121ColumnsOf(FloatImage& image, bool scale, float factor) {
+  ForEachStrip(image, [&](int first, int count) { Blur121ColumnStrip(image, first, count, scale, factor); });
+}
+
+float BoxBlurScale(int n) {
+  const double taps = 2.0 * n + 1.0;
+  return float(1.0 / (taps * taps));
+}
+
+}  // namespace
+
+float BoxBlurUnits(int n) { return float(2 * int64_t(n) * (int64_t(n) + 1)) / 3.0f; }
+
+GaussianBlurSchedule ScheduleGaussianBlur(int units) {
+  GaussianBlurSchedule schedule;
+  const float v = float(units);
+  int n = 1;
+  while (v / BoxBlurUnits(n) > 15.0f) ++n;
+  float target = units > 3 ? v - 15.0f + v / BoxBlurUnits(n) : 0.0f;
+  if (target < 0.0f) target = 0.0f;
+  float acc = 0.0f;
+  for (int r = n; r >= 2; r /= 2) {
+    // Beyond about 2^26 units a small box no longer changes the float sum;
+    // without the second test the loop would never end.
+    while (acc + BoxBlurUnits(r) < target && acc + BoxBlurUnits(r) != acc) {
+      schedule.boxRadii.push_back(r);
+      acc += BoxBlurUnits(r);
+    }
+  }
+  schedule.passes = std::max<int64_t>(0, int64_t(units) - int64_t(std::floor(acc)));
+  return schedule;
+}
+
+void FloatImage::BoxSumRows(int n) {
+  if (rows && n >= 0) BoxSumRowsOf(*this, n);
+}
+
+void FloatImage::BoxSumColumns(int n) {
+  if (rows && n >= 0) BoxSumColumnsOf(*this, n, false, 1.0f);
+}
+
+void FloatImage::BoxBlur(int n) {
+  if (!rows || n < 0) return;
+  BoxSumRowsOf(*this, n);
+  BoxSumColumnsOf(*this, n, true, BoxBlurScale(n));
+}
+
+void FloatImage::Blur121Rows() {
+  if (rows) Blur121RowsOf(*this);
+}
+
+void FloatImage::Blur121Columns() {
+  if (rows) Blur121ColumnsOf(*this, false, 1.0f);
+}
+
+void FloatImage::GaussianBlur(int units) {
+  if (!rows) return;
+  const GaussianBlurSchedule schedule = ScheduleGaussianBlur(units);
+  for (int r : schedule.boxRadii) BoxBlur(r);
+  // Each pass multiplies the level by 16; the product of the 1/16s is applied
+  // with the sixth pass and with the last.
+  float pending = 1.0f;
+  int sinceScaled = 0;
+  for (int64_t pass = 1; pass <= schedule.passes; ++pass) {
+    Blur121RowsOf(*this);
+    pending *= 0.0625f;
+    const bool scaleNow = ++sinceScaled == 6 || pass == schedule.passes;
+    Blur121ColumnsOf(*this, scaleNow, pending);
+    if (scaleNow) {
+      pending = 1.0f;
+      sinceScaled = 0;
+    }
+  }
+}

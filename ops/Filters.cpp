@@ -1,0 +1,88 @@
+#include "ops/Filters.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <initializer_list>
+
+namespace {
+
+// A kw × kh kernel with the same weight in all three channels, rows top to
+// bottom.
+FloatImage Kernel(int kw, int kh, std::initializer_list<float> weights) {
+  FloatImage kernel;
+  kernel.SetSize(kw, kh);
+  if (kernel.IsEmpty()) return kernel;
+  FloatPixel* p = kernel.Pixels();
+  for (float w : weights) *p++ = FloatPixel(w, w, w);
+  return kernel;
+}
+
+void Square(FloatImage& image) {
+  FloatPixel* p = image.Pixels();
+  for (int64_t i = 0, n = image.PixelCount(); i < n; ++i, ++p) *p = FloatPixel(p->r * p->r, p->g * p->g, p->b * p->b);
+}
+
+}  // namespace
+
+void DerivativeX(FloatImage& image) { image.Convolve(Kernel(2, 1, {1.0f, -1.0f})); }
+
+void DerivativeY(FloatImage& image) { image.Convolve(Kernel(1, 2, {1.0f, -1.0f})); }
+
+void Deinterlace(FloatImage& image) { image.Convolve(Kernel(1, 3, {0.25f, 0.5f, 0.25f})); }
+
+void MotionBlur(FloatImage& image, int length) {
+  if (image.IsEmpty()) return;
+  if (length <= 0) {
+    image.Convolve(FloatImage());  // no taps: every pixel 0
+    return;
+  }
+  if (int64_t(length) > 2 * int64_t(image.width)) length = 2 * image.width;
+  FloatImage kernel;
+  kernel.SetSize(length, 1);
+  if (kernel.IsEmpty()) return;
+  const float w = 1.0f / float(length);
+  for (int i = 0; i < length; ++i) kernel.rows[0][i] = FloatPixel(w, w, w);
+  image.Convolve(kernel);
+}
+
+void NeighbourAverage(FloatImage& image) {
+  const float a = 0.14644661f, b = 0.10355339f;
+  image.Convolve(Kernel(3, 3, {b, a, b, a, 0.0f, a, b, a, b}));
+}
+
+void GradientMagnitude(FloatImage& image) {
+  if (image.IsEmpty()) return;
+  FloatImage horizontal(image);
+  if (horizontal.IsEmpty()) return;
+  horizontal.Convolve(Kernel(2, 1, {-1.0f, 1.0f}));
+  Square(horizontal);
+  image.Convolve(Kernel(1, 2, {-1.0f, 1.0f}));
+  Square(image);
+  FloatPixel* p = image.Pixels();
+  const FloatPixel* h = horizontal.Pixels();
+  for (int64_t i = 0, n = image.PixelCount(); i < n; ++i, ++p, ++h)
+    *p = FloatPixel(std::sqrt(p->r + h->r), std::sqrt(p->g + h->g), std::sqrt(p->b + h->b));
+}
+
+void CornerDetect(FloatImage& image) {
+  image.Convolve(Kernel(4, 4, {-1, -1, 1, 1, -1, -1, 1, 1, 1, 1, -1, -1, 1, 1, -1, -1}));
+}
+
+void SmallCircleBlur(FloatImage& image) {
+  const float z = 0.0f, s = float(0.2 / 12.6), m = float(0.5 / 12.6), o = float(1.0 / 12.6);
+  image.Convolve(Kernel(5, 5, {z, s, m, s, z,  //
+                               s, o, o, o, s,  //
+                               m, o, o, o, m,  //
+                               s, o, o, o, s,  //
+                               z, s, m, s, z}));
+}
+
+int GaussianBlurUnits(int width) {
+  const int64_t w = std::min<int64_t>(std::llabs(int64_t(width)), 46340);
+  return int(w * w);
+}
+
+void GaussianBlurWidth(FloatImage& image, int width) {
+  if (!image.IsEmpty()) image.GaussianBlur(GaussianBlurUnits(width));
+}
