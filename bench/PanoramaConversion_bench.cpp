@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "bench/BenchImages.h"
+#include "image/ParallelRows.h"
 #include "ops/panorama/PanoramaRemap.h"
 
 namespace {
@@ -109,7 +110,7 @@ void BM_ConvertLatLong4096ToAngular2048(benchmark::State& state) {
   Files& files = TheFiles();
   FloatImage destination;
   destination.SetSize(kSize, kSize);
-  SetRemapThreadLimit(int(state.range(0)));
+  const ScopedParallelThreadLimit limit(int(state.range(0)));
   const Matrix3 identity(1, 0, 0, 0, 1, 0, 0, 0, 1);
   for (auto _ : state) {
     RemapSupersampledBilinearRotated(files.source, destination, PanoramaFormat::LatitudeLongitude,
@@ -117,7 +118,6 @@ void BM_ConvertLatLong4096ToAngular2048(benchmark::State& state) {
     benchmark::DoNotOptimize(destination.rows[kSize / 2]);
     benchmark::ClobberMemory();
   }
-  SetRemapThreadLimit(0);
   state.SetItemsProcessed(int64_t(state.iterations()) * kSize * kSize);
 }
 BENCHMARK(BM_ConvertLatLong4096ToAngular2048)
