@@ -126,30 +126,22 @@ BENCHMARK(BM_ConvertLatLong4096ToAngular2048)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
-// Reports the median of 21 remap calls measured in one Python run; the Python
-// start-up and the building of the maps are not counted.
-void BM_OpenCvRemap4096ToAngular2048(benchmark::State& state) {
+// RemapAlone reports the median of 21 remap calls measured in one Python run,
+// without the Python start-up and the building of the maps; WithMaps adds the
+// building of the maps in numpy, the whole conversion as ours does it.
+void BM_OpenCv4096ToAngular2048(benchmark::State& state, bool withMaps) {
   const OpenCvTimes times = OpenCvRemapSeconds(int(state.range(0)));
   if (times.remap < 0) return state.SkipWithError("/usr/bin/python3 with cv2 and numpy did not run");
-  for (auto _ : state) state.SetIterationTime(times.remap);
+  for (auto _ : state) state.SetIterationTime(times.remap + (withMaps ? times.maps : 0.0));
   state.SetItemsProcessed(int64_t(state.iterations()) * kSize * kSize);
 }
-BENCHMARK(BM_OpenCvRemap4096ToAngular2048)
+BENCHMARK_CAPTURE(BM_OpenCv4096ToAngular2048, RemapAlone, false)
     ->Arg(0)
     ->Arg(1)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
     ->Iterations(1);
-
-// The same with the building of its maps in numpy counted: the whole
-// conversion, as ours does it.
-void BM_OpenCvMapsAndRemap4096ToAngular2048(benchmark::State& state) {
-  const OpenCvTimes times = OpenCvRemapSeconds(int(state.range(0)));
-  if (times.remap < 0) return state.SkipWithError("/usr/bin/python3 with cv2 and numpy did not run");
-  for (auto _ : state) state.SetIterationTime(times.maps + times.remap);
-  state.SetItemsProcessed(int64_t(state.iterations()) * kSize * kSize);
-}
-BENCHMARK(BM_OpenCvMapsAndRemap4096ToAngular2048)
+BENCHMARK_CAPTURE(BM_OpenCv4096ToAngular2048, WithMaps, true)
     ->Arg(0)
     ->Arg(1)
     ->Unit(benchmark::kMillisecond)
