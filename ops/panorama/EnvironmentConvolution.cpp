@@ -1,5 +1,6 @@
 #include "ops/panorama/EnvironmentConvolution.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <new>
@@ -79,35 +80,59 @@ struct Job {
   std::atomic<bool>* stopped;
 };
 
+// The pixel centres of a lat/long row are evenly spaced in longitude, so the
+// weight between output column x and input column x + delta (wrapping round)
+// is the same for every x: it is worked out once per output row and input row
+// (from column 0), and the input row is then added in, shifted by delta, to the
+// whole output row. Every output value sums its terms in the same order
+// whichever thread computes its row.
 template <class Power>
 void ConvolveRows(const Job& job, const Power& power, int rowBegin, int rowEnd) {
+  const int width = job.width, values = 3 * width;
   const float* dx = job.d->x.data();
   const float* dy = job.d->y.data();
   const float* dz = job.d->z.data();
   const float* solid = job.d->solid.data();
+  std::vector<double> sums(static_cast<size_t>(values)), line(static_cast<size_t>(values));
+  std::vector<double> kernel(static_cast<size_t>(width));
   for (int row = rowBegin; row < rowEnd; ++row) {
-    for (int column = 0; column < job.width; ++column) {
+    std::fill(sums.begin(), sums.end(), 0.0);
+    double weights = 0.0;
+    const int64_t first = int64_t(row) * width;
+    const double nx = dx[first], ny = dy[first], nz = dz[first];
+    for (int j = 0; j < job.height; ++j) {
       if (job.cancel && job.cancel->load(std::memory_order_relaxed)) {
         job.stopped->store(true);
         return;
       }
-      const int64_t k = int64_t(row) * job.width + column;
-      const double nx = dx[k], ny = dy[k], nz = dz[k];
-      double r = 0.0, g = 0.0, b = 0.0, weights = 0.0;
-      for (int64_t i = 0; i < job.count; ++i) {
-        const float c = float(nx * dx[i] + ny * dy[i] + nz * dz[i]);
-        if (!(c >= 0.0f)) continue;
-        const double w = Weight(power, c, solid[i]);
-        const FloatPixel& p = job.input[i];
-        r += w * p.r;
-        g += w * p.g;
-        b += w * p.b;
-        weights += w;
+      const int64_t start = int64_t(j) * width;
+      for (int delta = 0; delta < width; ++delta) {
+        const int64_t k = start + delta;
+        const float c = float(nx * dx[k] + ny * dy[k] + nz * dz[k]);
+        kernel[size_t(delta)] = Weight(power, c, solid[k]);
+        weights += kernel[size_t(delta)];
       }
-      job.output[k] = weights > 0.0
-                          ? FloatPixel(float(r / weights), float(g / weights), float(b / weights))
-                          : job.input[k];
+      // Widened once, so that the shifted sums below are plain double loops.
+      const float* channels = &job.input[start].r;
+      for (int t = 0; t < values; ++t) line[size_t(t)] = channels[t];
+      const double* in = line.data();
+      double* out = sums.data();
+      for (int delta = 0; delta < width; ++delta) {
+        const double w = kernel[size_t(delta)];
+        if (w == 0.0) continue;
+        const int split = values - 3 * delta;
+        const double* shifted = in + 3 * delta;
+        for (int t = 0; t < split; ++t) out[t] += w * shifted[t];
+        for (int t = split; t < values; ++t) out[t] += w * in[t - split];
+      }
     }
+    FloatPixel* result = job.output + first;
+    const FloatPixel* input = job.input + first;
+    for (int x = 0; x < width; ++x)
+      result[x] = weights > 0.0 ? FloatPixel(float(sums[size_t(3 * x)] / weights),
+                                             float(sums[size_t(3 * x + 1)] / weights),
+                                             float(sums[size_t(3 * x + 2)] / weights))
+                                : input[x];
     if (job.rowsDone) job.rowsDone->fetch_add(1);
   }
 }
@@ -170,11 +195,16 @@ ConvolutionOutcome ConvolveLatitudeLongitude(const FloatImage& image, float expo
 
   std::atomic<bool> stopped{false};
   const Job job{width, height, count, &d, image.Pixels(), result->Pixels(), cancel, rowsDone, &stopped};
-  WithPower(exponent, [&](const auto& power) {
-    ParallelRows(height, MinRowsForWork(int64_t(width) * count, int64_t(1) << 22),
-                 [&](int rowBegin, int rowEnd) { ConvolveRows(job, power, rowBegin, rowEnd); });
-    return 0;
-  });
+  try {
+    WithPower(exponent, [&](const auto& power) {
+      ParallelRows(height, MinRowsForWork(int64_t(width) * count, int64_t(1) << 22),
+                   [&](int rowBegin, int rowEnd) { ConvolveRows(job, power, rowBegin, rowEnd); });
+      return 0;
+    });
+  } catch (const std::bad_alloc&) {
+    result->Free();
+    return ConvolutionOutcome::OutOfMemory;
+  }
   if (stopped.load()) {
     result->Free();
     return ConvolutionOutcome::Cancelled;

@@ -144,6 +144,39 @@ TEST(EnvironmentConvolution, LinearRadianceGivesTheLobeMean) {
   }
 }
 
+// Every pair of pixels visited directly, in double precision, on random content.
+// With exponent 0 a pixel pair at exactly 90 degrees counts fully or not at all
+// by the last bit of its cosine; a width that is not a multiple of 4 and an odd
+// height keep every pair of this grid away from 90 degrees.
+TEST(EnvironmentConvolution, AgreesWithTheDirectSumOverAllPixelPairs) {
+  const int w = 22, h = 11;
+  const FloatImage image = Noise(w, h, 12);
+  for (float e : {0.0f, 1.0f, 3.0f, 7.5f}) {
+    FloatImage result;
+    ASSERT_EQ(ConvolveLatitudeLongitude(image, e, &result), ConvolutionOutcome::Done);
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) {
+        const Vector3 n = PixelDirection(w, h, x, y);
+        double sum[3] = {0, 0, 0}, weights = 0;
+        for (int j = 0; j < h; ++j)
+          for (int i = 0; i < w; ++i) {
+            const Vector3 d = PixelDirection(w, h, i, j);
+            const double c = n.Dot(d);
+            if (c < 0) continue;
+            const double weight = std::pow(c, double(e)) * std::sqrt(double(d.x) * d.x + double(d.z) * d.z);
+            sum[0] += weight * image.rows[j][i].r;
+            sum[1] += weight * image.rows[j][i].g;
+            sum[2] += weight * image.rows[j][i].b;
+            weights += weight;
+          }
+        const FloatPixel& got = result.rows[y][x];
+        EXPECT_NEAR(got.r, sum[0] / weights, 2e-5) << e << " at " << x << "," << y;
+        EXPECT_NEAR(got.g, sum[1] / weights, 2e-5) << e << " at " << x << "," << y;
+        EXPECT_NEAR(got.b, sum[2] / weights, 2e-5) << e << " at " << x << "," << y;
+      }
+  }
+}
+
 TEST(EnvironmentConvolution, HugeExponentsKeepTheInputPixel) {
   const FloatImage image = Noise(32, 16, 9);
   for (float e : {1e30f, FLT_MAX, std::numeric_limits<float>::infinity()}) {
@@ -154,7 +187,8 @@ TEST(EnvironmentConvolution, HugeExponentsKeepTheInputPixel) {
 }
 
 TEST(EnvironmentConvolution, EveryThreadCountGivesTheSameBits) {
-  const FloatImage image = Noise(48, 24, 2);
+  // Big enough for ranges of a few rows each, so that threads do share them.
+  const FloatImage image = Noise(128, 64, 2);
   for (float e : {1.0f, 2.5f, 7.0f}) {
     FloatImage reference;
     {
@@ -166,7 +200,7 @@ TEST(EnvironmentConvolution, EveryThreadCountGivesTheSameBits) {
       FloatImage result;
       std::atomic<int> rows{0};
       ASSERT_EQ(ConvolveLatitudeLongitude(image, e, &result, nullptr, &rows), ConvolutionOutcome::Done);
-      EXPECT_EQ(rows.load(), 24);
+      EXPECT_EQ(rows.load(), 64);
       EXPECT_TRUE(SameBits(result, reference)) << e << " with " << threads << " threads";
     }
   }
@@ -179,7 +213,10 @@ TEST(EnvironmentConvolution, EmptyImageGivesAnEmptyResult) {
 }
 
 TEST(EnvironmentConvolution, CancelLeavesTheImageAsItWas) {
-  const FloatImage image = Noise(128, 64, 5);
+  // Big enough, and on few enough threads, that a run lasts far longer than
+  // the canceller takes to notice the first row.
+  const ScopedParallelThreadLimit threads(2);
+  const FloatImage image = Noise(256, 128, 5);
   const FloatImage before = image;
   {
     // Cancelled before the start: nothing is computed.
@@ -204,7 +241,7 @@ TEST(EnvironmentConvolution, CancelLeavesTheImageAsItWas) {
     canceller.join();
     EXPECT_EQ(outcome, ConvolutionOutcome::Cancelled);
     EXPECT_TRUE(result.IsEmpty());
-    EXPECT_LT(rows.load(), 64);
+    EXPECT_LT(rows.load(), 128);
   }
   EXPECT_TRUE(SameBits(image, before));
 }
