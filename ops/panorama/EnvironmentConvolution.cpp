@@ -71,7 +71,6 @@ struct Directions {
 
 struct Job {
   int width, height;
-  int64_t count;
   const Directions* d;
   const FloatPixel* input;
   FloatPixel* output;
@@ -166,9 +165,11 @@ double ConvolutionWeight(float cosine, float exponent, float solidAngle) {
 ConvolutionOutcome ConvolveLatitudeLongitude(const FloatImage& image, float exponent,
                                              FloatImage* result, const std::atomic<bool>* cancel,
                                              std::atomic<int>* rowsDone) {
-  result->Free();
   if (ConvolutionExponentProblem(exponent)) return ConvolutionOutcome::RefusedExponent;
-  if (image.IsEmpty() || image.width <= 0 || image.height <= 0) return ConvolutionOutcome::Done;
+  if (image.IsEmpty() || image.width <= 0 || image.height <= 0) {
+    result->Free();
+    return ConvolutionOutcome::Done;
+  }
   const int width = image.width, height = image.height;
   const int64_t count = image.PixelCount();
   Directions d;
@@ -190,11 +191,13 @@ ConvolutionOutcome ConvolveLatitudeLongitude(const FloatImage& image, float expo
       // The sine of the angle from the vertical: a lat/long pixel's solid angle.
       d.solid[k] = float(std::sqrt(double(v.x) * v.x + double(v.z) * v.z));
     }
-  result->SetSize(width, height);
-  if (result->IsEmpty()) return ConvolutionOutcome::OutOfMemory;
+  // Computed apart from *result, which may even be image itself.
+  FloatImage out;
+  out.SetSize(width, height);
+  if (out.IsEmpty()) return ConvolutionOutcome::OutOfMemory;
 
   std::atomic<bool> stopped{false};
-  const Job job{width, height, count, &d, image.Pixels(), result->Pixels(), cancel, rowsDone, &stopped};
+  const Job job{width, height, &d, image.Pixels(), out.Pixels(), cancel, rowsDone, &stopped};
   try {
     WithPower(exponent, [&](const auto& power) {
       ParallelRows(height, MinRowsForWork(int64_t(width) * count, int64_t(1) << 22),
@@ -202,12 +205,9 @@ ConvolutionOutcome ConvolveLatitudeLongitude(const FloatImage& image, float expo
       return 0;
     });
   } catch (const std::bad_alloc&) {
-    result->Free();
     return ConvolutionOutcome::OutOfMemory;
   }
-  if (stopped.load()) {
-    result->Free();
-    return ConvolutionOutcome::Cancelled;
-  }
+  if (stopped.load()) return ConvolutionOutcome::Cancelled;
+  result->Swap(out);
   return ConvolutionOutcome::Done;
 }

@@ -46,9 +46,10 @@ enum class ConvolutionOutcome {
 };
 
 // Convolves image (taken as latitude/longitude, whatever its size) into
-// *result, a separate image that the caller swaps in on Done; image itself is
-// never changed, and *result is left empty on any other outcome. An empty image
-// gives an empty result. Where every weight underflows to 0 (huge exponents)
+// *result, which the caller swaps into the document on Done. The work is done
+// apart from both: image is never changed, and *result is replaced on Done only
+// (it stays as it was on any other outcome). An empty image gives an empty
+// result. Where every weight underflows to 0 (huge exponents)
 // the output pixel is the input pixel, the limit of the narrowing lobe.
 //
 // Runs on worker threads (image/ParallelRows.h); the result has the same bits

@@ -57,8 +57,9 @@ TEST(EnvironmentConvolution, NegativeAndNanExponentsAreRefused) {
     ASSERT_NE(ConvolutionExponentProblem(e), nullptr) << e;
     EXPECT_STREQ(ConvolutionExponentProblem(e), "Phong 指数必须是大于或等于 0 的数。");
     FloatImage result = Noise(2, 2, 3);
+    const FloatImage before = result;
     EXPECT_EQ(ConvolveLatitudeLongitude(image, e, &result), ConvolutionOutcome::RefusedExponent);
-    EXPECT_TRUE(result.IsEmpty());
+    EXPECT_TRUE(SameBits(result, before));
   }
   for (float e : {0.0f, -0.0f, 1.0f, 50.0f, 2.5f, FLT_MAX, std::numeric_limits<float>::infinity()})
     EXPECT_EQ(ConvolutionExponentProblem(e), nullptr) << e;
@@ -206,6 +207,13 @@ TEST(EnvironmentConvolution, EveryThreadCountGivesTheSameBits) {
   }
 }
 
+TEST(EnvironmentConvolution, ImageMayBeItsOwnResult) {
+  FloatImage image = Noise(16, 8, 4), separate;
+  ASSERT_EQ(ConvolveLatitudeLongitude(image, 1.0f, &separate), ConvolutionOutcome::Done);
+  ASSERT_EQ(ConvolveLatitudeLongitude(image, 1.0f, &image), ConvolutionOutcome::Done);
+  EXPECT_TRUE(SameBits(image, separate));
+}
+
 TEST(EnvironmentConvolution, EmptyImageGivesAnEmptyResult) {
   FloatImage empty, result = Noise(3, 3, 1);
   EXPECT_EQ(ConvolveLatitudeLongitude(empty, 1.0f, &result), ConvolutionOutcome::Done);
@@ -225,7 +233,7 @@ TEST(EnvironmentConvolution, CancelLeavesTheImageAsItWas) {
     FloatImage result;
     EXPECT_EQ(ConvolveLatitudeLongitude(image, 1.0f, &result, &cancel, &rows),
               ConvolutionOutcome::Cancelled);
-    EXPECT_TRUE(result.IsEmpty());
+    EXPECT_TRUE(result.IsEmpty());  // as it was
     EXPECT_EQ(rows.load(), 0);
   }
   {
