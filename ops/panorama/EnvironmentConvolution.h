@@ -49,13 +49,14 @@ enum class ConvolutionOutcome {
 // *result, which the caller swaps into the document on Done. The work is done
 // apart from both: image is never changed, and *result is replaced on Done only
 // (it stays as it was on any other outcome). An empty image gives an empty
-// result. Where every weight underflows to 0 (huge exponents)
-// the output pixel is the input pixel, the limit of the narrowing lobe.
+// result. Where every weight underflows to 0 (huge exponents) the output pixel
+// is the input pixel, the limit of the narrowing lobe.
 //
 // Runs on worker threads (image/ParallelRows.h); the result has the same bits
-// for every thread count. cancel (may be null) is polled for every output
-// pixel; rowsDone (may be null) is raised by one as each of the image's rows is
-// finished, for a progress display polling it from another thread.
+// for every thread count. cancel (may be null) is polled for every pair of an
+// output row and an input row (width² pixel pairs); rowsDone (may be null) is
+// raised by one as each output row is finished, up to the image's height, for a
+// progress display polling it from another thread.
 ConvolutionOutcome ConvolveLatitudeLongitude(const FloatImage& image, float exponent,
                                              FloatImage* result,
                                              const std::atomic<bool>* cancel = nullptr,
