@@ -32,6 +32,7 @@ extern const char kMatchImageMissingMessage[];
 // M with M·match1 = source1 and the part of M·match2 perpendicular to source1
 // pointing the same way as that of source2. All four are unit directions. The
 // conversion reads the source at M·d, so the new image is aligned like the
-// match image.
+// match image. When a second point lies on the line of its first there is no
+// such part, and M is the shortest turn of match1 onto source1 alone.
 Matrix3 RotationFromMatchedPoints(const Vector3& source1, const Vector3& source2,
                                   const Vector3& match1, const Vector3& match2);

@@ -138,6 +138,18 @@ TEST(MatchPointsRotation, OppositeFirstPointsGiveAProperHalfTurn) {
   }
 }
 
+TEST(MatchPointsRotation, SecondPointsOnTheLineOfTheFirstAddNoTurn) {
+  // Nothing tells the turn about L1 then; the first turn alone is kept.
+  const Vector3 r1(0, 0, -1), l1(-1, 0, 0);
+  const Vector3 seconds[][2] = {{l1, r1}, {Vector3(1, 0, 0), r1}, {l1, Vector3(0, 0, 1)}};
+  for (const auto& second : seconds) {
+    const Matrix3 m = RotationFromMatchedPoints(l1, second[0], r1, second[1]);
+    ExpectProperRotation(m, "on the line");
+    EXPECT_LT(Distance(m * r1, l1), 2e-6);
+    EXPECT_LT(Distance(m * Vector3(0, 1, 0), Vector3(0, 1, 0)), 2e-6);
+  }
+}
+
 TEST(MatchPointsRotation, PointsOffThePictureOrTheFormatAreaAreRefused) {
   const struct {
     F format;
