@@ -4,9 +4,9 @@
 #include <QRegion>
 #include <algorithm>
 #include <cmath>
-#include <thread>
 #include <vector>
 
+#include "image/ParallelRows.h"
 #include "platform/View.h"
 
 CDC::CDC(CView* view) : view_(view), surface_(&view->Surface()), clip_(new QRegion) {}
@@ -67,26 +67,10 @@ int CDC::StretchDIBits(int x, int y, int w, int h, int xs, int ys, int sw, int s
   for (const QRect& r : *clip_) {
     QRect area = r.intersected(target);
     if (area.isEmpty()) continue;
-    const int64_t pixels = int64_t(area.width()) * area.height();
-    const int bands = int(std::min<int64_t>({8, std::max(1u, std::thread::hardware_concurrency()),
-                                             pixels >> 18, area.height()}));
-    if (bands <= 1) {
-      blitRows(area, area.top(), area.bottom() + 1);
-      continue;
-    }
-    std::vector<std::thread> workers;
-    int next = area.top();
-    const int rowsPerBand = (area.height() + bands - 1) / bands;
-    try {
-      for (int b = 1; b < bands; ++b, next += rowsPerBand) {
-        const int begin = next, end = std::min(next + rowsPerBand, area.bottom() + 1);
-        workers.emplace_back([&blitRows, area, begin, end] { blitRows(area, begin, end); });
-      }
-    } catch (...) {
-      // A thread that cannot start only costs speed: this thread does the rest.
-    }
-    blitRows(area, next, area.bottom() + 1);
-    for (std::thread& t : workers) t.join();
+    // Below about a quarter of a million pixels a thread costs more than it saves.
+    ParallelRows(area.height(), MinRowsForWork(area.width(), int64_t(1) << 18), [&](int begin, int end) {
+      blitRows(area, area.top() + begin, area.top() + end);
+    });
   }
   Touched(CRect(target.x(), target.y(), target.x() + target.width(), target.y() + target.height()));
   return h;
