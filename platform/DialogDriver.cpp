@@ -12,6 +12,13 @@
 #include "platform/ControlImpl.h"
 #include "platform/Dialog.h"
 
+CControl* DialogDriver::Reachable(int id, bool mustBeVisible) const {
+  CControl* c = dialog_->GetDlgItem(id);
+  if (!c || !c->IsWindowEnabled() || (mustBeVisible && !c->IsWindowVisible()) || dialog_->HasEnded())
+    return nullptr;
+  return c;
+}
+
 std::string DialogDriver::Title() const { return dialog_->GetWindowText(); }
 std::string DialogDriver::Text(int id) const { return dialog_->GetDlgItemText(id); }
 bool DialogDriver::Exists(int id) const { return dialog_->GetDlgItem(id) != nullptr; }
@@ -29,8 +36,8 @@ bool DialogDriver::IsChecked(int id) const {
 }
 
 bool DialogDriver::Type(int id, const std::string& text) {
-  CControl* c = dialog_->GetDlgItem(id);
-  if (!c || !c->IsWindowEnabled() || !c->IsWindowVisible() || dialog_->HasEnded()) return false;
+  CControl* c = Reachable(id, true);
+  if (!c) return false;
   QWidget* w = c->Widget();
   if (auto* e = qobject_cast<QLineEdit*>(w)) {
     if (e->isReadOnly()) return false;
@@ -54,8 +61,8 @@ bool DialogDriver::Type(int id, const std::string& text) {
 }
 
 bool DialogDriver::Click(int id) {
-  CControl* c = dialog_->GetDlgItem(id);
-  if (!c || !c->IsWindowEnabled() || !c->IsWindowVisible() || dialog_->HasEnded()) return false;
+  CControl* c = Reachable(id, true);
+  if (!c) return false;
   auto* b = qobject_cast<QAbstractButton*>(c->Widget());
   if (!b) return false;
   b->click();
@@ -63,8 +70,8 @@ bool DialogDriver::Click(int id) {
 }
 
 bool DialogDriver::DragSlider(int id, int pos) {
-  CControl* c = dialog_->GetDlgItem(id);
-  if (!c || !c->IsWindowEnabled() || dialog_->HasEnded()) return false;
+  CControl* c = Reachable(id, false);
+  if (!c) return false;
   auto* s = qobject_cast<QSlider*>(c->Widget());
   if (!s) return false;
   s->setSliderDown(true);
@@ -74,8 +81,8 @@ bool DialogDriver::DragSlider(int id, int pos) {
 }
 
 bool DialogDriver::SliderKey(int id, int code) {
-  CControl* c = dialog_->GetDlgItem(id);
-  if (!c || !c->IsWindowEnabled() || dialog_->HasEnded()) return false;
+  CControl* c = Reachable(id, false);
+  if (!c) return false;
   auto* s = qobject_cast<QSlider*>(c->Widget());
   if (!s) return false;
   QAbstractSlider::SliderAction action;
@@ -98,8 +105,8 @@ int DialogDriver::SliderPos(int id) const {
 }
 
 bool DialogDriver::SelectTab(int id, int index) {
-  CControl* c = dialog_->GetDlgItem(id);
-  if (!c || !c->IsWindowEnabled() || dialog_->HasEnded()) return false;
+  CControl* c = Reachable(id, false);
+  if (!c) return false;
   auto* t = qobject_cast<QTabBar*>(c->Widget());
   if (!t || index < 0 || index >= t->count()) return false;
   t->setCurrentIndex(index);
@@ -107,8 +114,8 @@ bool DialogDriver::SelectTab(int id, int index) {
 }
 
 bool DialogDriver::SelectItem(int id, int index) {
-  CControl* c = dialog_->GetDlgItem(id);
-  if (!c || !c->IsWindowEnabled() || dialog_->HasEnded()) return false;
+  CControl* c = Reachable(id, false);
+  if (!c) return false;
   if (auto* combo = qobject_cast<QComboBox*>(c->Widget())) {
     if (index < 0 || index >= combo->count()) return false;
     combo->setCurrentIndex(index);

@@ -3,6 +3,7 @@
 #include <string>
 
 class CDialog;
+class CControl;
 
 // Drives a dialog the way a user would; tests get one in their dialog scripts.
 class DialogDriver {
@@ -34,5 +35,8 @@ class DialogDriver {
   bool Ended() const;
 
  private:
+  // The control a user could act on now (enabled, visible too when asked, the
+  // dialog still up), or null.
+  CControl* Reachable(int id, bool mustBeVisible) const;
   CDialog* dialog_;
 };

@@ -165,11 +165,16 @@ BOOL CMenu::DeleteMenu(UINT position, UINT flags) {
   return TRUE;
 }
 
-UINT CMenu::CheckMenuItem(UINT idOrPosition, UINT flags) {
+const CMenu::Item* CMenu::FindItem(UINT idOrPosition, UINT flags) const {
   CMenu* owner = nullptr;
-  int at = IndexOf(idOrPosition, flags & MF_BYPOSITION, &owner);
-  if (at < 0) return kMenuNotFound;
-  QAction* a = owner->items_[size_t(at)].action;
+  const int at = IndexOf(idOrPosition, flags & MF_BYPOSITION, &owner);
+  return at < 0 ? nullptr : &owner->items_[size_t(at)];
+}
+
+UINT CMenu::CheckMenuItem(UINT idOrPosition, UINT flags) {
+  const Item* item = FindItem(idOrPosition, flags);
+  if (!item) return kMenuNotFound;
+  QAction* a = item->action;
   UINT was = a->isChecked() ? MF_CHECKED : MF_UNCHECKED;
   // Only ticked items are checkable, so unticked ones show no empty box.
   bool tick = flags & MF_CHECKED;
@@ -179,20 +184,18 @@ UINT CMenu::CheckMenuItem(UINT idOrPosition, UINT flags) {
 }
 
 UINT CMenu::EnableMenuItem(UINT idOrPosition, UINT flags) {
-  CMenu* owner = nullptr;
-  int at = IndexOf(idOrPosition, flags & MF_BYPOSITION, &owner);
-  if (at < 0) return kMenuNotFound;
-  QAction* a = owner->items_[size_t(at)].action;
+  const Item* item = FindItem(idOrPosition, flags);
+  if (!item) return kMenuNotFound;
+  QAction* a = item->action;
   UINT was = a->isEnabled() ? MF_ENABLED : MF_GRAYED;
   a->setEnabled(!(flags & (MF_GRAYED | MF_DISABLED)));
   return was;
 }
 
 UINT CMenu::GetMenuState(UINT idOrPosition, UINT flags) const {
-  CMenu* owner = nullptr;
-  int at = IndexOf(idOrPosition, flags & MF_BYPOSITION, &owner);
-  if (at < 0) return kMenuNotFound;
-  const Item& it = owner->items_[size_t(at)];
+  const Item* found = FindItem(idOrPosition, flags);
+  if (!found) return kMenuNotFound;
+  const Item& it = *found;
   UINT state = 0;
   if (!it.action->isEnabled()) state |= MF_GRAYED;
   if (it.action->isChecked()) state |= MF_CHECKED;
@@ -202,10 +205,8 @@ UINT CMenu::GetMenuState(UINT idOrPosition, UINT flags) const {
 }
 
 std::string CMenu::GetMenuString(UINT idOrPosition, UINT flags) const {
-  CMenu* owner = nullptr;
-  int at = IndexOf(idOrPosition, flags & MF_BYPOSITION, &owner);
-  if (at < 0) return std::string();
-  return owner->items_[size_t(at)].action->text().toStdString();
+  const Item* item = FindItem(idOrPosition, flags);
+  return item ? item->action->text().toStdString() : std::string();
 }
 
 UINT CMenu::GetMenuItemID(int position) const {
@@ -220,9 +221,8 @@ CMenu* CMenu::GetSubMenu(int position) const {
 }
 
 QAction* CMenu::ActionOf(UINT id) const {
-  CMenu* owner = nullptr;
-  int at = IndexOf(id, MF_BYCOMMAND, &owner);
-  return at < 0 ? nullptr : owner->items_[size_t(at)].action;
+  const Item* item = FindItem(id, MF_BYCOMMAND);
+  return item ? item->action : nullptr;
 }
 
 BOOL CMenu::TrackPopupMenu(UINT flags, int x, int y, CWnd* window) {

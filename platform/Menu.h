@@ -68,6 +68,8 @@ class CMenu {
  private:
   bool Build(const std::vector<res::MenuItem>& items);
   int IndexOf(UINT idOrPosition, UINT flags, CMenu** owner) const;
+  // The item by command (sub-popups included) or by position, or null.
+  const Item* FindItem(UINT idOrPosition, UINT flags) const;
   QAction* MakeAction(UINT id, const std::string& text);
   void Clear();
   std::vector<Item> items_;

@@ -22,6 +22,18 @@ bool ParseUInt(const std::string& s, long* out) {
   return true;
 }
 
+// Finds "<kind>_<id>.txt" and parses it into out; a malformed file is reported.
+template <class T, class Parser>
+bool LoadFile(const char* kind, long id, T* out, Parser parse) {
+  std::string text, error;
+  if (!FindFile(std::string(kind) + "_" + std::to_string(id) + ".txt", &text)) return false;
+  if (!parse(text, out, &error)) {
+    std::fprintf(stderr, "%s %ld: %s\n", kind, id, error.c_str());
+    return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 void RegisterFiles(const EmbeddedFile* files, size_t count) {
@@ -156,15 +168,7 @@ bool ParseMenu(const std::string& text, std::vector<MenuItem>* popups, std::stri
   return true;
 }
 
-bool LoadMenu(UINT id, std::vector<MenuItem>* popups) {
-  std::string text, error;
-  if (!FindFile("menu_" + std::to_string(id) + ".txt", &text)) return false;
-  if (!ParseMenu(text, popups, &error)) {
-    std::fprintf(stderr, "menu %u: %s\n", id, error.c_str());
-    return false;
-  }
-  return true;
-}
+bool LoadMenu(UINT id, std::vector<MenuItem>* popups) { return LoadFile("menu", id, popups, ParseMenu); }
 
 // One line per entry: <keys> <command>, keys like Ctrl+Shift+A or Alt+Backspace.
 bool LoadAccelerators(UINT id, std::vector<Accelerator>* table) {
@@ -295,15 +299,7 @@ bool ParseDialog(const std::string& text, DialogTemplate* tmpl, std::string* err
   return true;
 }
 
-bool LoadDialog(int id, DialogTemplate* tmpl) {
-  std::string text, error;
-  if (!FindFile("dialog_" + std::to_string(id) + ".txt", &text)) return false;
-  if (!ParseDialog(text, tmpl, &error)) {
-    std::fprintf(stderr, "dialog %d: %s\n", id, error.c_str());
-    return false;
-  }
-  return true;
-}
+bool LoadDialog(int id, DialogTemplate* tmpl) { return LoadFile("dialog", id, tmpl, ParseDialog); }
 
 // One line per button: "button <command>" or "separator".
 bool ParseToolBar(const std::string& text, std::vector<ToolBarButton>* buttons, std::string* error) {
@@ -327,13 +323,7 @@ bool ParseToolBar(const std::string& text, std::vector<ToolBarButton>* buttons, 
 }
 
 bool LoadToolBar(UINT id, std::vector<ToolBarButton>* buttons) {
-  std::string text, error;
-  if (!FindFile("toolbar_" + std::to_string(id) + ".txt", &text)) return false;
-  if (!ParseToolBar(text, buttons, &error)) {
-    std::fprintf(stderr, "toolbar %u: %s\n", id, error.c_str());
-    return false;
-  }
-  return true;
+  return LoadFile("toolbar", id, buttons, ParseToolBar);
 }
 
 }  // namespace res
