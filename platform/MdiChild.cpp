@@ -8,6 +8,8 @@
 #include "platform/View.h"
 
 // The Qt window behind a document frame.
+namespace {
+
 class ChildWindow : public QMdiSubWindow {
  public:
   explicit ChildWindow(CMDIChildWnd* frame) : frame_(frame) {}
@@ -29,6 +31,8 @@ class ChildWindow : public QMdiSubWindow {
  private:
   CMDIChildWnd* frame_;
 };
+
+}  // namespace
 // ---- CMDIChildWnd
 
 CMDIChildWnd::CMDIChildWnd() = default;

@@ -40,6 +40,8 @@ void CFrameWnd::DestroyWindow() {}
 
 // ---- the Qt window behind the main frame
 
+namespace {
+
 class MainWindow : public QMainWindow {
  public:
   explicit MainWindow(CMDIFrameWnd* frame) : frame_(frame) { setAcceptDrops(false); }
@@ -64,6 +66,8 @@ class MainWindow : public QMainWindow {
  private:
   CMDIFrameWnd* frame_;
 };
+
+}  // namespace
 // ---- CMDIFrameWnd
 
 BEGIN_COMMAND_TABLE(CMDIFrameWnd, CFrameWnd)
