@@ -1,5 +1,7 @@
 #include "image/TiffHandlers.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <sys/stat.h>
 
@@ -44,13 +46,87 @@ uint64_t TiffFileBytes(TIFF* file) {
   return uint64_t(info.st_size);
 }
 
-bool TiffDecodedSizePlausible(TIFF* file, uint64_t scanlineBytes, uint64_t rows) {
+uint64_t TiffMaxExpansion(uint16_t compression) {
+  switch (compression) {
+    case COMPRESSION_NONE:
+      return 1;
+    case COMPRESSION_PACKBITS:  // two bytes repeat one up to 128 times
+      return 64;
+    case COMPRESSION_ADOBE_DEFLATE:
+    case COMPRESSION_DEFLATE:  // a 258-byte match in two bits at best: 1032
+      return 1100;
+    case COMPRESSION_LZW:  // a code of 9 bits or more stands for at most 4096 bytes
+      return 4096;
+    case COMPRESSION_LZMA:  // a 273-byte repeat in about 0.31 bits: near 7100, 6863 measured
+      return 16384;
+    case COMPRESSION_ZSTD:  // a 4-byte block repeats one byte 128 KiB times: 32768
+      return 65536;
+    default:  // JPEG, CCITT, SGILOG and the rest: only the first scanline tells
+      return 0;
+  }
+}
+
+namespace {
+
+__attribute__((format(printf, 2, 3))) void RefuseStrips(TIFF* file, const char* format, ...) {
+  char reason[256];
+  va_list args;
+  va_start(args, format);
+  std::vsnprintf(reason, sizeof reason, format, args);
+  va_end(args);
+  char text[1024];
+  std::snprintf(text, sizeof text, "%s: %s", TIFFFileName(file), reason);
+  ImageMessage(text, "TIFF Error");
+}
+
+}  // namespace
+
+bool TiffStripsHoldTheirRows(TIFF* file, uint64_t scanlineBytes, uint32_t rows) {
   if (scanlineBytes == 0 || rows == 0) return false;
+  if (TIFFIsTiled(file)) return true;
   uint16_t compression = COMPRESSION_NONE;
+  uint32_t rowsPerStrip = rows;
   TIFFGetFieldDefaulted(file, TIFFTAG_COMPRESSION, &compression);
-  const uint64_t expansion = compression == COMPRESSION_NONE ? 1 : kTiffMaxExpansion;
-  const uint64_t limit = TiffFileBytes(file) * expansion;  // files beyond 2^52 bytes do not exist
-  return scanlineBytes <= limit / rows;
+  TIFFGetFieldDefaulted(file, TIFFTAG_ROWSPERSTRIP, &rowsPerStrip);
+  if (rowsPerStrip == 0 || rowsPerStrip > rows) rowsPerStrip = rows;
+  const uint64_t expansion = TiffMaxExpansion(compression);
+  const uint64_t fileBytes = TiffFileBytes(file);
+  const uint32_t strips = TIFFNumberOfStrips(file);
+  for (uint32_t s = 0; s < strips && uint64_t(s) * rowsPerStrip < rows; ++s) {
+    const uint64_t offset = TIFFGetStrileOffset(file, s);
+    const uint64_t stored = TIFFGetStrileByteCount(file, s);
+    if (stored == 0 || offset >= fileBytes) {
+      RefuseStrips(file, "strip %u holds no data", unsigned(s));
+      return false;
+    }
+    if (expansion == 0) continue;
+    const uint64_t held = std::min(stored, fileBytes - offset);
+    const uint64_t stripRows = std::min<uint64_t>(rowsPerStrip, rows - uint64_t(s) * rowsPerStrip);
+    const uint64_t needed = stripRows * scanlineBytes;
+    if ((needed + expansion - 1) / expansion > held) {
+      RefuseStrips(file, "strip %u holds %llu bytes, too few for its %llu rows of %llu bytes",
+                   unsigned(s), (unsigned long long)held, (unsigned long long)stripRows,
+                   (unsigned long long)scanlineBytes);
+      return false;
+    }
+  }
+  return true;
+}
+
+bool TiffReadLine(TIFF* file, void* line, uint32_t y) {
+  TiffErrorFlag = 0;
+  return TIFFReadScanline(file, line, y, 0) >= 0 && !TiffErrorFlag;
+}
+
+void* TiffLineBuffer(uint64_t scanlineBytes) {
+  if (scanlineBytes == 0 || scanlineBytes > uint64_t(INT64_MAX)) return nullptr;
+  void* line = _TIFFmalloc(tmsize_t(scanlineBytes));
+  if (line) _TIFFmemset(line, 0, tmsize_t(scanlineBytes));
+  return line;
+}
+
+void TiffFreeLineBuffer(void* line) {
+  if (line) _TIFFfree(line);
 }
 
 bool TiffLayoutReadable(TIFF* file, uint32_t width, uint16_t samples, uint16_t bits, bool floatData) {

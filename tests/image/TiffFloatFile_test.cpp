@@ -366,8 +366,13 @@ TEST(TiffFloatRead, SizeThatTheFileCannotHoldIsRefused) {
   FloatImage image;
   EXPECT_EQ(image.ReadTIFF(path.c_str(), 2.2f, nullptr), 0);
   EXPECT_TRUE(image.IsEmpty());
-  // Refused from the header alone: no scanline was tried, so libtiff had nothing to report.
-  EXPECT_TRUE(capture.messages().empty()) << capture.dump();
+  // Refused from the header alone with the reason: no scanline was tried, so
+  // libtiff had nothing to report.
+  ASSERT_EQ(capture.messages().size(), 1u) << capture.dump();
+  EXPECT_EQ(capture.messages()[0].caption, "TIFF Error");
+  const std::string& reason = capture.messages()[0].text;
+  EXPECT_NE(reason.find("strip 0 holds "), std::string::npos) << reason;
+  EXPECT_NE(reason.find(" bytes, too few for its 8000 rows of 8000 bytes"), std::string::npos) << reason;
 }
 
 TEST(TiffFloatRead, UncompressedFileMustHoldEveryRow) {
