@@ -84,3 +84,29 @@ inline bool DamageTiffStrip(const std::string& path, uint32_t strip) {
   for (size_t i = 0; i < 8; ++i) bytes[offset + i] = 0xFF;
   return testsupport::WriteFileBytes(path, bytes);
 }
+
+// A little-endian grey 8-bit TIFF of one strip whose header claims width × height
+// pixels while the strip holds dataBytes bytes of fill, as a hostile file would.
+inline std::vector<uint8_t> ClaimingTiff(uint32_t width, uint32_t height, uint16_t compression,
+                                         uint32_t dataBytes, uint8_t fill) {
+  std::vector<uint8_t> bytes = {'I', 'I', 42, 0, 0, 0, 0, 0};
+  bytes.resize(8 + size_t(dataBytes), fill);
+  const uint32_t dir = uint32_t(bytes.size());
+  bytes[4] = uint8_t(dir), bytes[5] = uint8_t(dir >> 8), bytes[6] = uint8_t(dir >> 16), bytes[7] = uint8_t(dir >> 24);
+  const uint32_t entries[][3] = {{256, 4, width},  {257, 4, height},     {258, 3, 8},
+                                 {259, 3, compression}, {262, 3, 1},    {273, 4, 8},
+                                 {277, 3, 1},      {278, 4, height},     {279, 4, dataBytes}};
+  auto put = [&bytes](uint32_t value, int size) {
+    for (int i = 0; i < size; ++i) bytes.push_back(uint8_t(value >> (8 * i)));
+  };
+  put(uint32_t(sizeof entries / sizeof entries[0]), 2);
+  for (const auto& e : entries) {
+    put(e[0], 2);
+    put(e[1], 2);
+    put(1, 4);
+    put(e[2], e[1] == 3 ? 2 : 4);
+    if (e[1] == 3) put(0, 2);
+  }
+  put(0, 4);
+  return bytes;
+}

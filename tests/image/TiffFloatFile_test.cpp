@@ -289,13 +289,21 @@ TEST(TiffFloatRead, FailedScanlineEndsTheReadAndKeepsTheRowsBefore) {
   ASSERT_TRUE(DamageTiffStrip(path, 2));
 
   MessageCapture capture;
+  // Read into an image of that size already holding other pixels, so that the
+  // black rows are the reader's doing.
   FloatImage back;
+  back.SetSize(64, 4);
+  for (int i = 0; i < 64 * 4; ++i) back.Pixels()[i] = FloatPixel(7, 7, 7);
   ASSERT_EQ(back.ReadTIFF(path.c_str(), 2.2f, nullptr), 1);
   ASSERT_EQ(back.width, 64);
   ASSERT_EQ(back.height, 4);
   EXPECT_EQ(std::memcmp(back.Pixels(), image.Pixels(), 2 * 64 * sizeof(FloatPixel)), 0);
   for (int y = 2; y < 4; ++y)
-    for (int x = 0; x < 64; ++x) ASSERT_EQ(back.rows[y][x].g, 0.0f) << "unread rows start black";
+    for (int x = 0; x < 64; ++x) {
+      ASSERT_EQ(back.rows[y][x].r, 0.0f) << "unread rows are black";
+      ASSERT_EQ(back.rows[y][x].g, 0.0f);
+      ASSERT_EQ(back.rows[y][x].b, 0.0f);
+    }
   ASSERT_FALSE(capture.messages().empty());
   EXPECT_NE(capture.messages()[0].caption.find(" Error"), std::string::npos) << capture.dump();
   EXPECT_EQ(TiffErrorFlag, 1);
@@ -373,6 +381,48 @@ TEST(TiffFloatRead, SizeThatTheFileCannotHoldIsRefused) {
   const std::string& reason = capture.messages()[0].text;
   EXPECT_NE(reason.find("strip 0 holds "), std::string::npos) << reason;
   EXPECT_NE(reason.find(" bytes, too few for its 8000 rows of 8000 bytes"), std::string::npos) << reason;
+}
+
+TEST(TiffRead, HostileClaimsAreRefusedBeforeThePicturesAreSized) {
+  // One strip of fill whose header claims gigabytes. Deflate cannot make the
+  // claimed rows from so few bytes: refused from the header with the reason.
+  // ZSTD and LZMA could, so their first scanline decides, before any pixel
+  // memory is asked for.
+  struct Case {
+    const char* name;
+    uint32_t width, height;
+    uint16_t compression;
+    uint32_t bytes;
+    const char* caption;  // of the first message
+    const char* reason;   // part of its text
+  };
+  const Case cases[] = {
+      {"Deflate, 100 KB for 20000 x 20480", 20000, 20480, COMPRESSION_ADOBE_DEFLATE, 102400, "TIFF Error",
+       "strip 0 holds 102400 bytes, too few for its 20480 rows of 20000 bytes"},
+      {"Deflate, 350 KB for 17.1 GB of floats", 37800, 37700, COMPRESSION_DEFLATE, 358400, "TIFF Error",
+       "strip 0 holds 358400 bytes, too few for its 37700 rows of 37800 bytes"},
+      {"ZSTD, 100 KB of noise", 20000, 20480, COMPRESSION_ZSTD, 102400, "ZSTDDecode Error", ""},
+      {"LZMA, 100 KB of noise", 20000, 20480, COMPRESSION_LZMA, 102400, "LZMADecode Error", ""},
+  };
+  for (const Case& c : cases) {
+    if (!TIFFIsCODECConfigured(c.compression)) continue;
+    const std::string path = TempPath(std::string("hostile-") + c.name + ".tif");
+    ASSERT_TRUE(WriteFileBytes(path, ClaimingTiff(c.width, c.height, c.compression, c.bytes, 0x55)));
+    for (int reader = 0; reader < 2; ++reader) {
+      MessageCapture capture;
+      FloatImage image;
+      image.SetSize(2, 2);
+      ByteImage picture;
+      picture.Allocate(2, 2);
+      const int result = reader == 0 ? image.ReadTIFF(path.c_str(), 2.2f, nullptr) : picture.ReadTIFF(path.c_str());
+      EXPECT_EQ(result, 0) << c.name;
+      EXPECT_EQ(reader == 0 ? image.width : picture.width, 2) << c.name << ": the image was never resized";
+      EXPECT_EQ(reader == 0 ? image.height : picture.height, 2) << c.name;
+      ASSERT_FALSE(capture.messages().empty()) << c.name;
+      EXPECT_EQ(capture.messages()[0].caption, c.caption) << c.name << capture.dump();
+      EXPECT_NE(capture.messages()[0].text.find(c.reason), std::string::npos) << c.name << capture.dump();
+    }
+  }
 }
 
 TEST(TiffFloatRead, UncompressedFileMustHoldEveryRow) {
