@@ -95,8 +95,12 @@ bool TiffStripsHoldTheirRows(TIFF* file, uint64_t scanlineBytes, uint32_t rows) 
   for (uint32_t s = 0; s < strips && uint64_t(s) * rowsPerStrip < rows; ++s) {
     const uint64_t offset = TIFFGetStrileOffset(file, s);
     const uint64_t stored = TIFFGetStrileByteCount(file, s);
-    if (stored == 0 || offset >= fileBytes) {
+    if (stored == 0) {
       RefuseStrips(file, "strip %u holds no data", unsigned(s));
+      return false;
+    }
+    if (offset >= fileBytes) {
+      RefuseStrips(file, "strip %u starts past the end of the file", unsigned(s));
       return false;
     }
     if (expansion == 0) continue;

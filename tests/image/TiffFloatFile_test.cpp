@@ -425,6 +425,51 @@ TEST(TiffRead, HostileClaimsAreRefusedBeforeThePicturesAreSized) {
   }
 }
 
+TEST(TiffRead, StripsWithoutDataAreRefusedWithTheReason) {
+  // Four one-row Deflate strips, one of them emptied or moved past the end: the
+  // file is refused before any pixel memory is asked for.
+  TiffLayout layout;
+  layout.width = 16;
+  layout.height = 4;
+  layout.rowsPerStrip = 1;
+  layout.compression = COMPRESSION_ADOBE_DEFLATE;
+  const std::string source = TempPath("four-strips.tif");
+  ASSERT_TRUE(WriteTiffFixture(source, layout, std::vector<uint8_t>(64, 77)));
+  std::vector<uint8_t> good;
+  ASSERT_TRUE(ReadFileBytes(source, &good));
+  struct Case {
+    const char* name;
+    uint16_t tag;
+    uint32_t strip, value;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"no bytes", TIFFTAG_STRIPBYTECOUNTS, 2, 0, "strip 2 holds no data"},
+      {"past the end", TIFFTAG_STRIPOFFSETS, 3, 0x7FFFFFF0, "strip 3 starts past the end of the file"},
+  };
+  for (const Case& c : cases) {
+    std::vector<uint8_t> bytes = good;
+    ASSERT_TRUE(SetStripEntry(&bytes, c.tag, c.strip, c.value)) << c.name;
+    const std::string path = TempPath(std::string("strip-") + c.name + ".tif");
+    ASSERT_TRUE(WriteFileBytes(path, bytes));
+    for (int reader = 0; reader < 2; ++reader) {
+      MessageCapture capture;
+      FloatImage image;
+      image.SetSize(2, 2);
+      ByteImage picture;
+      picture.Allocate(2, 2);
+      const int result = reader == 0 ? image.ReadTIFF(path.c_str(), 2.2f, nullptr) : picture.ReadTIFF(path.c_str());
+      EXPECT_EQ(result, 0) << c.name;
+      EXPECT_EQ(reader == 0 ? image.width : picture.width, 2) << c.name << ": the image was never resized";
+      ASSERT_EQ(capture.messages().size(), 1u) << c.name << capture.dump();
+      EXPECT_EQ(capture.messages()[0].caption, "TIFF Error");
+      EXPECT_NE(capture.messages()[0].text.find(c.reason), std::string::npos) << capture.dump();
+    }
+  }
+  FloatImage whole;
+  EXPECT_EQ(whole.ReadTIFF(source.c_str(), 2.2f, nullptr), 1) << "the file as written reads";
+}
+
 TEST(TiffFloatRead, UncompressedFileMustHoldEveryRow) {
   // Uncompressed rows take their full size in the file, so a 64 KB header may not
   // ask for gigabytes as a compressed one of that size may. A real 4 × 4 grey
