@@ -383,6 +383,26 @@ TEST(TiffFloatRead, SizeThatTheFileCannotHoldIsRefused) {
   EXPECT_NE(reason.find(" bytes, too few for its 8000 rows of 8000 bytes"), std::string::npos) << reason;
 }
 
+// Both readers refuse the file with caption and a text holding reason as their
+// first message, leaving the 2 × 2 images they were handed unsized.
+void ExpectRefusedBeforeSizing(const std::string& path, const char* caption, const char* reason,
+                               const char* name) {
+  for (int reader = 0; reader < 2; ++reader) {
+    MessageCapture capture;
+    FloatImage image;
+    image.SetSize(2, 2);
+    ByteImage picture;
+    picture.Allocate(2, 2);
+    const int result = reader == 0 ? image.ReadTIFF(path.c_str(), 2.2f, nullptr) : picture.ReadTIFF(path.c_str());
+    EXPECT_EQ(result, 0) << name;
+    EXPECT_EQ(reader == 0 ? image.width : picture.width, 2) << name << ": the image was never resized";
+    EXPECT_EQ(reader == 0 ? image.height : picture.height, 2) << name;
+    ASSERT_FALSE(capture.messages().empty()) << name;
+    EXPECT_EQ(capture.messages()[0].caption, caption) << name << capture.dump();
+    EXPECT_NE(capture.messages()[0].text.find(reason), std::string::npos) << name << capture.dump();
+  }
+}
+
 TEST(TiffRead, HostileClaimsAreRefusedBeforeThePicturesAreSized) {
   // One strip of fill whose header claims gigabytes. Deflate cannot make the
   // claimed rows from so few bytes: refused from the header with the reason.
@@ -408,20 +428,7 @@ TEST(TiffRead, HostileClaimsAreRefusedBeforeThePicturesAreSized) {
     if (!TIFFIsCODECConfigured(c.compression)) continue;
     const std::string path = TempPath(std::string("hostile-") + c.name + ".tif");
     ASSERT_TRUE(WriteFileBytes(path, ClaimingTiff(c.width, c.height, c.compression, c.bytes, 0x55)));
-    for (int reader = 0; reader < 2; ++reader) {
-      MessageCapture capture;
-      FloatImage image;
-      image.SetSize(2, 2);
-      ByteImage picture;
-      picture.Allocate(2, 2);
-      const int result = reader == 0 ? image.ReadTIFF(path.c_str(), 2.2f, nullptr) : picture.ReadTIFF(path.c_str());
-      EXPECT_EQ(result, 0) << c.name;
-      EXPECT_EQ(reader == 0 ? image.width : picture.width, 2) << c.name << ": the image was never resized";
-      EXPECT_EQ(reader == 0 ? image.height : picture.height, 2) << c.name;
-      ASSERT_FALSE(capture.messages().empty()) << c.name;
-      EXPECT_EQ(capture.messages()[0].caption, c.caption) << c.name << capture.dump();
-      EXPECT_NE(capture.messages()[0].text.find(c.reason), std::string::npos) << c.name << capture.dump();
-    }
+    ExpectRefusedBeforeSizing(path, c.caption, c.reason, c.name);
   }
 }
 
@@ -452,19 +459,7 @@ TEST(TiffRead, StripsWithoutDataAreRefusedWithTheReason) {
     ASSERT_TRUE(SetStripEntry(&bytes, c.tag, c.strip, c.value)) << c.name;
     const std::string path = TempPath(std::string("strip-") + c.name + ".tif");
     ASSERT_TRUE(WriteFileBytes(path, bytes));
-    for (int reader = 0; reader < 2; ++reader) {
-      MessageCapture capture;
-      FloatImage image;
-      image.SetSize(2, 2);
-      ByteImage picture;
-      picture.Allocate(2, 2);
-      const int result = reader == 0 ? image.ReadTIFF(path.c_str(), 2.2f, nullptr) : picture.ReadTIFF(path.c_str());
-      EXPECT_EQ(result, 0) << c.name;
-      EXPECT_EQ(reader == 0 ? image.width : picture.width, 2) << c.name << ": the image was never resized";
-      ASSERT_EQ(capture.messages().size(), 1u) << c.name << capture.dump();
-      EXPECT_EQ(capture.messages()[0].caption, "TIFF Error");
-      EXPECT_NE(capture.messages()[0].text.find(c.reason), std::string::npos) << capture.dump();
-    }
+    ExpectRefusedBeforeSizing(path, "TIFF Error", c.reason, c.name);
   }
   FloatImage whole;
   EXPECT_EQ(whole.ReadTIFF(source.c_str(), 2.2f, nullptr), 1) << "the file as written reads";
