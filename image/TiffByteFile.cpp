@@ -4,7 +4,6 @@
 // Refuses what the float reader refuses, and 32-bit files. Writes uncompressed
 // 8-bit RGB in one strip.
 #include <cstdlib>
-#include <cstring>
 
 #include <tiffio.h>
 
@@ -12,6 +11,7 @@
 #include "image/ByteImage.h"
 #include "image/ImageLimits.h"
 #include "image/TiffHandlers.h"
+#include "image/ZeroFill.h"
 
 namespace {
 
@@ -58,7 +58,7 @@ int ReadOpenTiff(TIFF* tif, ByteImage* image) {
   // Stored rows run bottom up, so the unread ones (after a failed scanline) lead
   // the block; the allocation already zeroed the row padding.
   if (rowsRead < height)
-    std::memset(image->rows[0], 0, size_t(image->stride) * size_t(height - rowsRead));
+    ZeroFill(image->rows[0], size_t(image->stride) * size_t(height - rowsRead));
   return 1;
 }
 

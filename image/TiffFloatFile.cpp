@@ -3,7 +3,6 @@
 // and LogL/LogLuv pictures through libtiff's SGILOG codec. Refuses tiled files
 // (libtiff reports it on the first scanline), separate planes, grey plus alpha,
 // other sample formats and bit depths. Writes uncompressed 32-bit float RGB.
-#include <cstring>
 
 #include <tiffio.h>
 
@@ -12,6 +11,7 @@
 #include "image/GammaTable.h"
 #include "image/ImageLimits.h"
 #include "image/TiffHandlers.h"
+#include "image/ZeroFill.h"
 
 namespace {
 
@@ -101,8 +101,7 @@ int ReadOpenTiff(TIFF* tif, FloatImage* image, const float* const* curves, float
   if (bitsOut) *bitsOut = bits;
   // Rows after a failed scanline are black rather than stale memory.
   if (rowsRead < height)
-    std::memset(static_cast<void*>(image->rows[rowsRead]), 0,
-                size_t(height - rowsRead) * size_t(width) * sizeof(FloatPixel));
+    ZeroFill(image->rows[rowsRead], size_t(height - rowsRead) * size_t(width) * sizeof(FloatPixel));
 
   if (logPicture) {
     FloatPixel* p = image->Pixels();

@@ -87,11 +87,14 @@ inline bool DamageTiffStrip(const std::string& path, uint32_t strip) {
 }
 
 // A little-endian grey 8-bit TIFF of one strip whose header claims width × height
-// pixels while the strip holds dataBytes bytes of fill, as a hostile file would.
+// pixels while the strip holds only data, as a hostile file would.
 inline std::vector<uint8_t> ClaimingTiff(uint32_t width, uint32_t height, uint16_t compression,
-                                         uint32_t dataBytes, uint8_t fill) {
-  std::vector<uint8_t> bytes = {'I', 'I', 42, 0, 0, 0, 0, 0};
-  bytes.resize(8 + size_t(dataBytes), fill);
+                                         const std::vector<uint8_t>& data) {
+  std::vector<uint8_t> bytes(8 + data.size(), 0);
+  bytes[0] = bytes[1] = 'I';
+  bytes[2] = 42;
+  if (!data.empty()) std::memcpy(&bytes[8], data.data(), data.size());
+  const uint32_t dataBytes = uint32_t(data.size());
   const uint32_t dir = uint32_t(bytes.size());
   bytes[4] = uint8_t(dir), bytes[5] = uint8_t(dir >> 8), bytes[6] = uint8_t(dir >> 16), bytes[7] = uint8_t(dir >> 24);
   const uint32_t entries[][3] = {{256, 4, width},  {257, 4, height},     {258, 3, 8},

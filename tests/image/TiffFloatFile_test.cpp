@@ -2,6 +2,7 @@
 #include <cstring>
 #include <gtest/gtest.h>
 #include <limits>
+#include <unistd.h>
 
 #include "tests/image/MessageCapture.h"
 #include "tests/common/TestSupport.h"
@@ -427,9 +428,65 @@ TEST(TiffRead, HostileClaimsAreRefusedBeforeThePicturesAreSized) {
   for (const Case& c : cases) {
     if (!TIFFIsCODECConfigured(c.compression)) continue;
     const std::string path = TempPath(std::string("hostile-") + c.name + ".tif");
-    ASSERT_TRUE(WriteFileBytes(path, ClaimingTiff(c.width, c.height, c.compression, c.bytes, 0x55)));
+    ASSERT_TRUE(WriteFileBytes(path, ClaimingTiff(c.width, c.height, c.compression, std::vector<uint8_t>(c.bytes, 0x55))));
     ExpectRefusedBeforeSizing(path, c.caption, c.reason, c.name);
   }
+}
+
+// Resident memory of this process in bytes.
+uint64_t ResidentBytes() {
+  std::vector<uint8_t> statm;
+  if (!ReadFileBytes("/proc/self/statm", &statm)) return 0;
+  const std::string text(statm.begin(), statm.end());
+  return std::stoull(text.substr(text.find(' ') + 1)) * uint64_t(sysconf(_SC_PAGESIZE));
+}
+
+TEST(TiffRead, ShortDataCostsOnlyTheRowsItHolds) {
+  // A real ZSTD strip of 100 rows, then noise, in a file that claims 20000 rows:
+  // enough bytes for the codec's bound and a first scanline that decodes. Both
+  // readers keep the 100 rows and give black for the rest without touching the
+  // memory of the rows the file never held.
+  const uint32_t width = 2000, held = 100, claimed = 20000;
+  TiffLayout layout;
+  layout.width = width;
+  layout.height = held;
+  layout.compression = COMPRESSION_ZSTD;
+  std::vector<uint8_t> rows(size_t(width) * held);
+  for (size_t i = 0; i < rows.size(); ++i) rows[i] = uint8_t(1 + i % 200);
+  const std::string source = TempPath("zstd-rows.tif");
+  ASSERT_TRUE(WriteTiffFixture(source, layout, rows));
+  std::vector<uint8_t> strip;
+  {
+    TIFF* tif = TIFFOpen(source.c_str(), "r");
+    ASSERT_NE(tif, nullptr);
+    strip.resize(size_t(TIFFGetStrileByteCount(tif, 0)));
+    ASSERT_EQ(TIFFReadRawStrip(tif, 0, strip.data(), tmsize_t(strip.size())), tmsize_t(strip.size()));
+    TIFFClose(tif);
+  }
+  strip.resize(size_t(width) * claimed / TiffMaxExpansion(COMPRESSION_ZSTD) + 64, 0x55);
+  const std::string path = TempPath("zstd-rows-then-noise.tif");
+  ASSERT_TRUE(WriteFileBytes(path, ClaimingTiff(width, claimed, COMPRESSION_ZSTD, strip)));
+
+  MessageCapture capture;
+  FloatImage image;
+  const uint64_t before = ResidentBytes();
+  ASSERT_EQ(image.ReadTIFF(path.c_str(), 1.0f, nullptr), 1) << capture.dump();
+  const uint64_t grown = ResidentBytes() - before;
+  ASSERT_EQ(image.height, int(claimed));
+  EXPECT_LT(grown, uint64_t(64) << 20) << "of " << image.PixelCount() * 12 << " bytes of pixels";
+  ByteImage picture;
+  ASSERT_EQ(picture.ReadTIFF(path.c_str()), 1);
+  float table[256];
+  BuildGammaTable(1.0f, table);
+  for (uint32_t y = 0; y < claimed; y += (y < held + 2 ? 1 : 97)) {
+    for (uint32_t x = 0; x < width; x += 7) {
+      const int want = y < held ? rows[size_t(y) * width + x] : 0;
+      ASSERT_EQ(image.rows[y][x].g, y < held ? table[want] : 0.0f) << x << "," << y;
+      ASSERT_EQ(picture.rows[claimed - 1 - y][3 * x + 1], want) << x << "," << y;
+    }
+  }
+  ASSERT_FALSE(capture.messages().empty());
+  EXPECT_EQ(capture.messages()[0].caption, "ZSTDDecode Error") << capture.dump();
 }
 
 TEST(TiffRead, StripsWithoutDataAreRefusedWithTheReason) {
