@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <sys/stat.h>
 
 #include <tiffio.h>
@@ -61,8 +62,12 @@ uint64_t TiffMaxExpansion(uint16_t compression) {
       return 16384;
     case COMPRESSION_ZSTD:  // a 4-byte block repeats one byte 128 KiB times: 32768
       return 65536;
-    default:  // JPEG, CCITT, SGILOG and the rest: only the first scanline tells
-      return 0;
+    case COMPRESSION_JPEG:  // an empty 8 × 8 block in two bits: 256 (512 for 12 bits)
+    case COMPRESSION_SGILOG:  // runs of up to 129 per byte plane, as floats: under 200
+    case COMPRESSION_SGILOG24:  // three bytes a pixel, as floats: 4
+      return 1024;
+    default:  // the rarer codecs: a million to one is beyond any of them
+      return uint64_t(1) << 20;
   }
 }
 
@@ -103,7 +108,6 @@ bool TiffStripsHoldTheirRows(TIFF* file, uint64_t scanlineBytes, uint32_t rows) 
       RefuseStrips(file, "strip %u starts past the end of the file", unsigned(s));
       return false;
     }
-    if (expansion == 0) continue;
     const uint64_t held = std::min(stored, fileBytes - offset);
     const uint64_t stripRows = std::min<uint64_t>(rowsPerStrip, rows - uint64_t(s) * rowsPerStrip);
     const uint64_t needed = stripRows * scanlineBytes;
@@ -123,15 +127,11 @@ bool TiffReadLine(TIFF* file, void* line, uint32_t y) {
 }
 
 void* TiffLineBuffer(uint64_t scanlineBytes) {
-  if (scanlineBytes == 0 || scanlineBytes > uint64_t(INT64_MAX)) return nullptr;
-  void* line = _TIFFmalloc(tmsize_t(scanlineBytes));
-  if (line) _TIFFmemset(line, 0, tmsize_t(scanlineBytes));
-  return line;
+  // Zeroed without being touched: a scanline that never decodes costs nothing.
+  return scanlineBytes == 0 || scanlineBytes > SIZE_MAX ? nullptr : std::calloc(1, size_t(scanlineBytes));
 }
 
-void TiffFreeLineBuffer(void* line) {
-  if (line) _TIFFfree(line);
-}
+void TiffFreeLineBuffer(void* line) { std::free(line); }
 
 bool TiffLayoutReadable(TIFF* file, uint32_t width, uint16_t samples, uint16_t bits, bool floatData) {
   uint16_t planar = PLANARCONFIG_CONTIG, format = SAMPLEFORMAT_UINT;

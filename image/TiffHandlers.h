@@ -20,14 +20,14 @@ struct tiff;
 uint64_t TiffFileBytes(tiff* file);
 
 // Decoded bytes that one stored byte can become at most in the given codec, with
-// room to spare; 0 for codecs without a bound worth using.
+// room to spare.
 uint64_t TiffMaxExpansion(uint16_t compression);
 
 // Whether the stored strips can hold rows scanlines of scanlineBytes each: every
-// strip has bytes in the file, and for codecs with a bound enough of them to
-// decode to its rows. A file that cannot is damaged or hostile, and is refused
-// with the reason under "TIFF Error" before any pixel memory is asked for.
-// Tiled files pass: their first scanline read refuses them.
+// strip has bytes in the file, and enough of them to decode to its rows. A file
+// that cannot is damaged or hostile, and is refused with the reason under
+// "TIFF Error" before any pixel memory is asked for. Tiled files pass: their
+// first scanline read refuses them.
 bool TiffStripsHoldTheirRows(tiff* file, uint64_t scanlineBytes, uint32_t rows);
 
 // Reads the scanlines in order through one line buffer and hands each to
@@ -52,7 +52,7 @@ bool SetRgbStripTags(tiff* file, uint32_t width, uint32_t height, uint16_t sampl
 
 // One scanline; false when libtiff could not deliver it or reported an error.
 bool TiffReadLine(tiff* file, void* line, uint32_t y);
-// A scanline buffer of the given size, or null (with libtiff's message).
+// A zeroed scanline buffer of the given size, or null.
 void* TiffLineBuffer(uint64_t scanlineBytes);
 void TiffFreeLineBuffer(void* line);
 

@@ -86,10 +86,11 @@ inline bool DamageTiffStrip(const std::string& path, uint32_t strip) {
   return testsupport::WriteFileBytes(path, bytes);
 }
 
-// A little-endian grey 8-bit TIFF of one strip whose header claims width × height
-// pixels while the strip holds only data, as a hostile file would.
+// A little-endian 8-bit TIFF of one strip (grey unless told) whose header claims
+// width × height pixels while the strip holds only data, as a hostile file would.
 inline std::vector<uint8_t> ClaimingTiff(uint32_t width, uint32_t height, uint16_t compression,
-                                         const std::vector<uint8_t>& data) {
+                                         const std::vector<uint8_t>& data, uint16_t samples = 1,
+                                         uint16_t photometric = PHOTOMETRIC_MINISBLACK) {
   std::vector<uint8_t> bytes(8 + data.size(), 0);
   bytes[0] = bytes[1] = 'I';
   bytes[2] = 42;
@@ -98,8 +99,8 @@ inline std::vector<uint8_t> ClaimingTiff(uint32_t width, uint32_t height, uint16
   const uint32_t dir = uint32_t(bytes.size());
   bytes[4] = uint8_t(dir), bytes[5] = uint8_t(dir >> 8), bytes[6] = uint8_t(dir >> 16), bytes[7] = uint8_t(dir >> 24);
   const uint32_t entries[][3] = {{256, 4, width},  {257, 4, height},     {258, 3, 8},
-                                 {259, 3, compression}, {262, 3, 1},    {273, 4, 8},
-                                 {277, 3, 1},      {278, 4, height},     {279, 4, dataBytes}};
+                                 {259, 3, compression}, {262, 3, photometric}, {273, 4, 8},
+                                 {277, 3, samples}, {278, 4, height},    {279, 4, dataBytes}};
   auto put = [&bytes](uint32_t value, int size) {
     for (int i = 0; i < size; ++i) bytes.push_back(uint8_t(value >> (8 * i)));
   };

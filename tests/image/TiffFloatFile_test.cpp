@@ -416,6 +416,7 @@ TEST(TiffRead, HostileClaimsAreRefusedBeforeThePicturesAreSized) {
     uint32_t bytes;
     const char* caption;  // of the first message
     const char* reason;   // part of its text
+    uint16_t samples = 1, photometric = PHOTOMETRIC_MINISBLACK;
   };
   const Case cases[] = {
       {"Deflate, 100 KB for 20000 x 20480", 20000, 20480, COMPRESSION_ADOBE_DEFLATE, 102400, "TIFF Error",
@@ -424,11 +425,15 @@ TEST(TiffRead, HostileClaimsAreRefusedBeforeThePicturesAreSized) {
        "strip 0 holds 358400 bytes, too few for its 37700 rows of 37800 bytes"},
       {"ZSTD, 100 KB of noise", 20000, 20480, COMPRESSION_ZSTD, 102400, "ZSTDDecode Error", ""},
       {"LZMA, 100 KB of noise", 20000, 20480, COMPRESSION_LZMA, 102400, "LZMADecode Error", ""},
+      // Found by fuzzing: LogL scanlines of 62977 samples a pixel, 8 GB as floats.
+      {"SGILOG, 200 bytes for scanlines of gigabytes", 32772, 2, COMPRESSION_SGILOG, 200, "TIFF Error",
+       "strip 0 holds 200 bytes, too few for its 2 rows of ", 62977, PHOTOMETRIC_LOGL},
   };
   for (const Case& c : cases) {
     if (!TIFFIsCODECConfigured(c.compression)) continue;
     const std::string path = TempPath(std::string("hostile-") + c.name + ".tif");
-    ASSERT_TRUE(WriteFileBytes(path, ClaimingTiff(c.width, c.height, c.compression, std::vector<uint8_t>(c.bytes, 0x55))));
+    ASSERT_TRUE(WriteFileBytes(path, ClaimingTiff(c.width, c.height, c.compression, std::vector<uint8_t>(c.bytes, 0x55),
+                                                  c.samples, c.photometric)));
     ExpectRefusedBeforeSizing(path, c.caption, c.reason, c.name);
   }
 }
