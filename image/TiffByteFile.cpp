@@ -40,8 +40,10 @@ int ReadOpenTiff(TIFF* tif, ByteImage* image) {
   if (bits != 8 && bits != 16) return 0;
   if (!TiffLayoutReadable(tif, width, samples, bits, false)) return 0;
   const tmsize_t lineBytes = TIFFScanlineSize(tif);
-  if (lineBytes <= 0 || !ImageByteCount(width, height, 3)) return 0;
+  // The strips are checked first: a file too short for its claim is damaged, not too large.
+  if (lineBytes <= 0 || !ImageByteCount(width, height, 1)) return 0;
   if (!TiffStripsHoldTheirRows(tif, uint64_t(lineBytes), height)) return 0;
+  if (!ImageByteCountToOpen(TIFFFileName(tif), width, height, 3)) return 0;
   auto sized = [&] {
     image->Allocate(int(width), int(height));
     return image->rows && image->width == int(width) && image->height == int(height);

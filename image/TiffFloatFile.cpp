@@ -68,8 +68,10 @@ int ReadOpenTiff(TIFF* tif, FloatImage* image, const float* const* curves, float
   if (bits != 8 && bits != 16 && bits != 32) return 0;
   if (!TiffLayoutReadable(tif, width, samples, bits, logPicture)) return 0;
   const tmsize_t lineBytes = TIFFScanlineSize(tif);
-  if (lineBytes <= 0 || !ImageByteCount(width, height, sizeof(FloatPixel))) return 0;
+  // The strips are checked first: a file too short for its claim is damaged, not too large.
+  if (lineBytes <= 0 || !ImageByteCount(width, height, 1)) return 0;
   if (!TiffStripsHoldTheirRows(tif, uint64_t(lineBytes), height)) return 0;
+  if (!ImageByteCountToOpen(TIFFFileName(tif), width, height, sizeof(FloatPixel))) return 0;
   if (!curves && bits != 32) SetGammaTable(gamma);
 
   auto sized = [&] {
