@@ -14,14 +14,31 @@ namespace {
 
 const char kNoEndMessage[] = "错误，参数查询时插件不退出";
 
-// Polls the runner every 10 ms; false when the last poll found it still running.
-bool WaitForEnd(const ChildProcessRunner& runner, int sleeps) {
-  int slept = 0;
-  while (runner.IsRunning()) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    if (++slept >= sleeps) return false;
+// Runs the plug-in to its end, or stops it after sleeps polls of 10 ms. Its
+// standard output is discarded; what a finished run printed on standard error
+// goes to errorText.
+PluginRunOutcome RunToEnd(const std::vector<std::string>& arguments, int sleeps, ChildExit* exit,
+                          std::string* errorText, std::string* startFailure) {
+  CapturingProcessRunner runner(0, kPluginTextCapacity);
+  if (!runner.Start(arguments)) {
+    *startFailure = runner.StartFailure();
+    return PluginRunOutcome::NotStarted;
   }
-  return true;
+  bool ended = true;
+  for (int slept = 0; runner.IsRunning();) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    if (++slept >= sleeps) {
+      ended = false;
+      break;
+    }
+  }
+  // Stop before reading anything: it ends what the plug-in left running and
+  // returns only once the readers delivered all the plug-in wrote.
+  runner.Stop();
+  if (!ended) return PluginRunOutcome::TimedOut;
+  *exit = runner.Exit();
+  *errorText = runner.StderrText();
+  return PluginRunOutcome::Finished;
 }
 
 // "%d" of the exit code, naming the signal when one ended the plug-in: a crash
@@ -49,21 +66,7 @@ void ReadResult(const std::string& path, FloatImage* image) {
 
 PluginUsageQuery QueryPluginUsage(const std::string& programPath, int waitSleeps) {
   PluginUsageQuery query;
-  CapturingProcessRunner runner(0, kPluginTextCapacity);
-  if (!runner.Start({programPath, "--help"})) {
-    query.outcome = PluginRunOutcome::NotStarted;
-    query.startFailure = runner.StartFailure();
-    return query;
-  }
-  const bool ended = WaitForEnd(runner, waitSleeps);
-  runner.Stop();
-  if (!ended) {
-    query.outcome = PluginRunOutcome::TimedOut;
-    return query;
-  }
-  query.outcome = PluginRunOutcome::Finished;
-  query.exit = runner.Exit();
-  query.text = runner.StderrText();
+  query.outcome = RunToEnd({programPath, "--help"}, waitSleeps, &query.exit, &query.text, &query.startFailure);
   return query;
 }
 
@@ -91,50 +94,29 @@ PluginRunResult RunPlugin(const PluginRunRequest& request) {
       request.writeImage ? request.writeImage : [](const FloatImage& image, const char* path) {
         return image.WritePFM(path);
       };
-  PluginTempFolder folder(request.tempParent);
-  if (!folder.ok()) {
+  auto saveFailed = [&result](const std::string& name) {
     result.outcome = PluginRunOutcome::SaveFailed;
-    result.failedFile = kPluginInputFileName;
+    result.failedFile = name;
     return result;
-  }
+  };
+  PluginTempFolder folder(request.tempParent);
+  if (!folder.ok()) return saveFailed(kPluginInputFileName);
 
   const PluginCommand command = BuildPluginCommand(request.usage, request.values, request.area, folder.path());
   const FloatImage noImage;
   for (size_t i = 0; i < command.imageFiles.size(); ++i) {
     const PluginImageFile& file = command.imageFiles[i];
-    if (!write(file.image ? *file.image : noImage, file.path.c_str())) {
-      result.outcome = PluginRunOutcome::SaveFailed;
-      result.failedFile = PluginImageFileName(int(i));
-      return result;
-    }
+    if (!write(file.image ? *file.image : noImage, file.path.c_str())) return saveFailed(PluginImageFileName(int(i)));
   }
   // An image without pixels is not written; the plug-in then finds no input file.
   if (request.usage.takesInput && request.image && !request.image->IsEmpty() &&
-      !write(*request.image, folder.File(kPluginInputFileName).c_str())) {
-    result.outcome = PluginRunOutcome::SaveFailed;
-    result.failedFile = kPluginInputFileName;
-    return result;
-  }
+      !write(*request.image, folder.File(kPluginInputFileName).c_str()))
+    return saveFailed(kPluginInputFileName);
 
-  CapturingProcessRunner runner(0, kPluginTextCapacity);
   std::vector<std::string> arguments{request.programPath};
   arguments.insert(arguments.end(), command.arguments.begin(), command.arguments.end());
-  if (!runner.Start(arguments)) {
-    result.outcome = PluginRunOutcome::NotStarted;
-    result.startFailure = runner.StartFailure();
-    return result;
-  }
-  const bool ended = WaitForEnd(runner, request.waitSleeps);
-  // Stop before reading anything: it ends what the plug-in left running and
-  // returns only once the readers delivered all the plug-in wrote.
-  runner.Stop();
-  if (!ended) {
-    result.outcome = PluginRunOutcome::TimedOut;
-    return result;
-  }
-  result.outcome = PluginRunOutcome::Finished;
-  result.exit = runner.Exit();
-  result.errorText = runner.StderrText();
+  result.outcome = RunToEnd(arguments, request.waitSleeps, &result.exit, &result.errorText, &result.startFailure);
+  if (result.outcome != PluginRunOutcome::Finished) return result;
   if (request.usage.producesOutput) {
     result.hasResult = true;
     ReadResult(folder.File(kPluginOutputFileName), &result.result);
