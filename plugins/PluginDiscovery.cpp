@@ -16,6 +16,15 @@ std::string ItemText(const std::string& fileName) {
 
 }  // namespace
 
+std::string PluginMenuText(const std::string& itemText) {
+  std::string text;
+  for (char c : itemText) {
+    if (c == '&') text += '&';
+    text += c;
+  }
+  return text;
+}
+
 std::string PluginFolder(const std::string& startupFolder) { return startupFolder + "/plugins"; }
 
 std::string PluginProgramPath(const std::string& startupFolder, const std::string& fileName) {

@@ -16,6 +16,10 @@ struct PluginEntry {
 // the folder does not exist.
 std::vector<PluginEntry> FindPlugins(const std::string& folder);
 
+// A menu item's text for itemText: every '&' doubled, so that it shows as "&"
+// instead of marking a mnemonic.
+std::string PluginMenuText(const std::string& itemText);
+
 // "plugins" under the start-up folder.
 std::string PluginFolder(const std::string& startupFolder);
 // The program a menu entry runs: its file in the plug-in folder.

@@ -40,6 +40,8 @@ TEST(PluginDiscovery, ListsExecutableFilesInNameOrder) {
   ASSERT_EQ(found.size(), 5u);
   EXPECT_EQ(found[2].fileName, "Tone Map.exe");
   EXPECT_EQ(found[3].fileName, "blur");
+  EXPECT_EQ(PluginMenuText(found[0].itemText), "&&Sharpen");
+  EXPECT_EQ(PluginMenuText("R&D & more"), "R&&D && more");
   EXPECT_EQ(PluginProgramPath(startup, found[2].fileName), startup + "/plugins/Tone Map.exe");
 }
 
