@@ -4,7 +4,6 @@
 // Refuses what the float reader refuses, and 32-bit files. Writes uncompressed
 // 8-bit RGB in one strip.
 #include <cstdlib>
-#include <cstring>
 
 #include <tiffio.h>
 
@@ -12,6 +11,7 @@
 #include "image/ByteImage.h"
 #include "image/ImageLimits.h"
 #include "image/TiffHandlers.h"
+#include "image/ZeroFill.h"
 
 namespace {
 
@@ -40,35 +40,27 @@ int ReadOpenTiff(TIFF* tif, ByteImage* image) {
   if (bits != 8 && bits != 16) return 0;
   if (!TiffLayoutReadable(tif, width, samples, bits, false)) return 0;
   const tmsize_t lineBytes = TIFFScanlineSize(tif);
-  if (lineBytes <= 0 || !TiffDecodedSizePlausible(tif, uint64_t(lineBytes), height))
-    return 0;
-  if (!ImageByteCount(width, height, 3)) return 0;
-  image->Allocate(int(width), int(height));
-  if (!image->rows || image->width != int(width) || image->height != int(height)) return 0;
-  // Unread rows (after a failed scanline) and the row padding stay black.
-  std::memset(image->Bits(), 0, size_t(image->stride) * size_t(height));
-
-  void* line = _TIFFmalloc(lineBytes);
-  if (!line) {
-    image->Free();
-    return 0;
-  }
-  _TIFFmemset(line, 0, lineBytes);
-  uint32_t rowsRead = 0;
-  for (uint32_t y = 0; y < height; ++y) {
-    if (TIFFReadScanline(tif, line, y, 0) < 0) break;
+  // The strips are checked first: a file too short for its claim is damaged, not too large.
+  if (lineBytes <= 0 || !ImageByteCount(width, height, 1)) return 0;
+  if (!TiffStripsHoldTheirRows(tif, uint64_t(lineBytes), height)) return 0;
+  if (!ImageByteCountToOpen(TIFFFileName(tif), width, height, 3)) return 0;
+  auto sized = [&] {
+    image->Allocate(int(width), int(height));
+    return image->rows && image->width == int(width) && image->height == int(height);
+  };
+  auto row = [&](const void* line, uint32_t y) {
     unsigned char* out = image->rows[height - 1 - y];
     if (bits == 16)
       FillStoredRow<uint16_t>(line, out, width, samples);
     else
       FillStoredRow<uint8_t>(line, out, width, samples);
-    ++rowsRead;
-  }
-  _TIFFfree(line);
-  if (rowsRead == 0) {
-    image->Free();
-    return 0;
-  }
+  };
+  const uint32_t rowsRead = TiffReadRows(tif, uint64_t(lineBytes), height, sized, row);
+  if (rowsRead == 0) return 0;
+  // Stored rows run bottom up, so the unread ones (after a failed scanline) lead
+  // the block; the allocation already zeroed the row padding.
+  if (rowsRead < height)
+    ZeroFill(image->rows[0], size_t(image->stride) * size_t(height - rowsRead));
   return 1;
 }
 

@@ -3,7 +3,6 @@
 // and LogL/LogLuv pictures through libtiff's SGILOG codec. Refuses tiled files
 // (libtiff reports it on the first scanline), separate planes, grey plus alpha,
 // other sample formats and bit depths. Writes uncompressed 32-bit float RGB.
-#include <cstring>
 
 #include <tiffio.h>
 
@@ -12,6 +11,7 @@
 #include "image/GammaTable.h"
 #include "image/ImageLimits.h"
 #include "image/TiffHandlers.h"
+#include "image/ZeroFill.h"
 
 namespace {
 
@@ -68,27 +68,17 @@ int ReadOpenTiff(TIFF* tif, FloatImage* image, const float* const* curves, float
   if (bits != 8 && bits != 16 && bits != 32) return 0;
   if (!TiffLayoutReadable(tif, width, samples, bits, logPicture)) return 0;
   const tmsize_t lineBytes = TIFFScanlineSize(tif);
-  if (lineBytes <= 0 || !TiffDecodedSizePlausible(tif, uint64_t(lineBytes), height))
-    return 0;
-  if (!ImageByteCount(width, height, sizeof(FloatPixel))) return 0;
-  image->SetSize(int(width), int(height));
-  if (!image->rows) return 0;
-  // Rows after a failed scanline stay black rather than showing stale memory.
-  std::memset(image->Pixels(), 0, size_t(image->PixelCount()) * sizeof(FloatPixel));
-  if (bitsOut) *bitsOut = bits;
-
-  void* line = _TIFFmalloc(lineBytes);
-  if (!line) {
-    image->Free();
-    return 0;
-  }
-  _TIFFmemset(line, 0, lineBytes);
+  // The strips are checked first: a file too short for its claim is damaged, not too large.
+  if (lineBytes <= 0 || !ImageByteCount(width, height, 1)) return 0;
+  if (!TiffStripsHoldTheirRows(tif, uint64_t(lineBytes), height)) return 0;
+  if (!ImageByteCountToOpen(TIFFFileName(tif), width, height, sizeof(FloatPixel))) return 0;
   if (!curves && bits != 32) SetGammaTable(gamma);
 
-  uint32_t rowsRead = 0;
-  for (uint32_t y = 0; y < height; ++y) {
-    TiffErrorFlag = 0;
-    if (TIFFReadScanline(tif, line, y, 0) < 0 || TiffErrorFlag) break;
+  auto sized = [&] {
+    image->SetSize(int(width), int(height));
+    return image->rows != nullptr;
+  };
+  auto row = [&](const void* line, uint32_t y) {
     FloatPixel* out = image->rows[y];
     if (bits == 32) {
       ConvertRow<float>(line, out, width, samples, [](int, float v) { return v; });
@@ -105,18 +95,19 @@ int ReadOpenTiff(TIFF* tif, FloatImage* image, const float* const* curves, float
       else
         ConvertRow<uint8_t>(line, out, width, samples, [](int, uint8_t v) { return GammaTable.value[v]; });
     }
-    ++rowsRead;
-  }
-  _TIFFfree(line);
-  // A file whose first scanline fails (a tiled file, a damaged strip) is not a black picture.
-  if (rowsRead == 0) {
-    image->Free();
-    return 0;
-  }
+  };
+  // A file whose first scanline fails (a tiled file, a damaged strip) is not a
+  // black picture, and was refused before the image was sized.
+  const uint32_t rowsRead = TiffReadRows(tif, uint64_t(lineBytes), height, sized, row);
+  if (rowsRead == 0) return 0;
+  if (bitsOut) *bitsOut = bits;
+  // Rows after a failed scanline are black rather than stale memory.
+  if (rowsRead < height)
+    ZeroFill(image->rows[rowsRead], size_t(height - rowsRead) * size_t(width) * sizeof(FloatPixel));
 
   if (logPicture) {
     FloatPixel* p = image->Pixels();
-    for (int64_t i = 0, n = image->PixelCount(); i < n; ++i, ++p) {
+    for (int64_t i = 0, n = int64_t(rowsRead) * int64_t(width); i < n; ++i, ++p) {
       const float x = p->r, yy = p->g, z = p->b;
       p->r = kXyzToRgb[0][0] * x + kXyzToRgb[0][1] * yy + kXyzToRgb[0][2] * z;
       p->g = kXyzToRgb[1][0] * x + kXyzToRgb[1][1] * yy + kXyzToRgb[1][2] * z;

@@ -15,18 +15,28 @@ void TiffWarningHandler(const char* module, const char* format, va_list args);
 // Installs both handlers in libtiff (once; later calls do nothing).
 void InstallTiffHandlers();
 
-// Largest ratio of decoded bytes to file bytes the readers accept for compressed
-// files. Deflate tops out near 1032:1 and LZW near 1400:1; 4096 leaves room for
-// flat pictures in the rarer codecs while a 1 KB file can no longer ask for
-// gigabytes. Uncompressed strips must all be in the file: ratio 1.
-constexpr uint64_t kTiffMaxExpansion = 4096;
-
 struct tiff;
 // The size of the open file in bytes (0 when unknown).
 uint64_t TiffFileBytes(tiff* file);
-// True when scanlineBytes × rows decoded bytes are plausible for the open file,
-// given its size and compression.
-bool TiffDecodedSizePlausible(tiff* file, uint64_t scanlineBytes, uint64_t rows);
+
+// Decoded bytes that one stored byte can become at most in the given codec, with
+// room to spare.
+uint64_t TiffMaxExpansion(uint16_t compression);
+
+// Whether the stored strips can hold rows scanlines of scanlineBytes each: every
+// strip has bytes in the file, and enough of them to decode to its rows. A file
+// that cannot is damaged or hostile, and is refused with the reason under
+// "TIFF Error" before any pixel memory is asked for. Tiled files pass: their
+// first scanline read refuses them.
+bool TiffStripsHoldTheirRows(tiff* file, uint64_t scanlineBytes, uint32_t rows);
+
+// Reads the scanlines in order through one line buffer and hands each to
+// row(line, y). The first is decoded before sized() is called, so that a file
+// whose data does not decode costs no pixel memory; sized() returning false ends
+// the read. Stops at the first failed scanline or libtiff error. Returns the rows
+// handed over: 0 means sized() was not called or refused.
+template <typename Sized, typename Row>
+uint32_t TiffReadRows(tiff* file, uint64_t scanlineBytes, uint32_t rows, Sized sized, Row row);
 
 // Whether the readers can take the open file's scanlines as width pixels of
 // interleaved samples of bits each: refuses separate planes, two samples per
@@ -39,3 +49,24 @@ bool TiffLayoutReadable(tiff* file, uint32_t width, uint16_t samples, uint16_t b
 // in sampleFormat, interleaved, uncompressed, all rows in one strip. False when
 // libtiff refused one of them.
 bool SetRgbStripTags(tiff* file, uint32_t width, uint32_t height, uint16_t sampleFormat, uint16_t bits);
+
+// One scanline; false when libtiff could not deliver it or reported an error.
+bool TiffReadLine(tiff* file, void* line, uint32_t y);
+// A zeroed scanline buffer of the given size, or null.
+void* TiffLineBuffer(uint64_t scanlineBytes);
+void TiffFreeLineBuffer(void* line);
+
+template <typename Sized, typename Row>
+uint32_t TiffReadRows(tiff* file, uint64_t scanlineBytes, uint32_t rows, Sized sized, Row row) {
+  void* line = TiffLineBuffer(scanlineBytes);
+  if (!line) return 0;
+  uint32_t done = 0;
+  if (rows > 0 && TiffReadLine(file, line, 0) && sized()) {
+    for (;;) {
+      row(static_cast<const void*>(line), done);
+      if (++done == rows || !TiffReadLine(file, line, done)) break;
+    }
+  }
+  TiffFreeLineBuffer(line);
+  return done;
+}

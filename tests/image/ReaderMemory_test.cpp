@@ -132,6 +132,8 @@ TEST(ImageBudget, EveryReaderRefusesWithTheMessage) {
        [](FloatImage* i, const std::string& p) { return i->ReadRawFloat(p.c_str(), 300, 200, 1, 0, 0); }},
       {"p.tim", [&](const std::string& p) { return WriteFileBytes(p, tim); },
        [](FloatImage* i, const std::string& p) { return ReadTim(p.c_str(), i, 2.2f); }},
+      {"p.tif", [&](const std::string& p) { return picture.WriteTIFF(p.c_str()) == 1; },
+       [](FloatImage* i, const std::string& p) { return i->ReadTIFF(p.c_str(), 2.2f, nullptr); }},
   };
   for (const Case& c : cases) {
     const std::string path = TempPath(c.name);
@@ -150,7 +152,11 @@ TEST(ImageBudget, EveryReaderRefusesWithTheMessage) {
     EXPECT_NE(c.read(&image, path), 0) << c.name;
     EXPECT_EQ(image.width, 300) << c.name;
   }
-  // The 8-bit JPEG reader counts its own 3 bytes a pixel.
+  ByteImage shown;
+  ASSERT_TRUE(shown.FromFloat(picture.Pixels(), 300, 200, 1, 2.2f));
+  const std::string tif = TempPath("b.tif");
+  ASSERT_TRUE(shown.WriteTIFF(tif.c_str()));
+  // The 8-bit JPEG and TIFF readers count their own 3 bytes a pixel.
   const std::string jpg = TempPath("p.jpg");
   BudgetOf budget(300 * 200 * 3 - 1);
   MessageCapture capture;
@@ -158,6 +164,11 @@ TEST(ImageBudget, EveryReaderRefusesWithTheMessage) {
   EXPECT_EQ(bytes.ReadJPEG(jpg.c_str()), 0);
   ASSERT_EQ(capture.messages().size(), 1u) << capture.dump();
   EXPECT_EQ(capture.messages()[0].text, TooLarge("p.jpg", "300 × 200", "0.0"));
+  // So does the 8-bit TIFF reader.
+  MessageCapture tiffCapture;
+  EXPECT_EQ(bytes.ReadTIFF(tif.c_str()), 0);
+  ASSERT_EQ(tiffCapture.messages().size(), 1u) << tiffCapture.dump();
+  EXPECT_EQ(tiffCapture.messages()[0].text, TooLarge("b.tif", "300 × 200", "0.0"));
 }
 
 // The hostile files of the fuzz corpora: each is refused, for its reason,

@@ -179,7 +179,11 @@ TEST(TiffByteImage, FailedScanlineEndsTheReadAndKeepsTheRowsBefore) {
   ASSERT_TRUE(DamageTiffStrip(path, 2));
 
   MessageCapture capture;
+  // Read into an image of that size already holding other pixels, so that the
+  // black rows are the reader's doing.
   ByteImage image;
+  image.Allocate(w, h);
+  for (int y = 0; y < h; ++y) std::memset(image.rows[y], 0xA5, size_t(w) * 3);
   ASSERT_EQ(image.ReadTIFF(path.c_str()), 1);
   ASSERT_EQ(image.width, w);
   ASSERT_EQ(image.height, h);

@@ -16,6 +16,7 @@ struct TiffLayout {
   uint16_t photometric = PHOTOMETRIC_MINISBLACK, planar = PLANARCONFIG_CONTIG;
   uint16_t compression = COMPRESSION_NONE;
   int logDataFormat = -1;  // SGILOGDATAFMT to hand the SGILOG encoder, when >= 0
+  uint32_t rowsPerStrip = 0;  // 0: all rows in one strip
 };
 
 // The tag lines of tiffdump, e.g. "ImageWidth (256) SHORT (3) 1<4>" → "1<4>".
@@ -55,7 +56,7 @@ inline bool WriteTiffFixture(const std::string& path, const TiffLayout& l,
   }
   if (ok && l.samples == 4)
     ok = TIFFSetField(tif, TIFFTAG_EXTRASAMPLES, 1, std::vector<uint16_t>{EXTRASAMPLE_UNASSALPHA}.data());
-  ok = ok && TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, l.height);
+  ok = ok && TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, l.rowsPerStrip ? l.rowsPerStrip : l.height);
   const tmsize_t line = ok ? TIFFScanlineSize(tif) : 0;
   const uint16_t planes = l.planar == PLANARCONFIG_SEPARATE ? l.samples : 1;
   ok = ok && line > 0 && data.size() == size_t(line) * l.height * planes;
@@ -83,4 +84,61 @@ inline bool DamageTiffStrip(const std::string& path, uint32_t strip) {
   if (offset == 0 || offset + 8 > bytes.size()) return false;
   for (size_t i = 0; i < 8; ++i) bytes[offset + i] = 0xFF;
   return testsupport::WriteFileBytes(path, bytes);
+}
+
+// A little-endian 8-bit TIFF of one strip (grey unless told) whose header claims
+// width × height pixels while the strip holds only data, as a hostile file would.
+inline std::vector<uint8_t> ClaimingTiff(uint32_t width, uint32_t height, uint16_t compression,
+                                         const std::vector<uint8_t>& data, uint16_t samples = 1,
+                                         uint16_t photometric = PHOTOMETRIC_MINISBLACK) {
+  std::vector<uint8_t> bytes(8 + data.size(), 0);
+  bytes[0] = bytes[1] = 'I';
+  bytes[2] = 42;
+  if (!data.empty()) std::memcpy(&bytes[8], data.data(), data.size());
+  const uint32_t dataBytes = uint32_t(data.size());
+  const uint32_t dir = uint32_t(bytes.size());
+  bytes[4] = uint8_t(dir), bytes[5] = uint8_t(dir >> 8), bytes[6] = uint8_t(dir >> 16), bytes[7] = uint8_t(dir >> 24);
+  const uint32_t entries[][3] = {{256, 4, width},  {257, 4, height},     {258, 3, 8},
+                                 {259, 3, compression}, {262, 3, photometric}, {273, 4, 8},
+                                 {277, 3, samples}, {278, 4, height},    {279, 4, dataBytes}};
+  auto put = [&bytes](uint32_t value, int size) {
+    for (int i = 0; i < size; ++i) bytes.push_back(uint8_t(value >> (8 * i)));
+  };
+  put(uint32_t(sizeof entries / sizeof entries[0]), 2);
+  for (const auto& e : entries) {
+    put(e[0], 2);
+    put(e[1], 2);
+    put(1, 4);
+    put(e[2], e[1] == 3 ? 2 : 4);
+    if (e[1] == 3) put(0, 2);
+  }
+  put(0, 4);
+  return bytes;
+}
+
+// Sets entry strip of the StripOffsets (273) or StripByteCounts (279) array of a
+// little-endian file's first directory; false when the file has no such entry.
+inline bool SetStripEntry(std::vector<uint8_t>* bytes, uint16_t tag, uint32_t strip, uint32_t value) {
+  std::vector<uint8_t>& b = *bytes;
+  auto get = [&b](size_t at, int size) {
+    uint32_t v = 0;
+    for (int i = size - 1; i >= 0; --i) v = (v << 8) | b[at + size_t(i)];
+    return v;
+  };
+  if (b.size() < 8 || b[0] != 'I') return false;
+  const size_t dir = get(4, 4);
+  if (dir + 2 > b.size()) return false;
+  for (uint32_t e = 0, n = get(dir, 2); e < n; ++e) {
+    const size_t entry = dir + 2 + 12 * size_t(e);
+    if (entry + 12 > b.size() || get(entry, 2) != tag) continue;
+    const int size = get(entry + 2, 2) == 3 ? 2 : 4;
+    const uint32_t count = get(entry + 4, 4);
+    if (strip >= count || (size == 2 && value > 0xFFFF)) return false;
+    const size_t array = uint64_t(count) * size <= 4 ? entry + 8 : get(entry + 8, 4);
+    const size_t at = array + size_t(strip) * size_t(size);
+    if (at + size_t(size) > b.size()) return false;
+    for (int i = 0; i < size; ++i) b[at + size_t(i)] = uint8_t(value >> (8 * i));
+    return true;
+  }
+  return false;
 }

@@ -2,6 +2,7 @@
 #include <cstring>
 #include <gtest/gtest.h>
 #include <limits>
+#include <unistd.h>
 
 #include "tests/image/MessageCapture.h"
 #include "tests/common/TestSupport.h"
@@ -289,13 +290,21 @@ TEST(TiffFloatRead, FailedScanlineEndsTheReadAndKeepsTheRowsBefore) {
   ASSERT_TRUE(DamageTiffStrip(path, 2));
 
   MessageCapture capture;
+  // Read into an image of that size already holding other pixels, so that the
+  // black rows are the reader's doing.
   FloatImage back;
+  back.SetSize(64, 4);
+  for (int i = 0; i < 64 * 4; ++i) back.Pixels()[i] = FloatPixel(7, 7, 7);
   ASSERT_EQ(back.ReadTIFF(path.c_str(), 2.2f, nullptr), 1);
   ASSERT_EQ(back.width, 64);
   ASSERT_EQ(back.height, 4);
   EXPECT_EQ(std::memcmp(back.Pixels(), image.Pixels(), 2 * 64 * sizeof(FloatPixel)), 0);
   for (int y = 2; y < 4; ++y)
-    for (int x = 0; x < 64; ++x) ASSERT_EQ(back.rows[y][x].g, 0.0f) << "unread rows start black";
+    for (int x = 0; x < 64; ++x) {
+      ASSERT_EQ(back.rows[y][x].r, 0.0f) << "unread rows are black";
+      ASSERT_EQ(back.rows[y][x].g, 0.0f);
+      ASSERT_EQ(back.rows[y][x].b, 0.0f);
+    }
   ASSERT_FALSE(capture.messages().empty());
   EXPECT_NE(capture.messages()[0].caption.find(" Error"), std::string::npos) << capture.dump();
   EXPECT_EQ(TiffErrorFlag, 1);
@@ -366,8 +375,156 @@ TEST(TiffFloatRead, SizeThatTheFileCannotHoldIsRefused) {
   FloatImage image;
   EXPECT_EQ(image.ReadTIFF(path.c_str(), 2.2f, nullptr), 0);
   EXPECT_TRUE(image.IsEmpty());
-  // Refused from the header alone: no scanline was tried, so libtiff had nothing to report.
-  EXPECT_TRUE(capture.messages().empty()) << capture.dump();
+  // Refused from the header alone with the reason: no scanline was tried, so
+  // libtiff had nothing to report.
+  ASSERT_EQ(capture.messages().size(), 1u) << capture.dump();
+  EXPECT_EQ(capture.messages()[0].caption, "TIFF Error");
+  const std::string& reason = capture.messages()[0].text;
+  EXPECT_NE(reason.find("strip 0 holds "), std::string::npos) << reason;
+  EXPECT_NE(reason.find(" bytes, too few for its 8000 rows of 8000 bytes"), std::string::npos) << reason;
+}
+
+// Both readers refuse the file with caption and a text holding reason as their
+// first message, leaving the 2 × 2 images they were handed unsized.
+void ExpectRefusedBeforeSizing(const std::string& path, const char* caption, const char* reason,
+                               const char* name) {
+  for (int reader = 0; reader < 2; ++reader) {
+    MessageCapture capture;
+    FloatImage image;
+    image.SetSize(2, 2);
+    ByteImage picture;
+    picture.Allocate(2, 2);
+    const int result = reader == 0 ? image.ReadTIFF(path.c_str(), 2.2f, nullptr) : picture.ReadTIFF(path.c_str());
+    EXPECT_EQ(result, 0) << name;
+    EXPECT_EQ(reader == 0 ? image.width : picture.width, 2) << name << ": the image was never resized";
+    EXPECT_EQ(reader == 0 ? image.height : picture.height, 2) << name;
+    ASSERT_FALSE(capture.messages().empty()) << name;
+    EXPECT_EQ(capture.messages()[0].caption, caption) << name << capture.dump();
+    EXPECT_NE(capture.messages()[0].text.find(reason), std::string::npos) << name << capture.dump();
+  }
+}
+
+TEST(TiffRead, HostileClaimsAreRefusedBeforeThePicturesAreSized) {
+  // One strip of fill whose header claims gigabytes. Deflate cannot make the
+  // claimed rows from so few bytes: refused from the header with the reason.
+  // ZSTD and LZMA could, so their first scanline decides, before any pixel
+  // memory is asked for.
+  struct Case {
+    const char* name;
+    uint32_t width, height;
+    uint16_t compression;
+    uint32_t bytes;
+    const char* caption;  // of the first message
+    const char* reason;   // part of its text
+    uint16_t samples = 1, photometric = PHOTOMETRIC_MINISBLACK;
+  };
+  const Case cases[] = {
+      {"Deflate, 100 KB for 20000 x 20480", 20000, 20480, COMPRESSION_ADOBE_DEFLATE, 102400, "TIFF Error",
+       "strip 0 holds 102400 bytes, too few for its 20480 rows of 20000 bytes"},
+      {"Deflate, 350 KB for 17.1 GB of floats", 37800, 37700, COMPRESSION_DEFLATE, 358400, "TIFF Error",
+       "strip 0 holds 358400 bytes, too few for its 37700 rows of 37800 bytes"},
+      {"ZSTD, 100 KB of noise", 20000, 20480, COMPRESSION_ZSTD, 102400, "ZSTDDecode Error", ""},
+      {"LZMA, 100 KB of noise", 20000, 20480, COMPRESSION_LZMA, 102400, "LZMADecode Error", ""},
+      // Found by fuzzing: LogL scanlines of 62977 samples a pixel, 8 GB as floats.
+      {"SGILOG, 200 bytes for scanlines of gigabytes", 32772, 2, COMPRESSION_SGILOG, 200, "TIFF Error",
+       "strip 0 holds 200 bytes, too few for its 2 rows of ", 62977, PHOTOMETRIC_LOGL},
+  };
+  for (const Case& c : cases) {
+    if (!TIFFIsCODECConfigured(c.compression)) continue;
+    const std::string path = TempPath(std::string("hostile-") + c.name + ".tif");
+    ASSERT_TRUE(WriteFileBytes(path, ClaimingTiff(c.width, c.height, c.compression, std::vector<uint8_t>(c.bytes, 0x55),
+                                                  c.samples, c.photometric)));
+    ExpectRefusedBeforeSizing(path, c.caption, c.reason, c.name);
+  }
+}
+
+// Resident memory of this process in bytes.
+uint64_t ResidentBytes() {
+  std::vector<uint8_t> statm;
+  if (!ReadFileBytes("/proc/self/statm", &statm)) return 0;
+  const std::string text(statm.begin(), statm.end());
+  return std::stoull(text.substr(text.find(' ') + 1)) * uint64_t(sysconf(_SC_PAGESIZE));
+}
+
+TEST(TiffRead, ShortDataCostsOnlyTheRowsItHolds) {
+  // A real ZSTD strip of 100 rows, then noise, in a file that claims 20000 rows:
+  // enough bytes for the codec's bound and a first scanline that decodes. Both
+  // readers keep the 100 rows and give black for the rest without touching the
+  // memory of the rows the file never held.
+  const uint32_t width = 2000, held = 100, claimed = 20000;
+  TiffLayout layout;
+  layout.width = width;
+  layout.height = held;
+  layout.compression = COMPRESSION_ZSTD;
+  std::vector<uint8_t> rows(size_t(width) * held);
+  for (size_t i = 0; i < rows.size(); ++i) rows[i] = uint8_t(1 + i % 200);
+  const std::string source = TempPath("zstd-rows.tif");
+  ASSERT_TRUE(WriteTiffFixture(source, layout, rows));
+  std::vector<uint8_t> strip;
+  {
+    TIFF* tif = TIFFOpen(source.c_str(), "r");
+    ASSERT_NE(tif, nullptr);
+    strip.resize(size_t(TIFFGetStrileByteCount(tif, 0)));
+    ASSERT_EQ(TIFFReadRawStrip(tif, 0, strip.data(), tmsize_t(strip.size())), tmsize_t(strip.size()));
+    TIFFClose(tif);
+  }
+  strip.resize(size_t(width) * claimed / TiffMaxExpansion(COMPRESSION_ZSTD) + 64, 0x55);
+  const std::string path = TempPath("zstd-rows-then-noise.tif");
+  ASSERT_TRUE(WriteFileBytes(path, ClaimingTiff(width, claimed, COMPRESSION_ZSTD, strip)));
+
+  MessageCapture capture;
+  FloatImage image;
+  const uint64_t before = ResidentBytes();
+  ASSERT_EQ(image.ReadTIFF(path.c_str(), 1.0f, nullptr), 1) << capture.dump();
+  const uint64_t grown = ResidentBytes() - before;
+  ASSERT_EQ(image.height, int(claimed));
+  EXPECT_LT(grown, uint64_t(64) << 20) << "of " << image.PixelCount() * 12 << " bytes of pixels";
+  ByteImage picture;
+  ASSERT_EQ(picture.ReadTIFF(path.c_str()), 1);
+  float table[256];
+  BuildGammaTable(1.0f, table);
+  for (uint32_t y = 0; y < claimed; y += (y < held + 2 ? 1 : 97)) {
+    for (uint32_t x = 0; x < width; x += 7) {
+      const int want = y < held ? rows[size_t(y) * width + x] : 0;
+      ASSERT_EQ(image.rows[y][x].g, y < held ? table[want] : 0.0f) << x << "," << y;
+      ASSERT_EQ(picture.rows[claimed - 1 - y][3 * x + 1], want) << x << "," << y;
+    }
+  }
+  ASSERT_FALSE(capture.messages().empty());
+  EXPECT_EQ(capture.messages()[0].caption, "ZSTDDecode Error") << capture.dump();
+}
+
+TEST(TiffRead, StripsWithoutDataAreRefusedWithTheReason) {
+  // Four one-row Deflate strips, one of them emptied or moved past the end: the
+  // file is refused before any pixel memory is asked for.
+  TiffLayout layout;
+  layout.width = 16;
+  layout.height = 4;
+  layout.rowsPerStrip = 1;
+  layout.compression = COMPRESSION_ADOBE_DEFLATE;
+  const std::string source = TempPath("four-strips.tif");
+  ASSERT_TRUE(WriteTiffFixture(source, layout, std::vector<uint8_t>(64, 77)));
+  std::vector<uint8_t> good;
+  ASSERT_TRUE(ReadFileBytes(source, &good));
+  struct Case {
+    const char* name;
+    uint16_t tag;
+    uint32_t strip, value;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"no bytes", TIFFTAG_STRIPBYTECOUNTS, 2, 0, "strip 2 holds no data"},
+      {"past the end", TIFFTAG_STRIPOFFSETS, 3, 0x7FFFFFF0, "strip 3 starts past the end of the file"},
+  };
+  for (const Case& c : cases) {
+    std::vector<uint8_t> bytes = good;
+    ASSERT_TRUE(SetStripEntry(&bytes, c.tag, c.strip, c.value)) << c.name;
+    const std::string path = TempPath(std::string("strip-") + c.name + ".tif");
+    ASSERT_TRUE(WriteFileBytes(path, bytes));
+    ExpectRefusedBeforeSizing(path, "TIFF Error", c.reason, c.name);
+  }
+  FloatImage whole;
+  EXPECT_EQ(whole.ReadTIFF(source.c_str(), 2.2f, nullptr), 1) << "the file as written reads";
 }
 
 TEST(TiffFloatRead, UncompressedFileMustHoldEveryRow) {
