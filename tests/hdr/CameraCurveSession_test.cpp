@@ -19,17 +19,7 @@ using testsupport::ShellQuote;
 using testsupport::TempPath;
 
 std::vector<std::string> FileLines(const std::string& path) {
-  std::vector<uint8_t> bytes;
-  EXPECT_TRUE(testsupport::ReadFileBytes(path, &bytes));
-  const std::string text(bytes.begin(), bytes.end());
-  std::vector<std::string> lines;
-  size_t start = 0, end;
-  while ((end = text.find('\n', start)) != std::string::npos) {
-    lines.push_back(text.substr(start, end - start));
-    start = end + 1;
-  }
-  EXPECT_EQ(start, text.size()) << "text after the last newline";
-  return lines;
+  return testsupport::TextLines(testsupport::ReadFileText(path));
 }
 
 // A bracket whose channels respond differently: red, green and blue as powers
