@@ -4,7 +4,7 @@
 BUILD_PACKAGES=(cmake ninja-build g++ pkg-config qt6-base-dev libjpeg-dev libtiff-dev zlib1g-dev
                 libgtest-dev libgmock-dev libbenchmark-dev fonts-noto-cjk qt6-translations-l10n)
 TEST_PACKAGES=(clang libclang-rt-14-dev imagemagick netpbm libtiff-tools openimageio-tools
-               pfstools octave xvfb xauth)
+               pfstools octave python3-numpy xvfb xauth)
 
 install_missing() {
   local missing=() p

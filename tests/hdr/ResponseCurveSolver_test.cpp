@@ -1,14 +1,18 @@
 #include "hdr/ResponseCurveSolver.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <vector>
 #include <sys/stat.h>
 
 #include <gtest/gtest.h>
 
 #include "hdr/CameraCurveSession.h"
+#include "tests/common/TestSupport.h"
 #include "tests/hdr/SyntheticBracket.h"
 
 namespace {
@@ -116,6 +120,62 @@ TEST(ResponseCurveSolverTest, SmoothingKeepsTheCurvesFinite) {
   for (int p = 0; p < 3; ++p) {
     for (int i = 0; i < kCurveLevels; ++i) ASSERT_TRUE(std::isfinite(session.Curve(p).Value(i)));
     EXPECT_LT(session.Curve(p).Value(64), session.Curve(p).Value(192));
+  }
+}
+
+// The same bracket through a plain second implementation
+// (response_solver_reference.py: the histograms counted pixel by pixel, the
+// sweeps written entry by entry), with cut-offs and smoothing on.
+TEST(ResponseCurveSolverTest, MatchesAPlainSecondImplementation) {
+  std::string output;
+  if (testsupport::RunCommand("/usr/bin/python3 -c 'import numpy'", &output) != 0) {
+    if (std::getenv("LUMIVEX_REQUIRE_TOOLS")) FAIL() << "missing python3-numpy: " << output;
+    GTEST_SKIP() << "missing python3-numpy";
+  }
+  synthetic::Response response[3];
+  synthetic::PowerLaws(2.2, 1.8, 2.6, response);
+  const synthetic::Bracket b = synthetic::MakeBracket(96, 64, 5, response, 1.0, 7);
+  const std::string folder = testsupport::TempPath("reference-bracket");
+  mkdir(folder.c_str(), 0755);
+  std::string list;
+  for (size_t k = 0; k < b.photos.size(); ++k) {
+    const std::string name = "exposure-" + std::to_string(k) + ".ppm";
+    ASSERT_EQ(b.photos[k]->WritePPM((folder + "/" + name).c_str()), 1);
+    list += name + " " + std::to_string(b.scales[k]) + "\n";
+  }
+  ASSERT_TRUE(testsupport::WriteFileText(folder + "/bracket.txt", list));
+
+  CameraCurveSession session;
+  ASSERT_EQ(session.SelectSequence(b.pointers.data(), b.scales.data(), int(b.photos.size())),
+            PairHistogramResult::Success);
+  session.Press(30 + 2 * 0, 550);  // low cut-off to 20
+  ASSERT_TRUE(session.DragTo(30 + 2 * 20, 550));
+  session.Release();
+  session.Press(30 + 2 * 255, 550);  // high cut-off to 240
+  ASSERT_TRUE(session.DragTo(30 + 2 * 240, 550));
+  session.Release();
+  session.StartStop();
+  constexpr int kTicks = 3, kSlider = 10;
+  for (int tick = 0; tick < kTicks; ++tick) ASSERT_TRUE(session.Tick(true, kSlider));
+
+  const std::string out = testsupport::TempPath("reference-curves.txt");
+  const std::string script = std::string(LUMIVEX_SOURCE_DIR) + "/tests/hdr/response_solver_reference.py";
+  ASSERT_EQ(testsupport::RunCommand("/usr/bin/python3 " + testsupport::ShellQuote(script) + " " +
+                                        testsupport::ShellQuote(folder) + " " +
+                                        std::to_string(kTicks) + " " + std::to_string(kSlider) +
+                                        " 20 240 " + testsupport::ShellQuote(out),
+                                    &output),
+            0)
+      << output;
+  const std::vector<std::string> lines = testsupport::TextLines(testsupport::ReadFileText(out));
+  ASSERT_EQ(lines.size(), size_t(kCurveLevels));
+  for (int i = 0; i < kCurveLevels; ++i) {
+    double values[3];
+    ASSERT_EQ(std::sscanf(lines[size_t(i)].c_str(), "%lf %lf %lf", &values[0], &values[1], &values[2]), 3);
+    for (int p = 0; p < 3; ++p) {
+      const double ours = session.Curve(p).Value(i);
+      EXPECT_NEAR(ours, values[p], 1e-5 * std::max(1.0, std::fabs(values[p]))) << p << " " << i;
+    }
   }
 }
 
