@@ -2,7 +2,6 @@
 
 #include <cstdarg>
 #include <cstdio>
-#include <cstring>
 #include <new>
 
 #include "hdr/CurveFileWriter.h"
@@ -30,15 +29,7 @@ std::string ValuesReadout(float red, float green, float blue) {
 const char* StartStopText(bool running) { return running ? "Stop" : "Go"; }
 
 CameraCurveSession::CameraCurveSession()
-    : histograms_(new (std::nothrow) ExposurePairHistogram[3]) {
-  if (histograms_) {
-    for (int p = 0; p < 3; ++p) {
-      ExposurePairHistogram& h = histograms_[p];
-      std::memset(&h.darker, 0, sizeof h.darker);
-      std::memset(&h.brighter, 0, sizeof h.brighter);
-      h.weights = WeightedCurve();
-    }
-  }
+    : histograms_(new (std::nothrow) ExposurePairHistogram[3]()) {  // all zero: no pairs
   for (WeightedCurve& c : curves_) c.SetStartCurve();
 }
 

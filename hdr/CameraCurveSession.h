@@ -34,8 +34,10 @@ class CameraCurveSession {
   float Blue(int i) const { return curves_[0].Value(i); }
 
   // The photographs (darkest first) with their scales become the new pairs of
-  // all three components; curves, running flag and count stay. A rejected
-  // sequence (see PairHistogramResult) changes nothing.
+  // all three components; curves, running flag and count stay. A sequence
+  // rejected for its photographs or scales (see PairHistogramResult) changes
+  // nothing; running out of memory part way may leave the first components
+  // built from it.
   PairHistogramResult SelectSequence(const ByteImage* const* photos, const float* scales, int n);
   // True once a sequence was accepted: the start button is enabled from then on.
   bool HasSequence() const { return hasSequence_; }
