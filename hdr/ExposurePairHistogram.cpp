@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <mutex>
 #include <new>
 #include <vector>
@@ -82,10 +83,10 @@ PairHistogramResult ExposurePairHistogram::Build(const ByteImage* const* photos,
     }
   }
 
-  PairTotals* totals = nullptr;
+  std::unique_ptr<PairTotals> totals;
   try {
     if (n >= 2) {
-      totals = new PairTotals;
+      totals = std::make_unique<PairTotals>();
       for (int k = 1; k < n; ++k) {
         std::fill(totals->joint.begin(), totals->joint.end(), 0);
         CountJoint(*photos[k - 1], *photos[k], component, totals->joint.data());
@@ -105,7 +106,6 @@ PairHistogramResult ExposurePairHistogram::Build(const ByteImage* const* photos,
       }
     }
   } catch (const std::bad_alloc&) {
-    delete totals;
     return PairHistogramResult::OutOfMemory;
   }
 
@@ -130,7 +130,6 @@ PairHistogramResult ExposurePairHistogram::Build(const ByteImage* const* photos,
         }
       }
     }
-    delete totals;
   }
 
   // Reliability from how widely the darker partners of each byte scatter.
