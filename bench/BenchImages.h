@@ -1,7 +1,10 @@
 #pragma once
 // Test content shared by the benchmarks: smooth HDR scenes of a given size.
+#include <memory>
 #include <string>
+#include <vector>
 
+#include "image/ByteImage.h"
 #include "image/FloatImage.h"
 
 // A smooth sky-like image with values from about 1e-3 to 1e3 (deterministic).
@@ -9,3 +12,7 @@ void MakeSmoothHdr(FloatImage* image, int width, int height);
 
 // A scratch file name of this run, under $TMPDIR or /tmp; the caller removes it.
 std::string BenchScratchPath(const char* name);
+// count photographs of MakeSmoothHdr's scene through a gamma-2.2 camera, one
+// stop apart (photograph k has scale 2^k; the one before the last three sees
+// the scene's 1).
+std::vector<std::unique_ptr<ByteImage>> MakeGammaBracket(int width, int height, int count);

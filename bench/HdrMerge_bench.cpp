@@ -2,7 +2,6 @@
 // through a gamma-2.2 curve; the argument is the thread limit (0: one per hardware thread).
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -21,28 +20,11 @@ struct BenchBracket {
   std::vector<MergeExposure> exposures;
   float curve[256];
 
-  BenchBracket() {
+  BenchBracket() : photos(MakeGammaBracket(kWidth, kHeight, kExposures)) {
     BuildGammaTable(2.2f, curve);
-    FloatImage scene;
-    MakeSmoothHdr(&scene, kWidth, kHeight);
     for (int k = 0; k < kExposures; ++k) {
-      const double exposure = std::exp2(k - 6) * 4;  // the middle photograph sees the scene's 1
-      auto photo = std::make_unique<ByteImage>();
-      photo->Allocate(kWidth, kHeight);
-      for (int y = 0; y < kHeight; ++y) {
-        unsigned char* row = photo->rows[kHeight - 1 - y];
-        for (int x = 0; x < kWidth; ++x) {
-          const FloatPixel& p = scene.rows[y][x];
-          const float channels[3] = {p.b, p.g, p.r};
-          for (int c = 0; c < 3; ++c) {
-            const double v = std::min(1.0, channels[c] * exposure);
-            row[3 * x + c] = (unsigned char)std::lround(255 * std::pow(v, 1 / 2.2));
-          }
-        }
-      }
       const float s = float(std::exp2(k));
-      exposures.push_back({photo.get(), s, s, s});
-      photos.push_back(std::move(photo));
+      exposures.push_back({photos[size_t(k)].get(), s, s, s});
     }
   }
 };

@@ -19,6 +19,11 @@ std::string TempPath(const std::string& name);
 bool ReadFileBytes(const std::string& path, std::vector<uint8_t>* bytes);
 bool WriteFileBytes(const std::string& path, const std::vector<uint8_t>& bytes);
 bool WriteFileText(const std::string& path, const std::string& text);
+// The file's bytes as text (empty when it cannot be read, which fails the test).
+std::string ReadFileText(const std::string& path);
+// The lines of text without their newlines; text after the last newline makes
+// one more line.
+std::vector<std::string> TextLines(const std::string& text);
 bool FileExists(const std::string& path);
 
 // Runs a shell command line (tests only), collecting stdout and stderr; returns

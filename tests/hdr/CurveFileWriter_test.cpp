@@ -11,26 +11,11 @@
 
 namespace {
 
+using testsupport::ReadFileText;
 using testsupport::RunCommand;
 using testsupport::ShellQuote;
 using testsupport::TempPath;
-
-std::string ReadText(const std::string& path) {
-  std::vector<uint8_t> bytes;
-  EXPECT_TRUE(testsupport::ReadFileBytes(path, &bytes));
-  return std::string(bytes.begin(), bytes.end());
-}
-
-std::vector<std::string> Lines(const std::string& text) {
-  std::vector<std::string> lines;
-  size_t start = 0, end;
-  while ((end = text.find('\n', start)) != std::string::npos) {
-    lines.push_back(text.substr(start, end - start));
-    start = end + 1;
-  }
-  EXPECT_EQ(start, text.size()) << "text after the last newline";
-  return lines;
-}
+using testsupport::TextLines;
 
 // The calibration's start curves: i/128 in every channel.
 struct StartCurves {
@@ -48,7 +33,7 @@ TEST(CurveFileWriterTest, WritesLogarithmsWithTheFloor) {
   c.red[200] = 3.5e-7f;  // just above e^−15: kept
   const std::string path = TempPath("curve.m");
   ASSERT_EQ(WriteCurveFile(path.c_str(), c.red, c.green, c.blue), 1);
-  const std::vector<std::string> lines = Lines(ReadText(path));
+  const std::vector<std::string> lines = TextLines(ReadFileText(path));
   ASSERT_EQ(lines.size(), 258u);
   EXPECT_EQ(lines[0], "C = [");
   EXPECT_EQ(lines[1], "-15.000000 -15.000000 -15.000000");  // byte 0: a response of 0
@@ -96,7 +81,7 @@ TEST(CurveFileWriterTest, OctaveReadsTheMatrix) {
   ASSERT_EQ(RunCommand("octave-cli -q -f --no-window-system --eval " + ShellQuote(script), &output),
             0)
       << output;
-  EXPECT_EQ(ReadText(answers), "256 3\n-15.000000 0.000000 1.386294\n") << output;
+  EXPECT_EQ(ReadFileText(answers), "256 3\n-15.000000 0.000000 1.386294\n") << output;
 }
 
 TEST(CurveFileWriterTest, UnwritablePathFails) {

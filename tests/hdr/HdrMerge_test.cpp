@@ -12,29 +12,12 @@
 
 #include "image/GammaTable.h"
 #include "image/ParallelRows.h"
+#include "tests/hdr/SyntheticBracket.h"
 
 namespace {
 
-struct Rgb {
-  unsigned char r, g, b;
-};
-
-// A photograph whose pixel (x, y), y counted from the top, is pixel(x, y).
-std::unique_ptr<ByteImage> MakePhoto(int width, int height,
-                                     const std::function<Rgb(int, int)>& pixel) {
-  auto image = std::make_unique<ByteImage>();
-  image->Allocate(width, height);
-  for (int y = 0; y < height; ++y) {
-    unsigned char* row = image->rows[height - 1 - y];  // stored bottom row first
-    for (int x = 0; x < width; ++x) {
-      const Rgb p = pixel(x, y);
-      row[3 * x] = p.b;
-      row[3 * x + 1] = p.g;
-      row[3 * x + 2] = p.r;
-    }
-  }
-  return image;
-}
+using synthetic::MakePhoto;
+using synthetic::Rgb;
 
 std::unique_ptr<ByteImage> Grey(unsigned char value, int width = 2, int height = 2) {
   return MakePhoto(width, height, [value](int, int) { return Rgb{value, value, value}; });
