@@ -1,5 +1,5 @@
 // The merge of a seven-photograph bracket of 4000 × 3000 pixels, one stop apart,
-// through a gamma-2.2 curve; the argument is the number of threads (0: automatic).
+// through a gamma-2.2 curve; the argument is the thread limit (0: one per hardware thread).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -10,6 +10,7 @@
 #include "bench/BenchImages.h"
 #include "hdr/HdrMerge.h"
 #include "image/GammaTable.h"
+#include "image/ParallelRows.h"
 
 namespace {
 
@@ -54,9 +55,10 @@ const BenchBracket& Bracket() {
 void BM_AssembleHDR_Seven4000x3000(benchmark::State& state) {
   const BenchBracket& b = Bracket();
   FloatImage out;
+  const ScopedParallelThreadLimit limit(int(state.range(0)));
   for (auto _ : state) {
     const HdrMergeResult result = AssembleHDR(b.exposures.data(), kExposures, b.curve, b.curve,
-                                              b.curve, out, int(state.range(0)));
+                                              b.curve, out);
     if (result != HdrMergeResult::Success) state.SkipWithError("merge failed");
     benchmark::DoNotOptimize(out.Pixels());
     out.Free();  // each merge allocates its output, as the assembly dialog's does

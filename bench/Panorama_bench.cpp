@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include "bench/BenchImages.h"
+#include "image/ParallelRows.h"
 #include "ops/panorama/PanoramaRemap.h"
 
 namespace {
@@ -21,14 +22,13 @@ void BM_LatLongToAngularBilinear(benchmark::State& state) {
   const FloatImage& source = LatLongSource();
   FloatImage destination;
   destination.SetSize(2048, 2048);
-  SetRemapThreadLimit(int(state.range(0)));
+  const ScopedParallelThreadLimit limit(int(state.range(0)));
   for (auto _ : state) {
     RemapBilinear(source, destination, PanoramaFormat::LatitudeLongitude,
                   PanoramaFormat::LightProbe);
     benchmark::DoNotOptimize(destination.rows[1024]);
     benchmark::ClobberMemory();
   }
-  SetRemapThreadLimit(0);
   state.SetItemsProcessed(int64_t(state.iterations()) * 2048 * 2048);
 }
 BENCHMARK(BM_LatLongToAngularBilinear)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -37,14 +37,13 @@ void BM_LatLongToAngularBilinear3x3(benchmark::State& state) {
   const FloatImage& source = LatLongSource();
   FloatImage destination;
   destination.SetSize(2048, 2048);
-  SetRemapThreadLimit(int(state.range(0)));
+  const ScopedParallelThreadLimit limit(int(state.range(0)));
   for (auto _ : state) {
     RemapSupersampledBilinear(source, destination, PanoramaFormat::LatitudeLongitude,
                               PanoramaFormat::LightProbe, 3);
     benchmark::DoNotOptimize(destination.rows[1024]);
     benchmark::ClobberMemory();
   }
-  SetRemapThreadLimit(0);
   state.SetItemsProcessed(int64_t(state.iterations()) * 2048 * 2048);
 }
 BENCHMARK(BM_LatLongToAngularBilinear3x3)

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <new>
-#include <system_error>
-#include <thread>
 #include <vector>
+
+#include "image/ParallelRows.h"
 
 namespace {
 
@@ -23,13 +23,6 @@ struct ChannelTable {
 using SourceRows = const unsigned char* const*;
 
 bool UsableScale(float s) { return std::isfinite(s) && s > 0; }
-
-int ThreadCountFor(int requested, int rows) {
-  int threads = requested;
-  if (threads <= 0) threads = int(std::min(8u, std::max(1u, std::thread::hardware_concurrency())));
-  // Bands of fewer than 16 rows cost more to start than they save.
-  return std::max(1, std::min(threads, rows / 16));
-}
 
 struct MergeJob {
   const std::vector<SourceRows>* sourceRows;  // per exposure: its rows
@@ -106,7 +99,7 @@ float MergeWeight(float v, const ExposureLimits& limits) {
 }
 
 HdrMergeResult AssembleHDR(const MergeExposure* exposures, int count, const float* red,
-                           const float* green, const float* blue, FloatImage& out, int threads) {
+                           const float* green, const float* blue, FloatImage& out) {
   if (!exposures || count < 1 || !red || !green || !blue) return HdrMergeResult::NoImages;
   const ByteImage* first = exposures[0].image;
   if (!first || first->IsEmpty() || first->width <= 0 || first->height <= 0)
@@ -152,24 +145,11 @@ HdrMergeResult AssembleHDR(const MergeExposure* exposures, int count, const floa
 
     const MergeJob job{&sourceRows, &tables, {red, green, blue}, count, width, height, &merged};
     // Rows are independent, so any split over threads gives the same bits.
-    const int bands = ThreadCountFor(threads, height);
-    std::vector<const unsigned char*> scratch(size_t(bands) * size_t(count));
-    std::vector<std::thread> workers;
-    workers.reserve(size_t(bands));
-    int done = 0;  // rows [0, done) are handed out
-    for (int i = 1; i < bands; ++i) {
-      const int begin = int(int64_t(height) * (i - 1) / bands);
-      const int end = int(int64_t(height) * i / bands);
-      try {
-        const unsigned char** row = &scratch[size_t(i) * size_t(count)];
-        workers.emplace_back([&job, begin, end, row] { job.Rows(begin, end, row); });
-      } catch (const std::system_error&) {
-        break;  // no more threads: this one does the rest
-      }
-      done = end;
-    }
-    job.Rows(done, height, scratch.data());
-    for (std::thread& t : workers) t.join();
+    // A band should hold about 65,536 exposure pixels to be worth a thread.
+    ParallelRows(height, MinRowsForWork(int64_t(width) * count, 1 << 16), [&job, count](int begin, int end) {
+      std::vector<const unsigned char*> row(static_cast<size_t>(count));
+      job.Rows(begin, end, row.data());
+    });
     out.Swap(merged);
     return HdrMergeResult::Success;
   } catch (const std::bad_alloc&) {

@@ -41,11 +41,10 @@ enum class HdrMergeResult {
 
 // Merges count exposures (darkest first) read through the red, green and blue
 // curves (256 linear values each) into out, sized like the first image, row 0
-// at the top. Any failure leaves out as it was. threads = 0 picks a number
-// from the machine; the result is the same for every number of threads.
+// at the top. Any failure leaves out as it was. Rows are shared out over
+// threads by ParallelRows; the result is the same for every thread limit.
 HdrMergeResult AssembleHDR(const MergeExposure* exposures, int count, const float* red,
-                           const float* green, const float* blue, FloatImage& out,
-                           int threads = 0);
+                           const float* green, const float* blue, FloatImage& out);
 
 // The ratio of the light current recorded to the light previous recorded, over
 // the pixels whose linear values (of channel, or luminance for AllChannels) lie

@@ -4,67 +4,39 @@
 // 65,536-entry tables built once per call, so the cost per pixel is a shift, a
 // mask and a load per channel whatever the gamma.
 //
-// Large images are split into bands of rows over a few threads. Each band only
-// reads the tables and writes its own rows, so the bytes are the same as with
-// one thread; the process-wide ChannelMask is read by the caller, never here.
+// Large images are split into bands of rows over threads (ParallelRows). Each
+// band only reads the tables and writes its own rows, so the bytes are the
+// same as with one thread; the process-wide ChannelMask is read by the caller, never here.
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
-#include <thread>
-#include <vector>
 
 #include "image/ByteImage.h"
 #include "image/ByteOrder.h"
+#include "image/ParallelRows.h"
 
 int ChannelMask = 7;
 
 namespace {
 
 constexpr int kTableSize = 65536;
-// Below this many pixels starting threads costs more than it saves.
-constexpr int64_t kThreadedPixels = int64_t(1) << 18;
-constexpr unsigned kMaxThreads = 8;
+// A band of fewer pixels costs more to start on a thread than it saves.
+constexpr int64_t kMinPixelsPerBand = int64_t(1) << 15;
 
-unsigned BandCount(int64_t work, int64_t minimumWork, int64_t items) {
-  if (work < minimumWork) return 1;
-  unsigned n = std::thread::hardware_concurrency();
-  if (n > kMaxThreads) n = kMaxThreads;
-  if (n < 1) n = 1;
-  if (int64_t(n) > items) n = unsigned(items);
-  return n;
-}
-
-// Runs fn(first, end) over [0, count) in `bands` contiguous parts, one per
-// thread; a thread that cannot be started leaves its part to the caller.
-template <class Fn>
-void RunBands(int count, unsigned bands, const Fn& fn) {
-  if (bands <= 1) {
-    fn(0, count);
-    return;
-  }
-  auto first = [&](unsigned i) { return int(int64_t(count) * i / bands); };
-  std::vector<std::thread> workers;
-  unsigned started = 1;
-  try {
-    workers.reserve(bands - 1);
-    for (; started < bands; ++started) {
-      const int a = first(started), b = first(started + 1);
-      workers.emplace_back([&fn, a, b] { fn(a, b); });
-    }
-  } catch (const std::exception&) {
-    // Out of threads or memory: the rest runs here.
-  }
-  fn(0, first(1));
-  for (unsigned i = started; i < bands; ++i) fn(first(i), first(i + 1));
-  for (std::thread& t : workers) t.join();
-}
+// How the work of one conversion is shared out: rows of at least `minRows`,
+// and table entries in parts of at least `minEntries` (the whole table, on one
+// thread, when the image is too small to split).
+struct Split {
+  int minRows;
+  int minEntries;
+};
 
 inline unsigned HighIndex(float v) { return FloatBits(v) >> 16; }
 
 // FloatToByteTable, its 65,536 powers shared out like the rows.
-void BuildAbsoluteTable(unsigned char* table, float scale, float gamma, unsigned bands) {
+void BuildAbsoluteTable(unsigned char* table, float scale, float gamma, Split split) {
   const double inverseGamma = 1.0 / double(gamma);
-  RunBands(kTableSize, bands, [&](int a, int b) {
+  ParallelRows(kTableSize, split.minEntries, [&](int a, int b) {
     for (int k = a; k < b; ++k) table[k] = FloatToDisplayByte(BitsToFloat(uint32_t(k) << 15), scale, inverseGamma);
   });
 }
@@ -72,9 +44,9 @@ void BuildAbsoluteTable(unsigned char* table, float scale, float gamma, unsigned
 // Mode 1: indexed by the top 16 bits, sign included. Non-negative floats are
 // resolved with 7 mantissa bits; every negative one (−0 too) shows the colour.
 void BuildColourTables(unsigned char* red, unsigned char* green, unsigned char* blue, float scale,
-                       float gamma, COLORREF colour, unsigned bands) {
+                       float gamma, COLORREF colour, Split split) {
   const double inverseGamma = 1.0 / double(gamma);
-  RunBands(kTableSize / 2, bands, [&](int a, int b) {
+  ParallelRows(kTableSize / 2, split.minEntries, [&](int a, int b) {
     for (int k = a; k < b; ++k)
       red[k] = green[k] = blue[k] = FloatToDisplayByte(BitsToFloat(uint32_t(k) << 16), scale, inverseGamma);
   });
@@ -93,9 +65,9 @@ unsigned char OffsetGreyByte(float f, float scale, double inverseGamma) {
 }
 
 // Mode 2: zero shows as mid grey; indexed by the top 16 bits, sign included.
-void BuildOffsetTable(unsigned char* table, float scale, float gamma, unsigned bands) {
+void BuildOffsetTable(unsigned char* table, float scale, float gamma, Split split) {
   const double inverseGamma = 1.0 / double(gamma);
-  RunBands(kTableSize, bands, [&](int a, int b) {
+  ParallelRows(kTableSize, split.minEntries, [&](int a, int b) {
     for (int k = a; k < b; ++k) table[k] = OffsetGreyByte(BitsToFloat(uint32_t(k) << 16), scale, inverseGamma);
   });
 }
@@ -111,8 +83,8 @@ struct Frame {
 // loop needs is copied into locals first: the byte stores could alias anything
 // reached through a pointer, which would reload the table on every pixel.
 template <class PixelFn>
-void ConvertRows(const Frame& frame, unsigned bands, const PixelFn& pixelFn) {
-  RunBands(frame.height, bands, [&frame, &pixelFn](int first, int end) {
+void ConvertRows(const Frame& frame, Split split, const PixelFn& pixelFn) {
+  ParallelRows(frame.height, split.minRows, [&frame, &pixelFn](int first, int end) {
     const PixelFn convert = pixelFn;
     const FloatPixel* const pixels = frame.pixels;
     unsigned char* const* const rows = frame.rows;
@@ -128,8 +100,8 @@ void ConvertRows(const Frame& frame, unsigned bands, const PixelFn& pixelFn) {
 
 // Mode 0; a channel outside the mask is 0.
 template <bool R, bool G, bool B>
-void AbsoluteRows(const Frame& frame, unsigned bands, const unsigned char* table) {
-  ConvertRows(frame, bands, [table](const FloatPixel& p, unsigned char* d) {
+void AbsoluteRows(const Frame& frame, Split split, const unsigned char* table) {
+  ConvertRows(frame, split, [table](const FloatPixel& p, unsigned char* d) {
     d[0] = B ? table[FloatToByteIndex(p.b)] : 0;
     d[1] = G ? table[FloatToByteIndex(p.g)] : 0;
     d[2] = R ? table[FloatToByteIndex(p.r)] : 0;
@@ -138,8 +110,8 @@ void AbsoluteRows(const Frame& frame, unsigned bands, const unsigned char* table
 
 // Mode 2; a channel outside the mask is 0.
 template <bool R, bool G, bool B>
-void OffsetRows(const Frame& frame, unsigned bands, const unsigned char* table) {
-  ConvertRows(frame, bands, [table](const FloatPixel& p, unsigned char* d) {
+void OffsetRows(const Frame& frame, Split split, const unsigned char* table) {
+  ConvertRows(frame, split, [table](const FloatPixel& p, unsigned char* d) {
     d[0] = B ? table[HighIndex(p.b)] : 0;
     d[1] = G ? table[HighIndex(p.g)] : 0;
     d[2] = R ? table[HighIndex(p.r)] : 0;
@@ -158,8 +130,8 @@ inline float NegativePart(float v) {
 // other two. A channel outside the mask enters as 0, but all three bytes are
 // still computed, so a shown negative channel lights the hidden ones.
 template <bool R, bool G, bool B>
-void ComplementaryRows(const Frame& frame, unsigned bands, const unsigned char* table) {
-  ConvertRows(frame, bands, [table](const FloatPixel& p, unsigned char* d) {
+void ComplementaryRows(const Frame& frame, Split split, const unsigned char* table) {
+  ConvertRows(frame, split, [table](const FloatPixel& p, unsigned char* d) {
     // Most pixels have no negative (or NaN) channel; then each sum is the channel
     // itself (v + 0 + 0 = v) and the formulas can be skipped.
     const uint32_t ur = R ? FloatBits(p.r) : 0, ug = G ? FloatBits(p.g) : 0, ub = B ? FloatBits(p.b) : 0;
@@ -183,36 +155,36 @@ void ComplementaryRows(const Frame& frame, unsigned bands, const unsigned char* 
 
 // Calls Rows<R, G, B> for the three low bits of mask.
 template <template <bool, bool, bool> class Rows>
-void ForMask(int mask, const Frame& frame, unsigned bands, const unsigned char* table) {
+void ForMask(int mask, const Frame& frame, Split split, const unsigned char* table) {
   switch (mask & 7) {
-    case 0: Rows<false, false, false>::Run(frame, bands, table); break;
-    case 1: Rows<true, false, false>::Run(frame, bands, table); break;
-    case 2: Rows<false, true, false>::Run(frame, bands, table); break;
-    case 3: Rows<true, true, false>::Run(frame, bands, table); break;
-    case 4: Rows<false, false, true>::Run(frame, bands, table); break;
-    case 5: Rows<true, false, true>::Run(frame, bands, table); break;
-    case 6: Rows<false, true, true>::Run(frame, bands, table); break;
-    default: Rows<true, true, true>::Run(frame, bands, table); break;
+    case 0: Rows<false, false, false>::Run(frame, split, table); break;
+    case 1: Rows<true, false, false>::Run(frame, split, table); break;
+    case 2: Rows<false, true, false>::Run(frame, split, table); break;
+    case 3: Rows<true, true, false>::Run(frame, split, table); break;
+    case 4: Rows<false, false, true>::Run(frame, split, table); break;
+    case 5: Rows<true, false, true>::Run(frame, split, table); break;
+    case 6: Rows<false, true, true>::Run(frame, split, table); break;
+    default: Rows<true, true, true>::Run(frame, split, table); break;
   }
 }
 
 template <bool R, bool G, bool B>
 struct Absolute {
-  static void Run(const Frame& f, unsigned n, const unsigned char* t) { AbsoluteRows<R, G, B>(f, n, t); }
+  static void Run(const Frame& f, Split n, const unsigned char* t) { AbsoluteRows<R, G, B>(f, n, t); }
 };
 template <bool R, bool G, bool B>
 struct Offset {
-  static void Run(const Frame& f, unsigned n, const unsigned char* t) { OffsetRows<R, G, B>(f, n, t); }
+  static void Run(const Frame& f, Split n, const unsigned char* t) { OffsetRows<R, G, B>(f, n, t); }
 };
 template <bool R, bool G, bool B>
 struct Complementary {
-  static void Run(const Frame& f, unsigned n, const unsigned char* t) { ComplementaryRows<R, G, B>(f, n, t); }
+  static void Run(const Frame& f, Split n, const unsigned char* t) { ComplementaryRows<R, G, B>(f, n, t); }
 };
 
 // Mode 1: each channel through its own table.
-void ColourRows(const Frame& frame, unsigned bands, const unsigned char* red, const unsigned char* green,
+void ColourRows(const Frame& frame, Split split, const unsigned char* red, const unsigned char* green,
                 const unsigned char* blue) {
-  ConvertRows(frame, bands, [red, green, blue](const FloatPixel& p, unsigned char* d) {
+  ConvertRows(frame, split, [red, green, blue](const FloatPixel& p, unsigned char* d) {
     d[0] = blue[HighIndex(p.b)];
     d[1] = green[HighIndex(p.g)];
     d[2] = red[HighIndex(p.r)];
@@ -234,7 +206,7 @@ class Tables {
 };
 
 // Allocates the image and tableCount tables, then fills the tables with
-// build(tables, bands) and the rows with rows(frame, bands, tables); 0 leaves
+// build(tables, split) and the rows with rows(frame, split, tables); 0 leaves
 // the image empty.
 template <class Build, class Rows>
 int Convert(ByteImage* image, const FloatPixel* pixels, int width, int height, int tableCount,
@@ -247,9 +219,10 @@ int Convert(ByteImage* image, const FloatPixel* pixels, int width, int height, i
     return 0;
   }
   const Frame frame{pixels, width, height, image->rows};
-  const unsigned bands = BandCount(int64_t(width) * height, kThreadedPixels, height);
-  build(tables, bands);
-  rows(frame, bands, tables);
+  const int minRows = MinRowsForWork(width, kMinPixelsPerBand);
+  const Split split{minRows, height >= 2 * minRows ? kTableSize / 16 : kTableSize};
+  build(tables, split);
+  rows(frame, split, tables);
   image->InitHeader();
   return 1;
 }
@@ -258,37 +231,37 @@ int ConvertAbsolute(ByteImage* image, const FloatPixel* pixels, int width, int h
                     float gamma, int mask) {
   return Convert(
       image, pixels, width, height, 1,
-      [&](const Tables& t, unsigned bands) { BuildAbsoluteTable(t[0], scale, gamma, bands); },
-      [&](const Frame& f, unsigned bands, const Tables& t) { ForMask<Absolute>(mask, f, bands, t[0]); });
+      [&](const Tables& t, Split split) { BuildAbsoluteTable(t[0], scale, gamma, split); },
+      [&](const Frame& f, Split split, const Tables& t) { ForMask<Absolute>(mask, f, split, t[0]); });
 }
 
 int ConvertColour(ByteImage* image, const FloatPixel* pixels, int width, int height, float scale,
                   float gamma, COLORREF colour, int mask) {
   return Convert(
       image, pixels, width, height, 3,
-      [&](const Tables& t, unsigned bands) {
-        BuildColourTables(t[0], t[1], t[2], scale, gamma, colour, bands);
+      [&](const Tables& t, Split split) {
+        BuildColourTables(t[0], t[1], t[2], scale, gamma, colour, split);
         // A hidden channel shows 0 for negative values too.
         for (int c = 0; c < 3; ++c)
           if (!(mask & (1 << c))) std::memset(t[c], 0, kTableSize);
       },
-      [](const Frame& f, unsigned bands, const Tables& t) { ColourRows(f, bands, t[0], t[1], t[2]); });
+      [](const Frame& f, Split split, const Tables& t) { ColourRows(f, split, t[0], t[1], t[2]); });
 }
 
 int ConvertOffset(ByteImage* image, const FloatPixel* pixels, int width, int height, float scale,
                   float gamma, int mask) {
   return Convert(
       image, pixels, width, height, 1,
-      [&](const Tables& t, unsigned bands) { BuildOffsetTable(t[0], scale, gamma, bands); },
-      [&](const Frame& f, unsigned bands, const Tables& t) { ForMask<Offset>(mask, f, bands, t[0]); });
+      [&](const Tables& t, Split split) { BuildOffsetTable(t[0], scale, gamma, split); },
+      [&](const Frame& f, Split split, const Tables& t) { ForMask<Offset>(mask, f, split, t[0]); });
 }
 
 int ConvertComplementary(ByteImage* image, const FloatPixel* pixels, int width, int height, float scale,
                          float gamma, int mask) {
   return Convert(
       image, pixels, width, height, 1,
-      [&](const Tables& t, unsigned bands) { BuildAbsoluteTable(t[0], scale, gamma, bands); },
-      [&](const Frame& f, unsigned bands, const Tables& t) { ForMask<Complementary>(mask, f, bands, t[0]); });
+      [&](const Tables& t, Split split) { BuildAbsoluteTable(t[0], scale, gamma, split); },
+      [&](const Frame& f, Split split, const Tables& t) { ForMask<Complementary>(mask, f, split, t[0]); });
 }
 
 }  // namespace

@@ -15,22 +15,28 @@ std::atomic<int> gThreadLimit{0};
 
 // Several ranges per thread, so that rows of unequal cost (a panorama's poles,
 // the outside of an angular map) still keep every thread busy to the end.
-constexpr int kRangesPerThread = 8;
+constexpr int kRangesPerThread = 32;
 
 // The shared state of one call: ranges are taken in order from `next`.
+// The last range also takes the rows that do not fill a whole one.
 class RangeQueue {
  public:
   RangeQueue(int height, int rowsPerRange, parallel_rows_detail::RangeFn fn, const void* context)
-      : height_(height), rowsPerRange_(rowsPerRange), fn_(fn), context_(context) {}
+      : height_(height),
+        rowsPerRange_(rowsPerRange),
+        ranges_(std::max(1, height / rowsPerRange)),
+        fn_(fn),
+        context_(context) {}
 
   void Work() {
     for (;;) {
       if (failed_.load(std::memory_order_relaxed)) return;
-      const int64_t begin = int64_t(next_.fetch_add(1)) * rowsPerRange_;
-      if (begin >= height_) return;
-      const int end = int(std::min<int64_t>(height_, begin + rowsPerRange_));
+      const int range = next_.fetch_add(1);
+      if (range >= ranges_) return;
+      const int begin = range * rowsPerRange_;
+      const int end = range + 1 == ranges_ ? height_ : begin + rowsPerRange_;
       try {
-        fn_(context_, int(begin), end);
+        fn_(context_, begin, end);
       } catch (...) {
         const std::lock_guard<std::mutex> lock(mutex_);
         if (!error_) error_ = std::current_exception();
@@ -47,6 +53,7 @@ class RangeQueue {
  private:
   const int height_;
   const int rowsPerRange_;
+  const int ranges_;
   const parallel_rows_detail::RangeFn fn_;
   const void* const context_;
   std::atomic<int> next_{0};
@@ -85,7 +92,7 @@ void parallel_rows_detail::Run(int height, int minRowsPerTask, RangeFn fn, const
     return;
   }
   const int64_t ranges = int64_t(threads) * kRangesPerThread;
-  const int rowsPerRange = int(std::max<int64_t>(minRowsPerTask, (height + ranges - 1) / ranges));
+  const int rowsPerRange = int(std::max<int64_t>(minRowsPerTask, height / ranges));
   RangeQueue queue(height, rowsPerRange, fn, context);
   std::vector<std::thread> workers;
   try {

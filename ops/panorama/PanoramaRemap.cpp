@@ -1,13 +1,10 @@
 #include "ops/panorama/PanoramaRemap.h"
 
 #include <algorithm>
-#include <atomic>
-#include <thread>
-#include <vector>
+
+#include "image/ParallelRows.h"
 
 namespace {
-
-std::atomic<int> gThreadLimit{0};
 
 struct RemapJob {
   const FloatImage* source;
@@ -112,8 +109,8 @@ void SupersampledRow(const RemapJob& job, int i) {
 
 using RowFn = void (*)(const RemapJob&, int);
 
-// Rows are independent, so handing them out to threads in any order gives the
-// same bits as one thread.
+// Rows are independent, so sharing them out over threads gives the same bits
+// as one thread.
 void ForEachRow(const RemapJob& job, RowFn rowFn) {
   FloatImage& dst = *job.destination;
   if (dst.IsEmpty() || dst.width <= 0 || dst.height <= 0) return;
@@ -123,31 +120,11 @@ void ForEachRow(const RemapJob& job, RowFn rowFn) {
       for (int j = 0; j < dst.width; ++j) dst.rows[i][j] = FloatPixel(0.0f, 0.0f, 0.0f);
     return;
   }
-  const int height = dst.height;
   const int64_t samplesPerRow = int64_t(dst.width) * std::max(1, job.n) * std::max(1, job.n);
-  int threads = gThreadLimit.load();
-  if (threads <= 0) threads = int(std::max(1u, std::thread::hardware_concurrency()));
   // Below about a tenth of a millisecond of work a thread costs more than it saves.
-  const int64_t worthwhile = std::max<int64_t>(1, samplesPerRow * height / 16384);
-  threads = int(std::min<int64_t>({int64_t(threads), int64_t(height), worthwhile}));
-  if (threads <= 1) {
-    for (int i = 0; i < height; ++i) rowFn(job, i);
-    return;
-  }
-  std::atomic<int> nextRow{0};
-  auto work = [&job, &nextRow, rowFn, height] {
-    for (int i = nextRow.fetch_add(1); i < height; i = nextRow.fetch_add(1)) rowFn(job, i);
-  };
-  std::vector<std::thread> workers;
-  try {
-    workers.reserve(size_t(threads - 1));
-    for (int t = 1; t < threads; ++t) workers.emplace_back(work);
-  } catch (...) {
-    // Fewer threads (or none) only make it slower: this thread works through
-    // whatever rows are left.
-  }
-  work();
-  for (std::thread& t : workers) t.join();
+  ParallelRows(dst.height, MinRowsForWork(samplesPerRow, 16384), [&job, rowFn](int begin, int end) {
+    for (int i = begin; i < end; ++i) rowFn(job, i);
+  });
 }
 
 RemapJob MakeJob(const FloatImage& source, FloatImage& destination, PanoramaFormat sourceFormat,
@@ -163,8 +140,6 @@ RemapJob MakeJob(const FloatImage& source, FloatImage& destination, PanoramaForm
 const Matrix3 kIdentity(1, 0, 0, 0, 1, 0, 0, 0, 1);
 
 }  // namespace
-
-void SetRemapThreadLimit(int threads) { gThreadLimit.store(threads < 0 ? 0 : threads); }
 
 void RemapNearest(const FloatImage& source, FloatImage& destination, PanoramaFormat sourceFormat,
                   PanoramaFormat destinationFormat) {

@@ -7,6 +7,10 @@
 // (samples without a direction or without a source pixel count as black, or
 // are left out of the average of the n × n kinds). Source and destination are
 // distinct images; the source must not be empty. Formats are 0 to 9.
+//
+// Rows are shared out over threads by ParallelRows (image/ParallelRows.h);
+// each pixel is computed the same way on any thread, so the thread limit
+// changes the speed only, never a single bit.
 #include "image/FloatImage.h"
 #include "ops/panorama/PanoramaProjection.h"
 #include "image/Vector.h"
@@ -30,8 +34,3 @@ void RemapSupersampledNearestRotated(const FloatImage& source, FloatImage& desti
 void RemapSupersampledBilinearRotated(const FloatImage& source, FloatImage& destination,
                                       PanoramaFormat sourceFormat, PanoramaFormat destinationFormat,
                                       int n, const Matrix3& rotation);
-
-// The resamplers split their rows over up to this many threads (0, the
-// default: one per hardware thread). Each pixel is computed the same way on
-// any thread, so the count changes the speed only, never a single bit.
-void SetRemapThreadLimit(int threads);

@@ -85,17 +85,23 @@ std::string ShellQuote(const std::string& arg) {
   return q + "'";
 }
 
-int ExitStatusWithFileSizeLimit(uint64_t limitBytes, const std::function<int()>& work) {
+int ExitStatusWithResourceLimit(int resource, uint64_t limitValue, const std::function<int()>& work) {
   const pid_t pid = fork();
   if (pid == 0) {
-    std::signal(SIGXFSZ, SIG_IGN);
-    rlimit limit{rlim_t(limitBytes), rlim_t(limitBytes)};
-    setrlimit(RLIMIT_FSIZE, &limit);
+    rlimit limit{rlim_t(limitValue), rlim_t(limitValue)};
+    if (setrlimit(resource, &limit) != 0) _exit(125);
     _exit(work());
   }
   int status = 0;
   if (pid < 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
   return WEXITSTATUS(status);
+}
+
+int ExitStatusWithFileSizeLimit(uint64_t limitBytes, const std::function<int()>& work) {
+  return ExitStatusWithResourceLimit(RLIMIT_FSIZE, limitBytes, [&work] {
+    std::signal(SIGXFSZ, SIG_IGN);
+    return work();
+  });
 }
 
 bool HaveTool(const std::string& name) {

@@ -33,6 +33,10 @@ bool HaveTool(const std::string& name);
 // on a full disk (writes past it fail with EFBIG); returns the child's exit
 // status (work's result), or -1 when the child did not exit normally.
 int ExitStatusWithFileSizeLimit(uint64_t limitBytes, const std::function<int()>& work);
+// Runs work() in a child process under setrlimit(resource, limitValue); returns
+// the child's exit status, 125 when the limit could not be set, or -1 when the
+// child did not exit normally.
+int ExitStatusWithResourceLimit(int resource, uint64_t limitValue, const std::function<int()>& work);
 
 }  // namespace testsupport
 

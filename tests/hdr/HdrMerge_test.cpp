@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "image/GammaTable.h"
+#include "image/ParallelRows.h"
 
 namespace {
 
@@ -228,11 +229,14 @@ TEST(HdrMergeTest, ThreadsGiveTheSameBits) {
   float gamma[256];
   BuildGammaTable(2.2f, gamma);
   FloatImage single, split;
-  ASSERT_EQ(AssembleHDR(bracket.exposures.data(), Bracket::kExposures, gamma, gamma, gamma, single, 1),
-            HdrMergeResult::Success);
-  for (int threads : {2, 7}) {
-    ASSERT_EQ(AssembleHDR(bracket.exposures.data(), Bracket::kExposures, gamma, gamma, gamma, split,
-                          threads),
+  {
+    const ScopedParallelThreadLimit limit(1);
+    ASSERT_EQ(AssembleHDR(bracket.exposures.data(), Bracket::kExposures, gamma, gamma, gamma, single),
+              HdrMergeResult::Success);
+  }
+  for (int threads : {2, 7, 0}) {
+    const ScopedParallelThreadLimit limit(threads);
+    ASSERT_EQ(AssembleHDR(bracket.exposures.data(), Bracket::kExposures, gamma, gamma, gamma, split),
               HdrMergeResult::Success);
     ASSERT_EQ(split.PixelCount(), single.PixelCount());
     EXPECT_EQ(std::memcmp(split.Pixels(), single.Pixels(), size_t(single.PixelCount()) * 12), 0)

@@ -8,6 +8,7 @@
 
 #include "image/ByteImage.h"
 #include "image/ByteOrder.h"
+#include "image/ParallelRows.h"
 
 namespace {
 
@@ -161,8 +162,8 @@ TEST(DisplayConversion, EmptyOrImpossibleSizesGiveZeroAndAnEmptyImage) {
     }
 }
 
-// Large enough to be split over threads: every stored row must equal the same
-// row converted alone (one thread, one row).
+// Large enough to be split over threads: under every thread limit each stored
+// row must equal the same row converted alone (one thread, one row).
 TEST(DisplayConversion, BandedConversionMatchesRowByRow) {
   const int w = 4096, h = 64;
   std::mt19937 random(12345);
@@ -175,16 +176,18 @@ TEST(DisplayConversion, BandedConversionMatchesRowByRow) {
     if (i % 97 == 0) p.g = specials[(i / 97) % 8];
   }
   struct Case { int mode, mask; } cases[] = {{Absolute, 7}, {Colour, 3}, {OffsetGrey, 6}, {Negative, 5}};
-  for (const Case& c : cases) {
-    ByteImage whole;
-    ASSERT_EQ(Convert(&whole, c.mode, c.mask, pixels.data(), w, h, 0.8f, 2.2f, 0x00C08040), 1);
-    for (int y = 0; y < h; ++y) {
-      ByteImage row;
-      ASSERT_EQ(Convert(&row, c.mode, c.mask, pixels.data() + size_t(y) * w, w, 1, 0.8f, 2.2f, 0x00C08040), 1);
-      ASSERT_EQ(std::memcmp(whole.rows[h - 1 - y], row.rows[0], size_t(3) * w), 0)
-          << "mode " << c.mode << " row " << y;
+  for (const Case& c : cases)
+    for (int threads : {1, 3, 7, 0}) {
+      const ScopedParallelThreadLimit limit(threads);
+      ByteImage whole;
+      ASSERT_EQ(Convert(&whole, c.mode, c.mask, pixels.data(), w, h, 0.8f, 2.2f, 0x00C08040), 1);
+      for (int y = 0; y < h; ++y) {
+        ByteImage row;
+        ASSERT_EQ(Convert(&row, c.mode, c.mask, pixels.data() + size_t(y) * w, w, 1, 0.8f, 2.2f, 0x00C08040), 1);
+        ASSERT_EQ(std::memcmp(whole.rows[h - 1 - y], row.rows[0], size_t(3) * w), 0)
+            << "mode " << c.mode << " row " << y << " threads " << threads;
+      }
     }
-  }
 }
 
 TEST(DisplayConversion, FloatToByteTableRule) {

@@ -175,18 +175,23 @@ TEST(PfmWrite, UnwritablePathFails) {
   EXPECT_EQ(img.WritePFM(TempPath("no-such-dir/x.pfm").c_str()), 0);
 }
 
-// 16-bit PPM (P6, maxval 65535) samples, as the oracles print them.
-bool ReadPpm16(const std::string& path, int* w, int* h, std::vector<int>* samples) {
+// PPM (P6) samples as the oracles print them: one byte each up to maxval 255,
+// two (big-endian) above.
+bool ReadPpm(const std::string& path, int* w, int* h, int* maxval, std::vector<int>* samples) {
   Bytes b;
   if (!ReadFileBytes(path, &b)) return false;
-  int maxval = 0, consumed = 0;
-  if (std::sscanf(reinterpret_cast<const char*>(b.data()), "P6 %d %d %d%n", w, h, &maxval, &consumed) != 3 ||
-      maxval != 65535)
+  b.push_back(0);  // sscanf needs an end
+  int consumed = 0;
+  if (std::sscanf(reinterpret_cast<const char*>(b.data()), "P6 %d %d %d%n", w, h, maxval, &consumed) != 3 ||
+      *maxval < 1 || *maxval > 65535 || *w < 1 || *h < 1)
     return false;
+  b.pop_back();
+  const size_t bytesPerSample = *maxval > 255 ? 2 : 1;
   const size_t start = size_t(consumed) + 1, n = size_t(*w) * size_t(*h) * 3;
-  if (b.size() < start + 2 * n) return false;
+  if (b.size() < start + bytesPerSample * n) return false;
   samples->resize(n);
-  for (size_t i = 0; i < n; ++i) (*samples)[i] = GetBE16(&b[start + 2 * i]);
+  for (size_t i = 0; i < n; ++i)
+    (*samples)[i] = bytesPerSample == 2 ? GetBE16(&b[start + 2 * i]) : b[start + i];
   return true;
 }
 
@@ -200,19 +205,21 @@ FloatImage InRange(int w, int h) {
   return img;
 }
 
-void ExpectPpmMatches(const FloatImage& img, const std::string& ppm) {
-  int w = 0, h = 0;
+// Every sample within `levels` steps of the image's value times maxval.
+void ExpectPpmMatches(const FloatImage& img, const std::string& ppm, int maxval, double levels) {
+  int w = 0, h = 0, got = 0;
   std::vector<int> s;
-  ASSERT_TRUE(ReadPpm16(ppm, &w, &h, &s));
+  ASSERT_TRUE(ReadPpm(ppm, &w, &h, &got, &s));
+  ASSERT_EQ(got, maxval);
   ASSERT_EQ(w, img.width);
   ASSERT_EQ(h, img.height);
   for (int y = 0; y < h; ++y)
     for (int x = 0; x < w; ++x) {
       const FloatPixel& p = img.rows[y][x];
       const int* q = &s[size_t(y * w + x) * 3];
-      EXPECT_NEAR(q[0], p.r * 65535.0, 1.0) << x << "," << y;
-      EXPECT_NEAR(q[1], p.g * 65535.0, 1.0) << x << "," << y;
-      EXPECT_NEAR(q[2], p.b * 65535.0, 1.0) << x << "," << y;
+      EXPECT_NEAR(q[0], p.r * double(maxval), levels) << x << "," << y;
+      EXPECT_NEAR(q[1], p.g * double(maxval), levels) << x << "," << y;
+      EXPECT_NEAR(q[2], p.b * double(maxval), levels) << x << "," << y;
     }
 }
 
@@ -224,9 +231,13 @@ TEST(PfmInterop, WrittenFileOpensInImageMagickWithTheSameValues) {
   std::string out;
   ASSERT_EQ(RunCommand("convert-im6.q16 " + ShellQuote(pfm) + " -depth 16 " + ShellQuote("ppm:" + ppm), &out), 0)
       << out;
-  ExpectPpmMatches(img, ppm);
+  ExpectPpmMatches(img, ppm, 65535, 1.0);
 }
 
+// pfmtopam 11.01 reads an uninitialised value whenever -maxval is given
+// (valgrind shows it) and then refuses about one run in four, whatever the
+// value, even 255. Its default maxval, 255, is read cleanly, so the comparison
+// is at 8 bits: pfmtopam rounds to the nearest level, in single precision.
 TEST(PfmInterop, WrittenFileOpensInNetpbmWithTheSameValues) {
   REQUIRE_TOOL("pfmtopam");
   REQUIRE_TOOL("pamtopnm");
@@ -234,9 +245,8 @@ TEST(PfmInterop, WrittenFileOpensInNetpbmWithTheSameValues) {
   const std::string pfm = TempPath("ours-netpbm.pfm"), ppm = TempPath("ours-netpbm.ppm");
   ASSERT_EQ(img.WritePFM(pfm.c_str()), 1);
   std::string out;
-  ASSERT_EQ(RunCommand("pfmtopam -maxval=65535 " + ShellQuote(pfm) + " | pamtopnm > " + ShellQuote(ppm), &out), 0)
-      << out;
-  ExpectPpmMatches(img, ppm);
+  ASSERT_EQ(RunCommand("pfmtopam " + ShellQuote(pfm) + " | pamtopnm > " + ShellQuote(ppm), &out), 0) << out;
+  ExpectPpmMatches(img, ppm, 255, 0.5 + 1e-3);
 }
 
 TEST(PfmInterop, FilesWrittenByImageMagickOpenWithTheSameValues) {

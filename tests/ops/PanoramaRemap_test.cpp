@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include "image/ParallelRows.h"
+
 namespace {
 
 using F = PanoramaFormat;
@@ -529,13 +531,17 @@ TEST(PanoramaRemapTest, ThreadsChangeNoBit) {
   });
   const Matrix3 m = random.Rotation();
   for (const Kind& kind : Kinds()) {
-    FloatImage one = MakeImage(320, 320, kSentinel), many = one;
-    SetRemapThreadLimit(1);
-    kind.run(source, one, F::LatitudeLongitude, F::LightProbe, 3, m);
-    SetRemapThreadLimit(7);
-    kind.run(source, many, F::LatitudeLongitude, F::LightProbe, 3, m);
-    SetRemapThreadLimit(0);
-    EXPECT_TRUE(SameBits(one, many)) << kind.name;
+    FloatImage one = MakeImage(320, 320, kSentinel);
+    {
+      const ScopedParallelThreadLimit limit(1);
+      kind.run(source, one, F::LatitudeLongitude, F::LightProbe, 3, m);
+    }
+    for (int threads : {2, 7, 0}) {
+      const ScopedParallelThreadLimit limit(threads);
+      FloatImage many = MakeImage(320, 320, kSentinel);
+      kind.run(source, many, F::LatitudeLongitude, F::LightProbe, 3, m);
+      EXPECT_TRUE(SameBits(one, many)) << kind.name << ", threads " << threads;
+    }
   }
 }
 
