@@ -30,8 +30,11 @@
 #include "platform/Frame.h"
 #include "platform/ModalSeam.h"
 #include "tests/app/AppFixture.h"
+#include "tests/common/TestImages.h"
 
 namespace {
+
+using testsupport::FilledImage;
 
 FloatImage Fixture(int w = 10, int h = 8) {
   FloatImage image;
@@ -39,14 +42,6 @@ FloatImage Fixture(int w = 10, int h = 8) {
   for (int y = 0; y < h; ++y)
     for (int x = 0; x < w; ++x)
       image.rows[y][x] = FloatPixel(0.1f + 0.05f * x, 0.2f + 0.03f * y, 0.3f + 0.01f * float(x + y));
-  return image;
-}
-
-FloatImage Filled(int w, int h, FloatPixel p) {
-  FloatImage image;
-  image.SetSize(w, h);
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) image.rows[y][x] = p;
   return image;
 }
 
@@ -299,7 +294,7 @@ TEST_F(ImageCommandTest, PromptsCarryTheirTitlesLabelsAndDefaults) {
 }
 
 TEST_F(ImageCommandTest, ScaleClearAndThresholdUseTheTypedValues) {
-  CHDRDoc* doc = Open(Filled(3, 2, FloatPixel(0.5f, 2.0f, -1.0f)), "typed.pfm");
+  CHDRDoc* doc = Open(FilledImage(3, 2, FloatPixel(0.5f, 2.0f, -1.0f)), "typed.pfm");
   ASSERT_TRUE(doc);
   modal::ExpectDialog(IDD_GET_THREE_NUMBERS, [](DialogDriver& d) {
     d.Type(IDC_GET_THREE_NUMBERS_VALUE1, "2");
@@ -326,7 +321,7 @@ TEST_F(ImageCommandTest, ScaleClearAndThresholdUseTheTypedValues) {
 }
 
 TEST_F(ImageCommandTest, QuantiseExtendAndClampChangeThePixelsAndMarkTheDocument) {
-  FloatImage image = Filled(3, 1, FloatPixel(0, 0, 0));
+  FloatImage image = FilledImage(3, 1, FloatPixel(0, 0, 0));
   image.rows[0][0] = FloatPixel(0.998f, 0.999f, NAN);
   image.rows[0][1] = FloatPixel(0.3f, 0.2f, -1.0f);
   image.rows[0][2] = FloatPixel(-1.5f, 0.004f, 2.0f);
@@ -372,7 +367,7 @@ TEST_F(ImageCommandTest, QuantiseExtendAndClampChangeThePixelsAndMarkTheDocument
 }
 
 TEST_F(ImageCommandTest, DctAndInverseMarkTheDocument) {
-  CHDRDoc* doc = Open(Filled(10, 8, FloatPixel(1, 1, 1)), "dct.pfm");
+  CHDRDoc* doc = Open(FilledImage(10, 8, FloatPixel(1, 1, 1)), "dct.pfm");
   ASSERT_TRUE(doc);
   AfxRunCommand(ID_IMAGE_DCT);
   EXPECT_NEAR(doc->m_image->rows[0][0].g, 8.9998264f, 1e-5f);
@@ -386,7 +381,7 @@ TEST_F(ImageCommandTest, DctAndInverseMarkTheDocument) {
 }
 
 TEST_F(ImageCommandTest, RandomDrawsBlueGreenRedFromTheOneGenerator) {
-  CHDRDoc* doc = Open(Filled(1, 1, FloatPixel(0, 0, 0)), "random.pfm");
+  CHDRDoc* doc = Open(FilledImage(1, 1, FloatPixel(0, 0, 0)), "random.pfm");
   ASSERT_TRUE(doc);
   for (int press = 0; press < 2; ++press) {
     RandomEffectGenerator next = ProcessRandomEffectGenerator();
@@ -399,7 +394,7 @@ TEST_F(ImageCommandTest, RandomDrawsBlueGreenRedFromTheOneGenerator) {
 }
 
 TEST_F(ImageCommandTest, SepiaOpensTheChooserAtTheNegativeColourWithItsOwnCustomColours) {
-  CHDRDoc* doc = Open(Filled(2, 1, FloatPixel(1.0f, 0.5f, 2.0f)), "sepia.pfm");
+  CHDRDoc* doc = Open(FilledImage(2, 1, FloatPixel(1.0f, 0.5f, 2.0f)), "sepia.pfm");
   ASSERT_TRUE(doc);
   CHDRImageView* view = ActiveView();
   view->m_negativeColour = RGB(10, 20, 30);
@@ -433,7 +428,7 @@ TEST_F(ImageCommandTest, SepiaOpensTheChooserAtTheNegativeColourWithItsOwnCustom
 
 TEST_F(ImageCommandTest, WhiteBalanceFromTheSelection) {
   // A 4 × 2 image whose left 2 × 2 has the means (0.2, 0.4, 0.1).
-  FloatImage image = Filled(4, 2, FloatPixel(1, 1, 1));
+  FloatImage image = FilledImage(4, 2, FloatPixel(1, 1, 1));
   image.rows[0][0] = FloatPixel(0.1f, 0.3f, 0.1f);
   image.rows[0][1] = FloatPixel(0.3f, 0.5f, 0.1f);
   image.rows[1][0] = FloatPixel(0.2f, 0.4f, 0.05f);
@@ -474,7 +469,7 @@ TEST_F(ImageCommandTest, WhiteBalanceFromTheSelection) {
 }
 
 TEST_F(ImageCommandTest, ReadoutsShowTheirBoxesAndChangeNothing) {
-  CHDRDoc* doc = Open(Filled(2, 2, FloatPixel(1, 1, 1)), "readout.pfm");
+  CHDRDoc* doc = Open(FilledImage(2, 2, FloatPixel(1, 1, 1)), "readout.pfm");
   ASSERT_TRUE(doc);
   CHDRImageView* view = ActiveView();
   Settle(doc);
@@ -504,7 +499,7 @@ TEST_F(ImageCommandTest, ReadoutsShowTheirBoxesAndChangeNothing) {
     EXPECT_EQ(modal::MessageBoxes()[0].type, MB_ICONINFORMATION);
   }
   EXPECT_FALSE(doc->IsModified());
-  EXPECT_TRUE(SamePixels(*doc->m_image, Filled(2, 2, FloatPixel(1, 1, 1))));
+  EXPECT_TRUE(SamePixels(*doc->m_image, FilledImage(2, 2, FloatPixel(1, 1, 1))));
   EXPECT_TRUE(Untouched(view));
   EXPECT_EQ(g_seen.calls, 0);
 }
@@ -551,10 +546,10 @@ class ApplyImageTest : public ImageCommandTest {
   void SetUp() override {
     ImageCommandTest::SetUp();
     // One-pixel images whose components tell the operations apart.
-    a_ = Open(Filled(1, 1, FloatPixel(2.0f, -3.0f, 0.5f)), "A.hdr");
-    b_ = Open(Filled(1, 1, FloatPixel(4.0f, 0.0f, -0.0f)), "B.hdr");
-    c_ = Open(Filled(1, 1, FloatPixel(0.25f, 1.0f, 3.0f)), "C.hdr");
-    d_ = Open(Filled(1, 1, FloatPixel(-1.0f, 5.0f, 0.125f)), "D.hdr");
+    a_ = Open(FilledImage(1, 1, FloatPixel(2.0f, -3.0f, 0.5f)), "A.hdr");
+    b_ = Open(FilledImage(1, 1, FloatPixel(4.0f, 0.0f, -0.0f)), "B.hdr");
+    c_ = Open(FilledImage(1, 1, FloatPixel(0.25f, 1.0f, 3.0f)), "C.hdr");
+    d_ = Open(FilledImage(1, 1, FloatPixel(-1.0f, 5.0f, 0.125f)), "D.hdr");
     ASSERT_TRUE(a_ && b_ && c_ && d_);
   }
   // Runs the command from A's view with the lists set to a, b, c, d (indexes
@@ -694,7 +689,7 @@ TEST_F(ApplyImageTest, AnExistingTargetGetsTheResultOfTheImagesAsTheyWere) {
 
 TEST_F(ApplyImageTest, ChecksShowTheirMessagesAndKeepTheDialogOpen) {
   // E has another size; F (File/New) is empty.
-  CHDRDoc* e = Open(Filled(2, 1, FloatPixel(1, 1, 1)), "E.hdr");
+  CHDRDoc* e = Open(FilledImage(2, 1, FloatPixel(1, 1, 1)), "E.hdr");
   ASSERT_TRUE(AfxRunCommand(ID_FILE_NEW));
   ASSERT_TRUE(e);
   struct Case {
