@@ -115,6 +115,30 @@ class CHDRImageView : public CView {
   // (Filter/Identity, the info window) enabled.
   void OnNothing();
   void OnFileSaveAs();
+  // HDRImageViewGeometry.cpp: turns, flips, sizes, crop, pan, byte order.
+  void OnRotate90();
+  void OnRotate180();
+  void OnRotate270();
+  void OnFlipHorizontal();
+  void OnFlipVertical();
+  void OnPanWrap();
+  void OnHalfSize();
+  void OnDoubleSize();
+  void OnHalfSizeX();
+  void OnHalfSizeY();
+  void OnResize();
+  void OnCrop();
+  void OnSwapByteOrder();
+  // HDRImageViewFilters.cpp
+  void OnGaussianBlur();
+  void OnMotionBlur();
+  void OnDerivativeX();
+  void OnDerivativeY();
+  void OnDeinterlace();
+  void OnNeighbourAverage();
+  void OnGradient();
+  void OnCornerDetect();
+  void OnSmallCircleBlur();
   // HDRImageViewSelection.cpp
   void OnDashedOutline();
   void OnCircle();

@@ -67,6 +67,13 @@ bool ExpectedEnabled(const MenuRow& row, bool withDocument) {
       ID_GAMMA_CUSTOM, ID_NEGATIVE_ABSOLUTE, ID_NEGATIVE_COLOUR, ID_NEGATIVE_OFFSET_GREY, ID_NEGATIVE_COMPLEMENTARY, ID_CHANNEL_RED, ID_CHANNEL_GREEN, ID_CHANNEL_BLUE, ID_CHANNEL_ALL, ID_SELECT_ALL, ID_SELECT_NONE, ID_DRAW_DASHED, ID_DRAW_CIRCLE,
       ID_CROP_NONE, ID_CROP_INVERT, ID_CROP_BLACK, ID_SELECT_RESTRICT_TO_IMAGE,
       ID_SELECT_WINDOW};  // the selection-range window
+  // The image view's geometric commands and filters.
+  static const std::set<unsigned> builtImageCommands = {
+      ID_IMAGE_ROTATE90, ID_IMAGE_ROTATE180, ID_IMAGE_ROTATE270, ID_IMAGE_FLIP_HORIZONTAL, ID_IMAGE_FLIP_VERTICAL,
+      ID_IMAGE_PAN_WRAP, ID_SIZE_HALF, ID_SIZE_DOUBLE, ID_SIZE_HALF_X, ID_SIZE_HALF_Y, ID_SIZE_ARBITRARY,
+      ID_IMAGE_CROP, ID_PIXEL_SWAP_BYTE_ORDER, ID_FILTER_GAUSSIAN_BLUR, ID_FILTER_X_DERIVATIVE,
+      ID_FILTER_Y_DERIVATIVE, ID_FILTER_INTERLACE, ID_FILTER_HORIZONTAL_MOTION_BLUR, ID_FILTER_NEIGHBOUR_AVERAGE,
+      ID_FILTER_GRADIENT, ID_FILTER_CORNER_DETECT, ID_FILTER_SMALL_CIRCLE_BLUR};
   switch (row.legend) {
     case '0': return true;
     case '-': return false;
@@ -79,7 +86,8 @@ bool ExpectedEnabled(const MenuRow& row, bool withDocument) {
     case 'V': return withDocument && built.count(row.id);
     case 'A':
     case 'F': return built.count(row.id) > 0;
-    default: return false;  // I, Q: later
+    case 'I': return withDocument && builtImageCommands.count(row.id);
+    default: return false;  // Q: later
   }
 }
 

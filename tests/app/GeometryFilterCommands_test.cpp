@@ -1,0 +1,476 @@
+// The view's geometric and filter commands driven as the user runs them: the
+// command entry point, the view's keys and the number prompts answered through
+// the modal seam. The operations' arithmetic is tested in tests/ops; here each
+// command must run its operation, ask exactly its prompt, show the wait
+// cursor exactly when it should, mark the document and refresh every view.
+#include <QApplication>
+#include <QEvent>
+#include <QKeyEvent>
+#include <QObject>
+
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "app/HDRApp.h"
+#include "app/HDRDoc.h"
+#include "app/HDRImageView.h"
+#include "app/Resource.h"
+#include "image/FloatImage.h"
+#include "image/ImageLimits.h"
+#include "ops/Filters.h"
+#include "ops/Geometry.h"
+#include "platform/App.h"
+#include "platform/Dialog.h"
+#include "platform/KeyInput.h"
+#include "platform/ModalSeam.h"
+#include "tests/app/AppFixture.h"
+#include "tests/common/TestSupport.h"
+
+namespace {
+
+// Distinct pixels, so a wrong source pixel or a missed turn shows.
+FloatImage Fixture(int w, int h) {
+  FloatImage image;
+  image.SetSize(w, h);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) image.rows[y][x] = FloatPixel(0.1f + x, 0.5f + y, 0.25f * (x + 3 * y) + 0.125f);
+  return image;
+}
+
+bool SameImage(const FloatImage& a, const FloatImage& b) {
+  if (a.width != b.width || a.height != b.height || a.IsEmpty() != b.IsEmpty()) return false;
+  return a.IsEmpty() || std::memcmp(a.Pixels(), b.Pixels(), size_t(a.PixelCount()) * sizeof(FloatPixel)) == 0;
+}
+
+// Watches the view's paints: the sequence repaints its own view at once, inside
+// the wait cursor, so a paint seen during a command tells both.
+class PaintWatch : public QObject {
+ public:
+  explicit PaintWatch(CHDRImageView* view) : view_(view) { view->GetWidget()->installEventFilter(this); }
+  ~PaintWatch() override { view_->GetWidget()->removeEventFilter(this); }
+  bool eventFilter(QObject*, QEvent* e) override {
+    if (e->type() == QEvent::Paint) depths.push_back(theApp.WaitCursorDepth());
+    return false;
+  }
+  std::vector<int> depths;
+
+ private:
+  CHDRImageView* view_;
+};
+
+class ImageCommandTest : public testing::Test {
+ protected:
+  void SetUp() override { ASSERT_TRUE(UseSharedApp()); }
+  void TearDown() override {
+    KeyState::ClearForced();
+    SetImageByteBudget(0);
+    for (CHDRDoc* d : docs_) d->OnCloseDocument();
+    docs_.clear();
+    QApplication::processEvents();
+    EXPECT_EQ(modal::Unmet(), "");
+  }
+  // Opens image in a window, and a second window on the same document.
+  CHDRImageView* Open(const FloatImage& image, const std::string& name) {
+    const std::string path = testsupport::TempPath(name + ".pfm");
+    EXPECT_TRUE(image.WritePFM(path.c_str()));
+    auto* doc = static_cast<CHDRDoc*>(theApp.OpenDocumentFile(path.c_str()));
+    if (!doc) return nullptr;
+    docs_.push_back(doc);
+    Settle();
+    doc_ = doc;
+    view_ = static_cast<CHDRImageView*>(doc->Views().front());
+    EXPECT_TRUE(AfxRunCommand(ID_WINDOW_NEW));
+    Settle();
+    EXPECT_EQ(doc->Views().size(), 2u);
+    other_ = static_cast<CHDRImageView*>(doc->Views().back());
+    Activate(view_);
+    return view_;
+  }
+  static void Settle() {
+    for (int i = 0; i < 10; ++i) QApplication::processEvents();
+  }
+  static void Activate(CHDRImageView* view) {
+    view->GetWidget()->window()->activateWindow();
+    view->GetWidget()->setFocus();
+    AfxGetMainFrame()->MDIActivate(view->GetParentFrame());
+    Settle();
+  }
+  // Both views painted and the document unmarked, so what a command does shows.
+  void Quiet() {
+    doc_->SetModifiedFlag(FALSE);
+    for (CHDRImageView* v : {view_, other_}) {
+      v->Invalidate(FALSE);
+      v->UpdateWindow();
+      ASSERT_FALSE(v->m_displayDirty);
+    }
+  }
+  FloatImage& Image() { return *doc_->m_image; }
+  static void Key(CHDRImageView* view, int key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+    KeyState::Force(VK_SHIFT, mods & Qt::ShiftModifier);
+    KeyState::Force(VK_CONTROL, mods & Qt::ControlModifier);
+    QKeyEvent press(QEvent::KeyPress, key, mods);
+    QApplication::sendEvent(view->GetWidget(), &press);
+    KeyState::ClearForced();
+  }
+  // Nothing happened: same pixels, unmarked, neither view refreshed.
+  void ExpectUntouched(const FloatImage& before) {
+    EXPECT_TRUE(SameImage(Image(), before));
+    EXPECT_FALSE(doc_->IsModified());
+    EXPECT_FALSE(view_->m_displayDirty);
+    EXPECT_FALSE(other_->m_displayDirty);
+  }
+
+  std::vector<CHDRDoc*> docs_;
+  CHDRDoc* doc_ = nullptr;
+  CHDRImageView* view_ = nullptr;
+  CHDRImageView* other_ = nullptr;
+};
+
+struct PlainCommand {
+  const char* name;
+  UINT id;
+  bool wait;
+  std::function<void(FloatImage&)> expected;
+};
+
+// Commands without a prompt: the operation, the modified flag (also for the
+// halvings, doubling and the byte swap, which change pixels), the wait cursor
+// exactly for the filters, the own view repainted at once and the other view
+// of the document brought up to date.
+TEST_F(ImageCommandTest, PlainCommandsRunTheirOperationThroughTheSequence) {
+  const PlainCommand commands[] = {
+      {"rotate 90", ID_IMAGE_ROTATE90, false, [](FloatImage& i) { i.Rotate90(); }},
+      {"rotate 180", ID_IMAGE_ROTATE180, false, [](FloatImage& i) { Rotate180(i); }},
+      {"rotate 270", ID_IMAGE_ROTATE270, false, [](FloatImage& i) { Rotate270(i); }},
+      {"flip h", ID_IMAGE_FLIP_HORIZONTAL, false, [](FloatImage& i) { FlipHorizontal(i); }},
+      {"flip v", ID_IMAGE_FLIP_VERTICAL, false, [](FloatImage& i) { FlipVertical(i); }},
+      {"half", ID_SIZE_HALF, false, [](FloatImage& i) { HalfSize(i); }},
+      {"double", ID_SIZE_DOUBLE, false, [](FloatImage& i) { i.DoubleSize(); }},
+      {"half x", ID_SIZE_HALF_X, false, [](FloatImage& i) { HalfSizeX(i); }},
+      {"half y", ID_SIZE_HALF_Y, false, [](FloatImage& i) { HalfSizeY(i); }},
+      {"swap bytes", ID_PIXEL_SWAP_BYTE_ORDER, false, [](FloatImage& i) { i.SwapByteOrder(); }},
+      {"x derivative", ID_FILTER_X_DERIVATIVE, true, DerivativeX},
+      {"y derivative", ID_FILTER_Y_DERIVATIVE, true, DerivativeY},
+      {"deinterlace", ID_FILTER_INTERLACE, true, Deinterlace},
+      {"neighbour average", ID_FILTER_NEIGHBOUR_AVERAGE, true, NeighbourAverage},
+      {"gradient", ID_FILTER_GRADIENT, true, GradientMagnitude},
+      {"corner detect", ID_FILTER_CORNER_DETECT, true, CornerDetect},
+      {"small circle blur", ID_FILTER_SMALL_CIRCLE_BLUR, true, SmallCircleBlur},
+  };
+  ASSERT_TRUE(Open(Fixture(6, 5), "plain"));
+  for (const PlainCommand& c : commands) {
+    SCOPED_TRACE(c.name);
+    Quiet();
+    FloatImage expected = Image();
+    c.expected(expected);
+    ASSERT_FALSE(SameImage(expected, Image())) << "the fixture must show the command";
+    std::vector<int> depths;
+    {
+      PaintWatch watch(view_);
+      ASSERT_TRUE(AfxRunCommand(c.id));
+      depths = watch.depths;
+    }
+    EXPECT_TRUE(SameImage(Image(), expected));
+    EXPECT_TRUE(doc_->IsModified());
+    ASSERT_EQ(depths.size(), 1u) << "the view repaints once, at once";
+    EXPECT_EQ(depths[0], c.wait ? 1 : 0);
+    EXPECT_EQ(theApp.WaitCursorDepth(), 0);
+    EXPECT_TRUE(other_->m_displayDirty);
+    Settle();
+    EXPECT_FALSE(other_->m_displayDirty) << "the other view repaints with the new image";
+    EXPECT_EQ(other_->m_displayImage.width, Image().width);
+    EXPECT_EQ(other_->m_displayImage.height, Image().height);
+    // Back to the fixture for the next command.
+    FloatImage fresh = Fixture(6, 5);
+    Image().Swap(fresh);
+  }
+}
+
+// Halving, doubling and the byte swap change nothing on an empty image and
+// leave the flag alone; the turns and filters keep the sequence (flag set).
+TEST_F(ImageCommandTest, EmptyImageStaysEmpty) {
+  ASSERT_TRUE(Open(Fixture(3, 2), "empty"));
+  for (UINT id : {ID_SIZE_HALF, ID_SIZE_DOUBLE, ID_SIZE_HALF_X, ID_SIZE_HALF_Y, ID_PIXEL_SWAP_BYTE_ORDER,
+                  ID_IMAGE_ROTATE90, ID_FILTER_GRADIENT}) {
+    SCOPED_TRACE(id);
+    Image().Free();
+    Quiet();
+    ASSERT_TRUE(AfxRunCommand(id));
+    EXPECT_TRUE(Image().IsEmpty());
+    const bool flagged = id == ID_IMAGE_ROTATE90 || id == ID_FILTER_GRADIENT;
+    EXPECT_EQ(bool(doc_->IsModified()), flagged);
+  }
+  // Half size of one pixel empties the image: that is a change.
+  FloatImage one = Fixture(1, 1);
+  Image().Swap(one);
+  Quiet();
+  ASSERT_TRUE(AfxRunCommand(ID_SIZE_HALF));
+  EXPECT_TRUE(Image().IsEmpty());
+  EXPECT_TRUE(doc_->IsModified());
+}
+
+// The keys of the view run the same commands as the menu.
+TEST_F(ImageCommandTest, ViewKeysTurnFlipAndSwap) {
+  ASSERT_TRUE(Open(Fixture(3, 2), "keys"));
+  const struct {
+    int key;
+    Qt::KeyboardModifiers mods;
+    std::function<void(FloatImage&)> expected;
+  } keys[] = {
+      {Qt::Key_R, Qt::NoModifier, [](FloatImage& i) { i.Rotate90(); }},
+      {Qt::Key_R, Qt::ShiftModifier, [](FloatImage& i) { Rotate270(i); }},
+      {Qt::Key_H, Qt::NoModifier, [](FloatImage& i) { FlipHorizontal(i); }},
+      {Qt::Key_V, Qt::NoModifier, [](FloatImage& i) { FlipVertical(i); }},
+      {Qt::Key_B, Qt::NoModifier, [](FloatImage& i) { i.SwapByteOrder(); }},
+  };
+  for (const auto& k : keys) {
+    SCOPED_TRACE(k.key);
+    Quiet();
+    FloatImage expected = Image();
+    k.expected(expected);
+    Key(view_, k.key, k.mods);
+    EXPECT_TRUE(SameImage(Image(), expected));
+    EXPECT_TRUE(doc_->IsModified());
+    EXPECT_TRUE(other_->m_displayDirty);
+  }
+  // R and Shift+R undo each other; H twice and B twice too.
+  FloatImage before = Image();
+  Key(view_, Qt::Key_R);
+  Key(view_, Qt::Key_R, Qt::ShiftModifier);
+  Key(view_, Qt::Key_H);
+  Key(view_, Qt::Key_H);
+  Key(view_, Qt::Key_B);
+  Key(view_, Qt::Key_B);
+  EXPECT_TRUE(SameImage(Image(), before));
+  // The key acts on the view it was pressed in, the other window's document unchanged.
+  EXPECT_EQ(Image().width, 3);
+}
+
+// Each prompt with its exact title, labels and start values; Cancel changes
+// nothing at all.
+TEST_F(ImageCommandTest, PromptsShowTheirTextsAndCancelChangesNothing) {
+  ASSERT_TRUE(Open(Fixture(7, 5), "prompts"));
+  Quiet();
+  const FloatImage before = Image();
+
+  modal::ExpectDialog(IDD_GET_TWO_NUMBERS, [](DialogDriver& d) {
+    EXPECT_EQ(d.Title(), "平移与WRAP");
+    EXPECT_EQ(d.Text(IDC_GET_TWO_NUMBERS_DESCRIPTION), "Pan 像素\n宽度: 7  高度: 5");
+    EXPECT_EQ(d.Text(IDC_GET_TWO_NUMBERS_LABEL1), "右");
+    EXPECT_EQ(d.Text(IDC_GET_TWO_NUMBERS_LABEL2), "下");
+    EXPECT_EQ(d.Text(IDC_GET_TWO_NUMBERS_VALUE1), "0");
+    EXPECT_EQ(d.Text(IDC_GET_TWO_NUMBERS_VALUE2), "0");
+    d.Type(IDC_GET_TWO_NUMBERS_VALUE1, "3");
+    d.Click(IDCANCEL);
+  });
+  ASSERT_TRUE(AfxRunCommand(ID_IMAGE_PAN_WRAP));
+  ExpectUntouched(before);
+
+  modal::ExpectDialog(IDD_GET_TWO_NUMBERS, [](DialogDriver& d) {
+    EXPECT_EQ(d.Title(), "新建图像尺寸");
+    EXPECT_EQ(d.Text(IDC_GET_TWO_NUMBERS_DESCRIPTION), "像素");
+    EXPECT_EQ(d.Text(IDC_GET_TWO_NUMBERS_LABEL1), "宽度");
+    EXPECT_EQ(d.Text(IDC_GET_TWO_NUMBERS_LABEL2), "高度");
+    EXPECT_EQ(d.Text(IDC_GET_TWO_NUMBERS_VALUE1), "7");
+    EXPECT_EQ(d.Text(IDC_GET_TWO_NUMBERS_VALUE2), "5");
+    d.Escape();
+  });
+  ASSERT_TRUE(AfxRunCommand(ID_SIZE_ARBITRARY));
+  ExpectUntouched(before);
+
+  modal::ExpectDialog(IDD_GET_NUMBER, [](DialogDriver& d) {
+    EXPECT_EQ(d.Title(), "模糊");
+    EXPECT_EQ(d.Text(IDC_GET_NUMBER_LABEL), "模糊宽度");
+    EXPECT_EQ(d.Text(IDC_GET_NUMBER_VALUE), "4");
+    d.CloseBox();
+  });
+  ASSERT_TRUE(AfxRunCommand(ID_FILTER_GAUSSIAN_BLUR));
+  ExpectUntouched(before);
+
+  modal::ExpectDialog(IDD_GET_NUMBER, [](DialogDriver& d) {
+    EXPECT_EQ(d.Title(), "水平运动模糊");
+    EXPECT_EQ(d.Text(IDC_GET_NUMBER_LABEL), "模糊宽度（像素）");
+    EXPECT_EQ(d.Text(IDC_GET_NUMBER_VALUE), "40");
+    d.Click(IDCANCEL);
+  });
+  ASSERT_TRUE(AfxRunCommand(ID_FILTER_HORIZONTAL_MOTION_BLUR));
+  ExpectUntouched(before);
+  EXPECT_TRUE(modal::MessageBoxes().empty());
+}
+
+// The prompted commands with OK: the typed values reach the operation, the
+// wait cursor shows for the resize and the blurs and not for the pan.
+TEST_F(ImageCommandTest, PromptedCommandsUseTheTypedValues) {
+  ASSERT_TRUE(Open(Fixture(7, 5), "typed"));
+  const auto two = [](const char* a, const char* b) {
+    modal::ExpectDialog(IDD_GET_TWO_NUMBERS, [=](DialogDriver& d) {
+      d.Type(IDC_GET_TWO_NUMBERS_VALUE1, a);
+      d.Type(IDC_GET_TWO_NUMBERS_VALUE2, b);
+      d.Click(IDOK);
+    });
+  };
+  const auto one = [](const char* a) {
+    modal::ExpectDialog(IDD_GET_NUMBER, [=](DialogDriver& d) {
+      d.Type(IDC_GET_NUMBER_VALUE, a);
+      d.Click(IDOK);
+    });
+  };
+  const struct {
+    const char* name;
+    UINT id;
+    std::function<void()> answer;
+    bool wait;
+    std::function<void(FloatImage&)> expected;
+  } cases[] = {
+      {"pan", ID_IMAGE_PAN_WRAP, [&] { two("-9", "12"); }, false, [](FloatImage& i) { PanWrap(i, -9, 12); }},
+      {"resize", ID_SIZE_ARBITRARY, [&] { two("11", "3"); }, true,
+       [](FloatImage& i) { ResizeLogBicubic(i, 11, 3); }},
+      {"gaussian", ID_FILTER_GAUSSIAN_BLUR, [&] { one("-2"); }, true, [](FloatImage& i) { GaussianBlurWidth(i, 2); }},
+      {"motion", ID_FILTER_HORIZONTAL_MOTION_BLUR, [&] { one("3"); }, true, [](FloatImage& i) { MotionBlur(i, 3); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    FloatImage fresh = Fixture(7, 5);
+    Image().Swap(fresh);
+    Quiet();
+    FloatImage expected = Image();
+    c.expected(expected);
+    c.answer();
+    std::vector<int> depths;
+    {
+      PaintWatch watch(view_);
+      ASSERT_TRUE(AfxRunCommand(c.id));
+      depths = watch.depths;
+    }
+    EXPECT_TRUE(SameImage(Image(), expected));
+    EXPECT_TRUE(doc_->IsModified());
+    ASSERT_EQ(depths.size(), 1u);
+    EXPECT_EQ(depths[0], c.wait ? 1 : 0);
+    EXPECT_TRUE(other_->m_displayDirty);
+  }
+  // A Gaussian width of 0 changes no pixel and still marks the document.
+  Quiet();
+  const FloatImage before = Image();
+  one("0");
+  ASSERT_TRUE(AfxRunCommand(ID_FILTER_GAUSSIAN_BLUR));
+  EXPECT_TRUE(SameImage(Image(), before));
+  EXPECT_TRUE(doc_->IsModified());
+  // Pan on an empty image: no flag, but the views still refresh.
+  Image().Free();
+  Quiet();
+  modal::ExpectDialog(IDD_GET_TWO_NUMBERS, [](DialogDriver& d) {
+    EXPECT_EQ(d.Text(IDC_GET_TWO_NUMBERS_DESCRIPTION), "Pan 像素\n宽度: 0  高度: 0");
+    d.Type(IDC_GET_TWO_NUMBERS_VALUE1, "2");
+    d.Click(IDOK);
+  });
+  ASSERT_TRUE(AfxRunCommand(ID_IMAGE_PAN_WRAP));
+  EXPECT_FALSE(doc_->IsModified());
+  EXPECT_TRUE(other_->m_displayDirty);
+}
+
+// Sizes of 0 or less, an empty source and a result beyond memory are refused
+// with a message, and nothing changes.
+TEST_F(ImageCommandTest, ResizeRefusalsSayWhyAndChangeNothing) {
+  ASSERT_TRUE(Open(Fixture(7, 5), "refuse"));
+  const struct {
+    const char* width;
+    const char* height;
+    bool emptySource;
+    uint64_t budget;
+    const char* message;
+  } cases[] = {
+      {"0", "5", false, 0, "错误的，无效的大小"},
+      {"7", "-5", false, 0, "错误的，无效的大小"},
+      {"abc", "4", false, 0, "错误的，无效的大小"},
+      {"4", "4", true, 0, "错误的，无效的大小"},
+      {"4000", "4000", false, 1 << 20, "内存不足，无法调整图像大小"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.width) + " x " + c.height);
+    FloatImage fresh = Fixture(7, 5);
+    if (c.emptySource) fresh.Free();
+    Image().Swap(fresh);
+    Quiet();
+    const FloatImage before = Image();
+    modal::Reset();
+    modal::ExpectDialog(IDD_GET_TWO_NUMBERS, [&](DialogDriver& d) {
+      d.Type(IDC_GET_TWO_NUMBERS_VALUE1, c.width);
+      d.Type(IDC_GET_TWO_NUMBERS_VALUE2, c.height);
+      d.Click(IDOK);
+    });
+    modal::ExpectMessageBox(IDOK);
+    SetImageByteBudget(c.budget);
+    ASSERT_TRUE(AfxRunCommand(ID_SIZE_ARBITRARY));
+    SetImageByteBudget(0);
+    ASSERT_EQ(modal::MessageBoxes().size(), 1u);
+    EXPECT_EQ(modal::MessageBoxes()[0].text, c.message);
+    EXPECT_EQ(modal::MessageBoxes()[0].caption, "Lumivex");
+    EXPECT_TRUE(SameImage(Image(), before));
+    EXPECT_FALSE(doc_->IsModified());
+    EXPECT_EQ(theApp.WaitCursorDepth(), 0);
+  }
+}
+
+// Crop keeps the selected pixels where they were drawn: the origin moves by the
+// truncated zoom × corner. Corners in reverse order are the same rectangle; a
+// rectangle beyond the image keeps a black margin; without a selection nothing
+// happens at all.
+TEST_F(ImageCommandTest, CropToTheSelectionShiftsTheOrigin) {
+  ASSERT_TRUE(Open(Fixture(20, 12), "crop"));
+  const struct {
+    float zoom;
+    SelectionCorners corners;
+    int shiftX, shiftY;
+  } cases[] = {
+      {0.5f, {10, 3, 15, 8}, 5, 1},
+      {4.0f, {10, 3, 15, 8}, 40, 12},
+      {1.0f, {15, 8, 10, 3}, 10, 3},    // typed right to left, bottom to top
+      {2.0f, {17, 9, 24, 14}, 34, 18},  // beyond the right and bottom edges
+      {1.0f, {-2, -1, 1, 0}, -2, -1},   // beyond the left and top edges
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "zoom " << c.zoom << " corners " << c.corners.x0 << "," << c.corners.y0
+                                    << " " << c.corners.x1 << "," << c.corners.y1);
+    FloatImage fresh = Fixture(20, 12);
+    Image().Swap(fresh);
+    view_->m_zoom = c.zoom;
+    view_->m_originX = 7;
+    view_->m_originY = -4;
+    view_->m_selection.active = true;
+    view_->m_selection.corners = c.corners;
+    Quiet();
+    const int x0 = std::min(c.corners.x0, c.corners.x1), x1 = std::max(c.corners.x0, c.corners.x1);
+    const int y0 = std::min(c.corners.y0, c.corners.y1), y1 = std::max(c.corners.y0, c.corners.y1);
+    const FloatImage source = Fixture(20, 12);
+    ASSERT_TRUE(AfxRunCommand(ID_IMAGE_CROP));
+    EXPECT_FALSE(view_->HasSelection());
+    EXPECT_EQ(view_->m_originX, 7 + c.shiftX);
+    EXPECT_EQ(view_->m_originY, -4 + c.shiftY);
+    ASSERT_EQ(Image().width, x1 - x0 + 1);
+    ASSERT_EQ(Image().height, y1 - y0 + 1);
+    for (int y = 0; y < Image().height; ++y)
+      for (int x = 0; x < Image().width; ++x) {
+        const int sx = x0 + x, sy = y0 + y;
+        const bool inside = sx >= 0 && sy >= 0 && sx < 20 && sy < 12;
+        const FloatPixel want = inside ? source.rows[sy][sx] : FloatPixel(0, 0, 0);
+        const FloatPixel got = Image().rows[y][x];
+        ASSERT_TRUE(got.r == want.r && got.g == want.g && got.b == want.b) << x << "," << y;
+      }
+    EXPECT_TRUE(doc_->IsModified());
+    EXPECT_TRUE(other_->m_displayDirty);
+  }
+  view_->m_zoom = 1.0f;
+  // No selection: nothing at all, not even the flag or a refresh.
+  Quiet();
+  const FloatImage before = Image();
+  const int ox = view_->m_originX;
+  ASSERT_TRUE(AfxRunCommand(ID_IMAGE_CROP));
+  ExpectUntouched(before);
+  EXPECT_EQ(view_->m_originX, ox);
+}
+
+}  // namespace
