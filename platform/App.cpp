@@ -285,3 +285,10 @@ void CWinApp::OnOpenRecentFile(UINT id) {
   }
 }
 
+void CWinApp::DoWaitCursor(int code) {
+  if (code > 0) {
+    if (waitCursorDepth_++ == 0 && qApp) QApplication::setOverrideCursor(Qt::WaitCursor);
+  } else if (code < 0 && waitCursorDepth_ > 0) {
+    if (--waitCursorDepth_ == 0 && qApp) QApplication::restoreOverrideCursor();
+  }
+}

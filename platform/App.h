@@ -58,6 +58,12 @@ class CWinApp : public CCmdTarget {
   CDocManager* DocManager() const { return m_pDocManager; }
   bool IsLooping() const { return looping_; }
 
+  // The wait cursor over every window of the application: +1 shows it, −1
+  // ends the showing it pairs with; calls nest, and the cursor goes when the
+  // last one ends. Other codes do nothing.
+  void DoWaitCursor(int code);
+  int WaitCursorDepth() const { return waitCursorDepth_; }
+
   void SetCommandLine(const std::vector<std::string>& arguments) { arguments_ = arguments; }
   void ParseCommandLine(CCommandLineInfo& info);
   BOOL ProcessShellCommand(CCommandLineInfo& info);
@@ -80,6 +86,7 @@ class CWinApp : public CCmdTarget {
   bool looping_ = false;
   bool inIdle_ = false;
   long idleCount_ = 0;
+  int waitCursorDepth_ = 0;
 };
 
 CWinApp* AfxGetApp();
