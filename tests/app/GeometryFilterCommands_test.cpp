@@ -3,6 +3,7 @@
 // the modal seam. The operations' arithmetic is tested in tests/ops; here each
 // command must run its operation, ask exactly its prompt, show the wait
 // cursor exactly when it should, mark the document and refresh every view.
+#include <QAction>
 #include <QApplication>
 #include <QEvent>
 #include <QKeyEvent>
@@ -310,6 +311,36 @@ TEST_F(ImageCommandTest, PromptsShowTheirTextsAndCancelChangesNothing) {
   ASSERT_TRUE(AfxRunCommand(ID_FILTER_HORIZONTAL_MOTION_BLUR));
   ExpectUntouched(before);
   EXPECT_TRUE(modal::MessageBoxes().empty());
+}
+
+// The message pane's prompt while an item is highlighted; the resize and three
+// filters have none.
+TEST_F(ImageCommandTest, HighlightedItemsShowTheirPrompts) {
+  ASSERT_TRUE(Open(Fixture(3, 2), "hover"));
+  const struct {
+    UINT id;
+    const char* prompt;
+  } items[] = {
+      {ID_IMAGE_ROTATE90, "图像顺时针旋转90°"},
+      {ID_IMAGE_FLIP_HORIZONTAL, "水平翻转图像, (left/right)"},
+      {ID_IMAGE_PAN_WRAP, "环绕水平和垂直方向移动图像"},
+      {ID_SIZE_HALF_Y, "减少图像其高度的一半"},
+      {ID_IMAGE_CROP, "裁剪图像到当前选择"},
+      {ID_PIXEL_SWAP_BYTE_ORDER, "交换字节顺序的浮点值（小/大端）"},
+      {ID_FILTER_GAUSSIAN_BLUR, "应用一个高斯模糊图像"},
+      {ID_FILTER_HORIZONTAL_MOTION_BLUR, "应用水平运动模糊图像"},
+      {ID_SIZE_ARBITRARY, ""},
+      {ID_FILTER_GRADIENT, ""},
+      {ID_FILTER_CORNER_DETECT, ""},
+      {ID_FILTER_SMALL_CIRCLE_BLUR, ""},
+  };
+  CMenu* menu = theApp.m_pDocTemplate->Menu();
+  for (const auto& item : items) {
+    QAction* action = menu->ActionOf(item.id);
+    ASSERT_NE(action, nullptr) << item.id;
+    action->hover();
+    EXPECT_EQ(AfxGetMainFrame()->StatusBar()->GetPaneText(kPaneMessage), item.prompt) << item.id;
+  }
 }
 
 // The prompted commands with OK: the typed values reach the operation, the
