@@ -13,6 +13,7 @@
 #include <cstring>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -86,9 +87,8 @@ class ImageCommandTest : public testing::Test {
   }
   // Opens image in a window, and a second window on the same document.
   CHDRImageView* Open(const FloatImage& image, const std::string& name) {
-    const std::string path = testsupport::TempPath(name + ".pfm");
-    EXPECT_TRUE(image.WritePFM(path.c_str()));
-    auto* doc = static_cast<CHDRDoc*>(theApp.OpenDocumentFile(path.c_str()));
+    CHDRDoc* doc = OpenImageDocument(image, name);
+    EXPECT_TRUE(doc);
     if (!doc) return nullptr;
     docs_.push_back(doc);
     Settle();
@@ -268,48 +268,41 @@ TEST_F(ImageCommandTest, PromptsShowTheirTextsAndCancelChangesNothing) {
   Quiet();
   const FloatImage before = Image();
 
-  modal::ExpectDialog(IDD_GET_TWO_NUMBERS, [](DialogDriver& d) {
-    EXPECT_EQ(d.Title(), "平移与WRAP");
-    EXPECT_EQ(d.Text(IDC_GET_TWO_NUMBERS_DESCRIPTION), "Pan 像素\n宽度: 7  高度: 5");
-    EXPECT_EQ(d.Text(IDC_GET_TWO_NUMBERS_LABEL1), "右");
-    EXPECT_EQ(d.Text(IDC_GET_TWO_NUMBERS_LABEL2), "下");
-    EXPECT_EQ(d.Text(IDC_GET_TWO_NUMBERS_VALUE1), "0");
-    EXPECT_EQ(d.Text(IDC_GET_TWO_NUMBERS_VALUE2), "0");
-    d.Type(IDC_GET_TWO_NUMBERS_VALUE1, "3");
-    d.Click(IDCANCEL);
-  });
-  ASSERT_TRUE(AfxRunCommand(ID_IMAGE_PAN_WRAP));
-  ExpectUntouched(before);
-
-  modal::ExpectDialog(IDD_GET_TWO_NUMBERS, [](DialogDriver& d) {
-    EXPECT_EQ(d.Title(), "新建图像尺寸");
-    EXPECT_EQ(d.Text(IDC_GET_TWO_NUMBERS_DESCRIPTION), "像素");
-    EXPECT_EQ(d.Text(IDC_GET_TWO_NUMBERS_LABEL1), "宽度");
-    EXPECT_EQ(d.Text(IDC_GET_TWO_NUMBERS_LABEL2), "高度");
-    EXPECT_EQ(d.Text(IDC_GET_TWO_NUMBERS_VALUE1), "7");
-    EXPECT_EQ(d.Text(IDC_GET_TWO_NUMBERS_VALUE2), "5");
-    d.Escape();
-  });
-  ASSERT_TRUE(AfxRunCommand(ID_SIZE_ARBITRARY));
-  ExpectUntouched(before);
-
-  modal::ExpectDialog(IDD_GET_NUMBER, [](DialogDriver& d) {
-    EXPECT_EQ(d.Title(), "模糊");
-    EXPECT_EQ(d.Text(IDC_GET_NUMBER_LABEL), "模糊宽度");
-    EXPECT_EQ(d.Text(IDC_GET_NUMBER_VALUE), "4");
-    d.CloseBox();
-  });
-  ASSERT_TRUE(AfxRunCommand(ID_FILTER_GAUSSIAN_BLUR));
-  ExpectUntouched(before);
-
-  modal::ExpectDialog(IDD_GET_NUMBER, [](DialogDriver& d) {
-    EXPECT_EQ(d.Title(), "水平运动模糊");
-    EXPECT_EQ(d.Text(IDC_GET_NUMBER_LABEL), "模糊宽度（像素）");
-    EXPECT_EQ(d.Text(IDC_GET_NUMBER_VALUE), "40");
-    d.Click(IDCANCEL);
-  });
-  ASSERT_TRUE(AfxRunCommand(ID_FILTER_HORIZONTAL_MOTION_BLUR));
-  ExpectUntouched(before);
+  using Texts = std::vector<std::pair<int, std::string>>;
+  const struct {
+    UINT id;
+    int dialog;
+    const char* title;
+    Texts texts;  // control, text shown at the start
+    std::function<void(DialogDriver&)> cancel;
+  } prompts[] = {
+      {ID_IMAGE_PAN_WRAP, IDD_GET_TWO_NUMBERS, "平移与WRAP",
+       {{IDC_GET_TWO_NUMBERS_DESCRIPTION, "Pan 像素\n宽度: 7  高度: 5"}, {IDC_GET_TWO_NUMBERS_LABEL1, "右"},
+        {IDC_GET_TWO_NUMBERS_LABEL2, "下"}, {IDC_GET_TWO_NUMBERS_VALUE1, "0"}, {IDC_GET_TWO_NUMBERS_VALUE2, "0"}},
+       [](DialogDriver& d) {
+         d.Type(IDC_GET_TWO_NUMBERS_VALUE1, "3");
+         d.Click(IDCANCEL);
+       }},
+      {ID_SIZE_ARBITRARY, IDD_GET_TWO_NUMBERS, "新建图像尺寸",
+       {{IDC_GET_TWO_NUMBERS_DESCRIPTION, "像素"}, {IDC_GET_TWO_NUMBERS_LABEL1, "宽度"},
+        {IDC_GET_TWO_NUMBERS_LABEL2, "高度"}, {IDC_GET_TWO_NUMBERS_VALUE1, "7"}, {IDC_GET_TWO_NUMBERS_VALUE2, "5"}},
+       [](DialogDriver& d) { d.Escape(); }},
+      {ID_FILTER_GAUSSIAN_BLUR, IDD_GET_NUMBER, "模糊",
+       {{IDC_GET_NUMBER_LABEL, "模糊宽度"}, {IDC_GET_NUMBER_VALUE, "4"}}, [](DialogDriver& d) { d.CloseBox(); }},
+      {ID_FILTER_HORIZONTAL_MOTION_BLUR, IDD_GET_NUMBER, "水平运动模糊",
+       {{IDC_GET_NUMBER_LABEL, "模糊宽度（像素）"}, {IDC_GET_NUMBER_VALUE, "40"}},
+       [](DialogDriver& d) { d.Click(IDCANCEL); }},
+  };
+  for (const auto& p : prompts) {
+    SCOPED_TRACE(p.title);
+    modal::ExpectDialog(p.dialog, [&](DialogDriver& d) {
+      EXPECT_EQ(d.Title(), p.title);
+      for (const auto& [control, text] : p.texts) EXPECT_EQ(d.Text(control), text) << control;
+      p.cancel(d);
+    });
+    ASSERT_TRUE(AfxRunCommand(p.id));
+    ExpectUntouched(before);
+  }
   EXPECT_TRUE(modal::MessageBoxes().empty());
 }
 
