@@ -7,6 +7,7 @@ set -euo pipefail
 cd "$(dirname "$0")"
 source scripts/deps.sh
 install_missing "${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}"
+ensure_locale de_DE.UTF-8
 
 JOBS=$(nproc)
 FUZZ_SECONDS=${FUZZ_SECONDS:-30}

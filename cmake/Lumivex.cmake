@@ -1,10 +1,14 @@
 # Each folder's sources are found by pattern, so adding a file needs no edit here.
 
-# lumivex_library(NAME DIR [LINK libs...]): a static library of DIR/*.cpp. The
-# project's root is the one include root: headers are included as "image/X.h".
+# lumivex_library(NAME DIR [EXCLUDE files...] [LINK libs...]): a static library of
+# DIR/*.cpp but the files named in EXCLUDE. The project's root is the one include
+# root: headers are included as "image/X.h".
 function(lumivex_library name dir)
-  cmake_parse_arguments(ARG "" "" "LINK" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "EXCLUDE;LINK" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${dir}/*.cpp)
+  foreach(file ${ARG_EXCLUDE})
+    list(REMOVE_ITEM sources ${dir}/${file})
+  endforeach()
   if(NOT sources)
     return()
   endif()

@@ -98,7 +98,6 @@ int AfxWinMain(CWinApp* app, int argc, char** argv) {
 
 BEGIN_COMMAND_TABLE(CWinApp, CCmdTarget)
 ON_COMMAND(ID_FILE_NEW, OnFileNew)
-ON_COMMAND(ID_FILE_OPEN, OnFileOpen)
 ON_COMMAND(ID_APP_EXIT, OnAppExit)
 ON_COMMAND_RANGE(ID_FILE_MRU_FILE1, ID_FILE_MRU_LAST, OnOpenRecentFile)
 END_COMMAND_TABLE()
@@ -263,9 +262,6 @@ BOOL CWinApp::ProcessShellCommand(CCommandLineInfo& info) {
 void CWinApp::OnFileNew() {
   if (CDocTemplate* t = GetFirstDocTemplate()) t->OpenDocumentFile(nullptr);
 }
-
-// The application of this program replaces it; kept for a complete table.
-void CWinApp::OnFileOpen() {}
 
 void CWinApp::OnAppExit() {
   if (CMDIFrameWnd* frame = AfxGetMainFrame()) frame->OnClose();

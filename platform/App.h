@@ -69,7 +69,6 @@ class CWinApp : public CCmdTarget {
   BOOL ProcessShellCommand(CCommandLineInfo& info);
 
   void OnFileNew();
-  void OnFileOpen();
   void OnAppExit();
   void OnOpenRecentFile(UINT id);
 

@@ -5,6 +5,7 @@
 // region; a client DC draws anywhere in the client area.
 #include <memory>
 
+#include "platform/Raster.h"
 #include "platform/Types.h"
 
 class QImage;
@@ -57,6 +58,8 @@ class CDC {
   std::unique_ptr<QRegion> clip_;
 
  private:
+  raster::Surface RasterSurface() const;
+  raster::Clip RasterClip() const;
   void XorFrame(const CRect& rect, CSize size);
   CPoint brushOrg_;
   COLORREF bkColour_ = 0xFFFFFF;

@@ -1,19 +1,16 @@
 #pragma once
-// Frames, menus and control bars: the MDI main frame with its menu bar,
-// accelerators, status bar, toolbar and dialog bar, and the document windows.
-#include <functional>
+// Frames: the MDI main frame with its menu bar, accelerators and control bars,
+// and the document windows. The menus and bars a frame is built with come with it.
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "platform/ControlBars.h"
+#include "platform/Menu.h"
 #include "platform/Resources.h"
 #include "platform/Wnd.h"
 
-class QMenu;
-class QAction;
 class QMenuBar;
-class QLabel;
-class QToolBar;
 class QMdiArea;
 class QMdiSubWindow;
 class QObject;
@@ -21,116 +18,6 @@ class CView;
 class CDocument;
 class CDocTemplate;
 class CMDIChildWnd;
-class CDialogBar;
-
-constexpr UINT MF_BYCOMMAND = 0x0;
-constexpr UINT MF_BYPOSITION = 0x400;
-constexpr UINT MF_STRING = 0x0;
-constexpr UINT MF_ENABLED = 0x0;
-constexpr UINT MF_GRAYED = 0x1;
-constexpr UINT MF_DISABLED = 0x2;
-constexpr UINT MF_UNCHECKED = 0x0;
-constexpr UINT MF_CHECKED = 0x8;
-constexpr UINT MF_POPUP = 0x10;
-constexpr UINT MF_SEPARATOR = 0x800;
-constexpr UINT TPM_LEFTALIGN = 0x0;
-constexpr UINT TPM_RIGHTBUTTON = 0x2;
-constexpr UINT kMenuNotFound = 0xFFFFFFFF;
-
-// A menu bar or popup. Items keep their id, text, tick and greyed state.
-class CMenu {
- public:
-  CMenu();
-  ~CMenu();
-  CMenu(const CMenu&) = delete;
-  CMenu& operator=(const CMenu&) = delete;
-
-  BOOL LoadMenu(UINT resourceId);
-  BOOL CreateMenu();
-  BOOL CreatePopupMenu();
-  BOOL DestroyMenu();
-  BOOL AppendMenu(UINT flags, uintptr_t idOrPopup = 0, const char* text = nullptr);
-  BOOL InsertMenu(UINT position, UINT flags, uintptr_t idOrPopup = 0, const char* text = nullptr);
-  BOOL ModifyMenu(UINT position, UINT flags, uintptr_t idOrPopup = 0, const char* text = nullptr);
-  BOOL DeleteMenu(UINT position, UINT flags);
-  UINT CheckMenuItem(UINT idOrPosition, UINT flags);
-  UINT EnableMenuItem(UINT idOrPosition, UINT flags);
-  UINT GetMenuState(UINT idOrPosition, UINT flags) const;
-  std::string GetMenuString(UINT idOrPosition, UINT flags) const;
-  int GetMenuItemCount() const { return int(items_.size()); }
-  UINT GetMenuItemID(int position) const;
-  CMenu* GetSubMenu(int position) const;
-  // A popup menu at screen point (x, y); the chosen command goes to window when
-  // it handles it, else along the command route. In tests the modal seam picks
-  // the command (or dismisses the menu).
-  BOOL TrackPopupMenu(UINT flags, int x, int y, CWnd* window);
-
-  // The layer's side.
-  QMenu* Popup() const { return menu_; }
-  QAction* ActionOf(UINT id) const;  // the first item with that command, sub-popups included
-  struct Item {
-    UINT id = 0;
-    bool separator = false;
-    QAction* action = nullptr;
-    CMenu* popup = nullptr;  // owned unless borrowed
-    bool ownsPopup = true;
-  };
-  const std::vector<Item>& Items() const { return items_; }
-
- private:
-  bool Build(const std::vector<res::MenuItem>& items);
-  int IndexOf(UINT idOrPosition, UINT flags, CMenu** owner) const;
-  QAction* MakeAction(UINT id, const std::string& text);
-  void Clear();
-  std::vector<Item> items_;
-  QMenu* menu_ = nullptr;  // null for a bar
-  bool bar_ = false;
-  friend class CMDIFrameWnd;
-};
-
-constexpr UINT SBPS_NORMAL = 0x0;
-constexpr UINT SBPS_NOBORDERS = 0x0100;
-constexpr UINT SBPS_POPOUT = 0x0200;
-constexpr UINT SBPS_STRETCH = 0x0800;
-constexpr UINT ID_SEPARATOR = 0;
-constexpr UINT AFX_IDW_STATUS_BAR = 0xE801;
-constexpr UINT AFX_IDW_TOOLBAR = 0xE800;
-constexpr UINT CBRS_ALIGN_ANY = 0xF000;
-constexpr UINT CBRS_BOTTOM = 0x8000;
-constexpr UINT CBRS_TOP = 0x2000;
-
-class CStatusBar : public CWnd {
- public:
-  BOOL Create(CWnd* parent, UINT style = 0, UINT id = AFX_IDW_STATUS_BAR);
-  BOOL SetIndicators(const UINT* ids, int count);
-  void GetPaneInfo(int index, UINT& id, UINT& style, int& width) const;
-  void SetPaneInfo(int index, UINT id, UINT style, int width);
-  BOOL SetPaneText(int index, const char* text, BOOL update = TRUE);
-  std::string GetPaneText(int index) const;
-  int PaneCount() const { return int(panes_.size()); }
-  QLabel* PaneLabel(int index) const;
-
- private:
-  struct Pane {
-    UINT id = 0, style = 0;
-    int width = 0;
-    QLabel* label = nullptr;
-  };
-  void ApplyStyle(Pane& pane);
-  std::vector<Pane> panes_;
-};
-
-class CToolBar : public CWnd {
- public:
-  BOOL CreateEx(CWnd* parent, UINT extraStyle = 0, UINT style = 0, CRect borders = CRect(),
-                UINT id = AFX_IDW_TOOLBAR);
-  BOOL LoadToolBar(UINT resourceId);
-  void EnableDocking(UINT) {}
-  QToolBar* Bar() const;
-  void UpdateButtons();
-
- private:
-};
 
 class CFrameWnd : public CWnd {
   DECLARE_COMMAND_TABLE()
@@ -234,7 +121,6 @@ class CMDIFrameWnd : public CFrameWnd {
   std::vector<CDialogBar*> dialogBars_;
   CMDIChildWnd* lastActive_ = nullptr;
   std::string title_;
-  std::function<void(CMenu*)> onShow_;
   bool destroyed_ = false;
 };
 

@@ -52,14 +52,14 @@ struct State {
   std::vector<std::string> shellOpens;
   int depth = 0;
 };
-State& S() {
+State& SeamState() {
   static State s;
   return s;
 }
 
 // Pops the next expectation when it is of kind (and dialog id); reports otherwise.
 bool Take(Kind kind, int templateId, Expectation* out, const std::string& what) {
-  State& s = S();
+  State& s = SeamState();
   if (s.queue.empty()) {
     ReportFailure("unexpected " + std::string(KindName(kind)) + ": " + what);
     return false;
@@ -78,21 +78,21 @@ bool Take(Kind kind, int templateId, Expectation* out, const std::string& what) 
 
 }  // namespace
 
-void SetTesting(bool on) { S().testing = on; }
-bool Testing() { return S().testing; }
-void SetFailureReporter(std::function<void(const std::string&)> report) { S().report = report; }
+void SetTesting(bool on) { SeamState().testing = on; }
+bool Testing() { return SeamState().testing; }
+void SetFailureReporter(std::function<void(const std::string&)> report) { SeamState().report = report; }
 
 void ExpectMessageBox(int answer) {
   Expectation e;
   e.kind = Kind::MessageBox;
   e.answer = answer;
-  S().queue.push_back(e);
+  SeamState().queue.push_back(e);
 }
 void ExpectFileDialog(const std::vector<std::string>& paths) {
   Expectation e;
   e.kind = Kind::FileDialog;
   e.paths = paths;
-  S().queue.push_back(e);
+  SeamState().queue.push_back(e);
 }
 void ExpectColourChooser(COLORREF colour, const std::vector<std::pair<int, COLORREF>>& customEdits) {
   Expectation e;
@@ -100,36 +100,36 @@ void ExpectColourChooser(COLORREF colour, const std::vector<std::pair<int, COLOR
   e.answer = IDOK;
   e.colour = colour;
   e.customEdits = customEdits;
-  S().queue.push_back(e);
+  SeamState().queue.push_back(e);
 }
 void ExpectColourChooserCancel() {
   Expectation e;
   e.kind = Kind::ColourChooser;
   e.answer = IDCANCEL;
-  S().queue.push_back(e);
+  SeamState().queue.push_back(e);
 }
 void ExpectPopupMenu(UINT command) {
   Expectation e;
   e.kind = Kind::PopupMenu;
   e.answer = int(command);
-  S().queue.push_back(e);
+  SeamState().queue.push_back(e);
 }
 void ExpectDialog(int templateId, DialogScript script) {
   Expectation e;
   e.kind = Kind::Dialog;
   e.templateId = templateId;
   e.script = std::move(script);
-  S().queue.push_back(std::move(e));
+  SeamState().queue.push_back(std::move(e));
 }
 void ExpectShellOpen() {
   Expectation e;
   e.kind = Kind::ShellOpen;
-  S().queue.push_back(e);
+  SeamState().queue.push_back(e);
 }
 
 std::string Unmet() {
   std::string out;
-  for (const Expectation& e : S().queue) {
+  for (const Expectation& e : SeamState().queue) {
     if (!out.empty()) out += ", ";
     out += KindName(e.kind);
     if (e.kind == Kind::Dialog) out += " " + std::to_string(e.templateId);
@@ -138,7 +138,7 @@ std::string Unmet() {
 }
 
 void Reset() {
-  State& s = S();
+  State& s = SeamState();
   s.queue.clear();
   s.boxes.clear();
   s.files.clear();
@@ -146,22 +146,22 @@ void Reset() {
   s.popups.clear();
   s.shellOpens.clear();
 }
-const std::vector<MessageBoxRecord>& MessageBoxes() { return S().boxes; }
-const std::vector<FileDialogRecord>& FileDialogs() { return S().files; }
-const std::vector<ColourChooserRecord>& ColourChoosers() { return S().colours; }
-const std::vector<PopupMenuRecord>& PopupMenus() { return S().popups; }
-const std::vector<std::string>& ShellOpens() { return S().shellOpens; }
+const std::vector<MessageBoxRecord>& MessageBoxes() { return SeamState().boxes; }
+const std::vector<FileDialogRecord>& FileDialogs() { return SeamState().files; }
+const std::vector<ColourChooserRecord>& ColourChoosers() { return SeamState().colours; }
+const std::vector<PopupMenuRecord>& PopupMenus() { return SeamState().popups; }
+const std::vector<std::string>& ShellOpens() { return SeamState().shellOpens; }
 
 void ReportFailure(const std::string& what) {
-  if (S().report)
-    S().report(what);
+  if (SeamState().report)
+    SeamState().report(what);
   else
     std::fprintf(stderr, "modal: %s\n", what.c_str());
 }
 
-int Depth() { return S().depth; }
-Scope::Scope() { ++S().depth; }
-Scope::~Scope() { --S().depth; }
+int Depth() { return SeamState().depth; }
+Scope::Scope() { ++SeamState().depth; }
+Scope::~Scope() { --SeamState().depth; }
 
 static int CancelAnswer(UINT type) {
   switch (type & MB_TYPEMASK) {
@@ -181,7 +181,7 @@ int RunMessageBox(const char* text, const char* caption, UINT type) {
     rec.answer = Take(Kind::MessageBox, 0, &e, "\"" + rec.text + "\" / \"" + rec.caption + "\"")
                      ? e.answer
                      : CancelAnswer(type);
-    S().boxes.push_back(rec);
+    SeamState().boxes.push_back(rec);
     return rec.answer;
   }
   Scope scope;
@@ -268,7 +268,7 @@ bool RunFileDialog(FileDialogRecord* request) {
     bool ok = Take(Kind::FileDialog, 0, &e, request->filter) && !e.paths.empty();
     request->answered = ok;
     request->paths = ok ? e.paths : std::vector<std::string>();
-    S().files.push_back(*request);
+    SeamState().files.push_back(*request);
     return ok;
   }
   Scope scope;
@@ -321,7 +321,7 @@ bool RunColourChooser(QWidget* owner, COLORREF* colour, UINT flags, COLORREF* cu
         for (const auto& [index, c] : e.customEdits)
           if (index >= 0 && index < 16) customColours[index] = c;
     }
-    S().colours.push_back(rec);
+    SeamState().colours.push_back(rec);
     return rec.answered;
   }
   Scope scope;
@@ -358,7 +358,7 @@ bool AnswerPopupMenu(PopupMenuRecord* request) {
     else
       ReportFailure("popup menu has no enabled command " + std::to_string(want));
   }
-  S().popups.push_back(*request);
+  SeamState().popups.push_back(*request);
   return true;
 }
 
@@ -373,7 +373,7 @@ void ShellOpen(const std::string& target) {
   if (Testing()) {
     Expectation e;
     Take(Kind::ShellOpen, 0, &e, target);
-    S().shellOpens.push_back(target);
+    SeamState().shellOpens.push_back(target);
     return;
   }
   QDesktopServices::openUrl(QUrl::fromUserInput(QString::fromStdString(target)));

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <map>
+#include <mutex>
 #include <utility>
 
 namespace {
@@ -14,26 +15,36 @@ struct Posted {
   std::function<void()> call;
 };
 
+// Worker threads post too: the waiting calls are shared under one lock, and
+// every call runs on the user-interface thread.
+std::mutex g_waitingLock;
 // Keyed by a rising number, so a window's calls run in the order they came.
-std::map<uint64_t, Posted>& Waiting() {
-  static std::map<uint64_t, Posted> waiting;
-  return waiting;
-}
+std::map<uint64_t, Posted> g_waiting;
 uint64_t g_next = 0;
 
+// Takes the call out under the lock and runs it outside, so it may post again.
 void RunOne(uint64_t key) {
-  auto it = Waiting().find(key);
-  if (it == Waiting().end()) return;
-  std::function<void()> call = std::move(it->second.call);
-  Waiting().erase(it);
+  std::function<void()> call;
+  {
+    std::lock_guard<std::mutex> lock(g_waitingLock);
+    auto it = g_waiting.find(key);
+    if (it == g_waiting.end()) return;
+    call = std::move(it->second.call);
+    g_waiting.erase(it);
+  }
   if (call) call();
 }
 
 }  // namespace
 
 void PostCall(CWnd* target, std::function<void()> call) {
-  uint64_t key = ++g_next;
-  Waiting()[key] = Posted{target, std::move(call)};
+  uint64_t key;
+  {
+    std::lock_guard<std::mutex> lock(g_waitingLock);
+    key = ++g_next;
+    g_waiting[key] = Posted{target, std::move(call)};
+  }
+  // A queued call on the application object runs in the thread that owns it.
   if (QCoreApplication* app = QCoreApplication::instance())
     QMetaObject::invokeMethod(app, [key] { RunOne(key); }, Qt::QueuedConnection);
 }
@@ -41,20 +52,24 @@ void PostCall(CWnd* target, std::function<void()> call) {
 void RunPostedCalls(CWnd* target) {
   for (;;) {
     uint64_t key = 0;
-    for (const auto& entry : Waiting())
-      if (entry.second.target == target) {
-        key = entry.first;
-        break;
-      }
+    {
+      std::lock_guard<std::mutex> lock(g_waitingLock);
+      for (const auto& entry : g_waiting)
+        if (entry.second.target == target) {
+          key = entry.first;
+          break;
+        }
+    }
     if (!key) return;
     RunOne(key);  // may post more for target; the loop picks them up
   }
 }
 
 void CancelPostedCalls(CWnd* target) {
-  for (auto it = Waiting().begin(); it != Waiting().end();) {
+  std::lock_guard<std::mutex> lock(g_waitingLock);
+  for (auto it = g_waiting.begin(); it != g_waiting.end();) {
     if (it->second.target == target)
-      it = Waiting().erase(it);
+      it = g_waiting.erase(it);
     else
       ++it;
   }

@@ -5,8 +5,10 @@
 
 class CWnd;
 
-// Runs call once the events already waiting have been handled. A call posted
-// for a window is dropped when that window goes before it runs.
+// Runs call on the user-interface thread once the events already waiting there
+// have been handled. Safe from any thread: a worker posts its result back this
+// way. A call posted for a window is dropped when that window goes before it
+// runs. The other functions here are for the user-interface thread only.
 void PostCall(CWnd* target, std::function<void()> call);
 // Runs target's waiting calls now, in the order they were posted (a modal loop
 // answered by a test script has no event loop of its own).

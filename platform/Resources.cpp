@@ -13,28 +13,24 @@ std::vector<EmbeddedFile>& Files() {
   return files;
 }
 
-std::vector<std::string> Lines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::string line;
-  std::istringstream in(text);
-  while (std::getline(in, line)) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    lines.push_back(line);
-  }
-  return lines;
-}
-
-bool IsBlankOrComment(const std::string& line) {
-  size_t i = line.find_first_not_of(" \t");
-  return i == std::string::npos || line[i] == '#';
-}
-
 bool ParseUInt(const std::string& s, long* out) {
   if (s.empty()) return false;
   char* end = nullptr;
   long v = std::strtol(s.c_str(), &end, 10);
   if (*end) return false;
   *out = v;
+  return true;
+}
+
+// Finds "<kind>_<id>.txt" and parses it into out; a malformed file is reported.
+template <class T, class Parser>
+bool LoadFile(const char* kind, long id, T* out, Parser parse) {
+  std::string text, error;
+  if (!FindFile(std::string(kind) + "_" + std::to_string(id) + ".txt", &text)) return false;
+  if (!parse(text, out, &error)) {
+    std::fprintf(stderr, "%s %ld: %s\n", kind, id, error.c_str());
+    return false;
+  }
   return true;
 }
 
@@ -95,6 +91,28 @@ bool Tokenize(const std::string& line, std::vector<std::string>* tokens,
   return true;
 }
 
+bool ReadLines(const std::string& text, const LineHandler& each, std::string* error,
+               const char* skipName) {
+  std::istringstream in(text);
+  std::string raw;
+  Line line;
+  while (std::getline(in, raw)) {
+    ++line.number;
+    if (!raw.empty() && raw.back() == '\r') raw.pop_back();
+    const size_t first = raw.find_first_not_of(" \t");
+    if (first == std::string::npos || raw[first] == '#') continue;
+    const char* why = Tokenize(raw, &line.words, &line.quoted) ? each(line) : "unclosed string";
+    if (!why) continue;
+    if (skipName) {
+      std::fprintf(stderr, "%s: bad line: %s\n", skipName, raw.c_str());
+      continue;
+    }
+    if (error) *error = "line " + std::to_string(line.number) + ": " + why;
+    return false;
+  }
+  return true;
+}
+
 // popup "text" [grayed]
 //   item <id> "text" [grayed] [checked]
 //   separator
@@ -102,27 +120,19 @@ bool Tokenize(const std::string& line, std::vector<std::string>* tokens,
 bool ParseMenu(const std::string& text, std::vector<MenuItem>* popups, std::string* error) {
   popups->clear();
   std::vector<std::vector<MenuItem>*> stack{popups};
-  int lineNo = 0;
-  for (const std::string& line : Lines(text)) {
-    ++lineNo;
-    if (IsBlankOrComment(line)) continue;
-    std::vector<std::string> t;
-    std::vector<bool> q;
-    auto fail = [&](const char* why) {
-      if (error) *error = "line " + std::to_string(lineNo) + ": " + why;
-      return false;
-    };
-    if (!Tokenize(line, &t, &q)) return fail("unclosed string");
+  auto each = [&](const Line& line) -> const char* {
+    const std::vector<std::string>& t = line.words;
+    const std::vector<bool>& q = line.quoted;
     MenuItem item;
     size_t flagsFrom = 0;
     if (t[0] == "popup") {
-      if (t.size() < 2 || !q[1]) return fail("popup needs a text");
+      if (t.size() < 2 || !q[1]) return "popup needs a text";
       item.kind = MenuItem::Popup;
       item.text = t[1];
       flagsFrom = 2;
     } else if (t[0] == "item") {
       long id;
-      if (t.size() < 3 || !ParseUInt(t[1], &id) || !q[2]) return fail("item needs an id and a text");
+      if (t.size() < 3 || !ParseUInt(t[1], &id) || !q[2]) return "item needs an id and a text";
       item.kind = MenuItem::Item;
       item.id = UINT(id);
       item.text = t[2];
@@ -131,11 +141,11 @@ bool ParseMenu(const std::string& text, std::vector<MenuItem>* popups, std::stri
       item.kind = MenuItem::Separator;
       flagsFrom = 1;
     } else if (t[0] == "end") {
-      if (stack.size() < 2) return fail("end without popup");
+      if (stack.size() < 2) return "end without popup";
       stack.pop_back();
-      continue;
+      return nullptr;
     } else {
-      return fail("unknown word");
+      return "unknown word";
     }
     for (size_t i = flagsFrom; i < t.size(); ++i) {
       if (t[i] == "grayed")
@@ -143,12 +153,14 @@ bool ParseMenu(const std::string& text, std::vector<MenuItem>* popups, std::stri
       else if (t[i] == "checked")
         item.checked = true;
       else
-        return fail("unknown flag");
+        return "unknown flag";
     }
-    if (stack.size() == 1 && item.kind != MenuItem::Popup) return fail("top level holds popups only");
+    if (stack.size() == 1 && item.kind != MenuItem::Popup) return "top level holds popups only";
     stack.back()->push_back(item);
     if (item.kind == MenuItem::Popup) stack.push_back(&stack.back()->back().children);
-  }
+    return nullptr;
+  };
+  if (!ReadLines(text, each, error)) return false;
   if (stack.size() != 1) {
     if (error) *error = "popup without end";
     return false;
@@ -156,30 +168,19 @@ bool ParseMenu(const std::string& text, std::vector<MenuItem>* popups, std::stri
   return true;
 }
 
-bool LoadMenu(UINT id, std::vector<MenuItem>* popups) {
-  std::string text, error;
-  if (!FindFile("menu_" + std::to_string(id) + ".txt", &text)) return false;
-  if (!ParseMenu(text, popups, &error)) {
-    std::fprintf(stderr, "menu %u: %s\n", id, error.c_str());
-    return false;
-  }
-  return true;
-}
+bool LoadMenu(UINT id, std::vector<MenuItem>* popups) { return LoadFile("menu", id, popups, ParseMenu); }
 
 // One line per entry: <keys> <command>, keys like Ctrl+Shift+A or Alt+Backspace.
 bool LoadAccelerators(UINT id, std::vector<Accelerator>* table) {
   std::string text;
   table->clear();
   if (!FindFile("accelerators_" + std::to_string(id) + ".txt", &text)) return false;
-  for (const std::string& line : Lines(text)) {
-    if (IsBlankOrComment(line)) continue;
-    std::vector<std::string> t;
-    std::vector<bool> q;
+  return ReadLines(text, [table](const Line& line) -> const char* {
     long command;
-    if (!Tokenize(line, &t, &q) || t.size() != 2 || !ParseUInt(t[1], &command)) return false;
+    if (line.words.size() != 2 || !ParseUInt(line.words[1], &command)) return "expected: <keys> <command>";
     Accelerator a;
     a.command = UINT(command);
-    std::string keys = t[0];
+    std::string keys = line.words[0];
     for (;;) {
       size_t plus = keys.find('+');
       if (plus == std::string::npos || plus + 1 >= keys.size()) break;
@@ -191,13 +192,13 @@ bool LoadAccelerators(UINT id, std::vector<Accelerator>* table) {
       else if (mod == "Alt")
         a.alt = true;
       else
-        return false;
+        return "unknown modifier";
       keys = keys.substr(plus + 1);
     }
     a.key = keys;
     table->push_back(a);
-  }
-  return true;
+    return nullptr;
+  }, nullptr);
 }
 
 const std::string* String(UINT id) {
@@ -207,16 +208,17 @@ const std::string* String(UINT id) {
     std::string text;
     if (FindFile("strings.txt", &text)) {
       loaded = true;
-      for (const std::string& line : Lines(text)) {
-        if (IsBlankOrComment(line)) continue;
-        std::vector<std::string> t;
-        std::vector<bool> q;
-        long v;
-        if (Tokenize(line, &t, &q) && t.size() == 2 && q[1] && ParseUInt(t[0], &v))
-          table[UINT(v)] = t[1];
-        else
-          std::fprintf(stderr, "strings.txt: bad line: %s\n", line.c_str());
-      }
+      // A bad line is reported and skipped: the rest of the table still loads.
+      ReadLines(
+          text,
+          [](const Line& line) -> const char* {
+            long v;
+            if (line.words.size() != 2 || !line.quoted[1] || !ParseUInt(line.words[0], &v))
+              return "expected: <id> \"text\"";
+            table[UINT(v)] = line.words[1];
+            return nullptr;
+          },
+          nullptr, "strings.txt");
     }
   }
   auto it = table.find(id);
@@ -243,32 +245,24 @@ bool ParseDialog(const std::string& text, DialogTemplate* tmpl, std::string* err
   *tmpl = DialogTemplate();
   std::vector<std::vector<DialogControl>*> stack{&tmpl->controls};
   bool haveHeader = false;
-  int lineNo = 0;
   static const char* kinds[] = {"static", "edit",     "button", "check", "radio", "combo",
                                 "list",   "listctrl", "slider", "tab"};
-  for (const std::string& line : Lines(text)) {
-    ++lineNo;
-    if (IsBlankOrComment(line)) continue;
-    std::vector<std::string> t;
-    std::vector<bool> q;
-    auto fail = [&](const char* why) {
-      if (error) *error = "line " + std::to_string(lineNo) + ": " + why;
-      return false;
-    };
-    if (!Tokenize(line, &t, &q)) return fail("unclosed string");
+  auto each = [&](const Line& line) -> const char* {
+    const std::vector<std::string>& t = line.words;
+    const std::vector<bool>& q = line.quoted;
     long v;
     if (!haveHeader) {
       if (t.size() != 3 || t[0] != "dialog" || !ParseUInt(t[1], &v) || !q[2])
-        return fail("expected: dialog <id> \"title\"");
+        return "expected: dialog <id> \"title\"";
       tmpl->id = int(v);
       tmpl->title = t[2];
       haveHeader = true;
-      continue;
+      return nullptr;
     }
     if (t[0] == "end") {
-      if (stack.size() < 2) return fail("end without group or row");
+      if (stack.size() < 2) return "end without group or row";
       stack.pop_back();
-      continue;
+      return nullptr;
     }
     DialogControl c;
     c.kind = t[0];
@@ -282,8 +276,8 @@ bool ParseDialog(const std::string& text, DialogTemplate* tmpl, std::string* err
     } else {
       bool known = false;
       for (const char* k : kinds) known = known || c.kind == k;
-      if (!known) return fail("unknown control kind");
-      if (t.size() < 2 || !ParseUInt(t[1], &v)) return fail("control needs an id");
+      if (!known) return "unknown control kind";
+      if (t.size() < 2 || !ParseUInt(t[1], &v)) return "control needs an id";
       c.id = int(v);
       flagsFrom = 2;
       if (t.size() > 2 && q[2]) {
@@ -292,25 +286,44 @@ bool ParseDialog(const std::string& text, DialogTemplate* tmpl, std::string* err
       }
     }
     for (size_t i = flagsFrom; i < t.size(); ++i) {
-      if (q[i]) return fail("stray text");
+      if (q[i]) return "stray text";
       c.flags.push_back(t[i]);
     }
     stack.back()->push_back(c);
     if (c.kind == "group" || c.kind == "row") stack.push_back(&stack.back()->back().children);
-  }
+    return nullptr;
+  };
+  if (!ReadLines(text, each, error)) return false;
   if (!haveHeader) return error ? (*error = "empty template", false) : false;
   if (stack.size() != 1) return error ? (*error = "group or row without end", false) : false;
   return true;
 }
 
-bool LoadDialog(int id, DialogTemplate* tmpl) {
-  std::string text, error;
-  if (!FindFile("dialog_" + std::to_string(id) + ".txt", &text)) return false;
-  if (!ParseDialog(text, tmpl, &error)) {
-    std::fprintf(stderr, "dialog %d: %s\n", id, error.c_str());
-    return false;
-  }
-  return true;
+bool LoadDialog(int id, DialogTemplate* tmpl) { return LoadFile("dialog", id, tmpl, ParseDialog); }
+
+// One line per button: "button <command>" or "separator".
+bool ParseToolBar(const std::string& text, std::vector<ToolBarButton>* buttons, std::string* error) {
+  buttons->clear();
+  return ReadLines(
+      text,
+      [buttons](const Line& line) -> const char* {
+        ToolBarButton button;
+        long id;
+        if (line.words[0] == "separator" && line.words.size() == 1) {
+          button.separator = true;
+        } else if (line.words[0] == "button" && line.words.size() == 2 && ParseUInt(line.words[1], &id)) {
+          button.command = UINT(id);
+        } else {
+          return "expected: button <command> or separator";
+        }
+        buttons->push_back(button);
+        return nullptr;
+      },
+      error);
+}
+
+bool LoadToolBar(UINT id, std::vector<ToolBarButton>* buttons) {
+  return LoadFile("toolbar", id, buttons, ParseToolBar);
 }
 
 }  // namespace res

@@ -1,7 +1,8 @@
 #pragma once
-// Menus, accelerators, the string table and dialog templates are data files in
-// res/, compiled into the program as text and parsed here on first use.
+// Menus, accelerators, the string table, dialog templates and toolbars are data
+// files in res/, compiled into the program as text and parsed here on first use.
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -56,9 +57,30 @@ struct DialogTemplate {
 };
 bool LoadDialog(int id, DialogTemplate* tmpl);
 
+struct ToolBarButton {
+  bool separator = false;
+  UINT command = 0;
+};
+bool LoadToolBar(UINT id, std::vector<ToolBarButton>* buttons);
+
 // Parser entry points, for tests of malformed data.
 bool ParseMenu(const std::string& text, std::vector<MenuItem>* popups, std::string* error);
 bool ParseDialog(const std::string& text, DialogTemplate* tmpl, std::string* error);
+bool ParseToolBar(const std::string& text, std::vector<ToolBarButton>* buttons, std::string* error);
+
+// The one line reader of every resource file. Blank lines and "#" comments are
+// skipped; each other line is split into words and given to the handler, which
+// returns why the line is malformed, or null. The first malformed line (an
+// unclosed string included) stops the reading with "line N: why" in error;
+// with skipName, each is reported as "<skipName>: bad line: ..." and skipped.
+struct Line {
+  int number = 0;  // from 1
+  std::vector<std::string> words;
+  std::vector<bool> quoted;
+};
+using LineHandler = std::function<const char*(const Line&)>;
+bool ReadLines(const std::string& text, const LineHandler& each, std::string* error,
+               const char* skipName = nullptr);
 // Splits a line into words and quoted strings (escapes \t \n \" \\).
 bool Tokenize(const std::string& line, std::vector<std::string>* tokens, std::vector<bool>* quoted);
 

@@ -37,3 +37,15 @@ install_missing() {
   DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends \
     "${missing[@]}" >/dev/null || return 1
 }
+
+# ensure_locale NAME: makes a locale such as de_DE.UTF-8 available (the tests
+# need one with a decimal comma to show that the program resets the C locale).
+ensure_locale() {
+  local name=$1
+  locale -a 2>/dev/null | grep -qix "${name/UTF-8/utf8}" && return 0
+  install_missing locales || return 1
+  local sudo=()
+  [ "$(id -u)" -ne 0 ] && sudo=(sudo)
+  echo "Generating locale: $name"
+  "${sudo[@]}" localedef -i "${name%%.*}" -f "${name#*.}" "$name"
+}

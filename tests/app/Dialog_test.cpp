@@ -21,6 +21,15 @@ const char kTemplate[] =
     "edit 11 \"\" digits\n"
     "slider 12 \"\"\n"
     "tab 13 \"\"\n"
+    "row\n"
+    "  static -1 \"label\"\n"
+    "  combo 14 \"\"\n"
+    "  list 15 \"\"\n"
+    "end\n"
+    "group \"group\"\n"
+    "  listctrl 16 \"\"\n"
+    "  static 17 \"text\"\n"
+    "end\n"
     "radio 20 \"a\" first\nradio 21 \"b\"\nradio 22 \"c\"\n"
     "radio 30 \"x\" first\nradio 31 \"y\"\n"
     "check 40 \"check\" first\n"
@@ -183,6 +192,63 @@ TEST_F(DialogTest, TabNoticesBeforeAndAfterUserChangesOnly) {
     d.Click(1);
   });
   dlg.DoModal();
+}
+
+// Combo boxes and list boxes share their calls: programmatic changes are
+// quiet, a user's pick sends the box's selection notice once.
+TEST_F(DialogTest, ComboAndListBoxesHoldItemsAndNotifyUserPicksOnly) {
+  struct Case {
+    int id;
+    UINT notice;
+  };
+  for (const Case c : {Case{14, CBN_SELCHANGE}, Case{15, LBN_SELCHANGE}}) {
+    TestDlg dlg;
+    modal::ExpectDialog(9001, [&](DialogDriver& d) {
+      CControl* box = dlg.GetDlgItem(c.id);
+      ASSERT_NE(box, nullptr);
+      dlg.events.clear();
+      EXPECT_EQ(box->AddString("b"), 0);
+      EXPECT_EQ(box->AddString("c"), 1);
+      EXPECT_EQ(box->InsertString(0, "a"), 0);
+      EXPECT_EQ(box->SetItemData(2, 7), 0);
+      EXPECT_EQ(box->SetCurSel(1), 1);
+      EXPECT_TRUE(dlg.events.empty()) << c.id << ": filling and selecting by program must not notify";
+      EXPECT_EQ(box->GetCount(), 3);
+      EXPECT_EQ(box->GetItemText(1), "b");
+      EXPECT_EQ(box->GetItemData(2), 7u);
+      EXPECT_EQ(box->GetItemData(9), 0u);
+      EXPECT_TRUE(d.SelectItem(c.id, 2));
+      EXPECT_EQ(dlg.Count(UINT(c.id), c.notice), 1) << c.id;
+      EXPECT_EQ(d.CurSel(c.id), 2);
+      EXPECT_FALSE(d.SelectItem(c.id, 3)) << c.id << ": no such item";
+      EXPECT_EQ(box->DeleteString(0), 2);
+      EXPECT_EQ(box->GetItemText(0), "b");
+      box->ResetContent();
+      EXPECT_EQ(box->GetCount(), 0);
+      EXPECT_EQ(dlg.Count(UINT(c.id), c.notice), 1) << c.id;
+      d.Click(1);
+    });
+    EXPECT_EQ(dlg.DoModal(), IDOK);
+  }
+}
+
+// Statics and the list control inside rows and groups are built and found by
+// id; a static's text changes without an edit's notice.
+TEST_F(DialogTest, StaticsAndListControlInRowsAndGroups) {
+  TestDlg dlg;
+  modal::ExpectDialog(9001, [&](DialogDriver& d) {
+    EXPECT_TRUE(d.Exists(16));
+    EXPECT_TRUE(d.IsVisible(16));
+    EXPECT_FALSE(d.SelectItem(16, 0)) << "the list control is not a list box";
+    EXPECT_EQ(d.Text(17), "text");
+    dlg.events.clear();
+    dlg.SetDlgItemText(17, "changed");
+    EXPECT_EQ(d.Text(17), "changed");
+    EXPECT_TRUE(dlg.events.empty());
+    EXPECT_FALSE(d.Click(17));
+    d.Click(1);
+  });
+  EXPECT_EQ(dlg.DoModal(), IDOK);
 }
 
 TEST_F(DialogTest, RadioGroupsAreSeparateAndExchangeTheirIndex) {

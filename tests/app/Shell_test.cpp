@@ -9,7 +9,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <clocale>
 #include <cstdio>
+#include <cstdlib>
 #include <iterator>
 #include <set>
 
@@ -684,10 +686,20 @@ TEST_F(AppTest, ScreenshotOfTheMainWindow) {
   EXPECT_EQ(view->GetWidget()->height(), 100);
 }
 
+// Qt takes the number locale from the environment; a user's may write "2,5".
+// The start-up step run after the QApplication is made must put "C" back.
 TEST(NumberLocale, ResetToCAfterQtStarts) {
+  if (!std::setlocale(LC_NUMERIC, "de_DE.UTF-8")) {
+    if (std::getenv("LUMIVEX_REQUIRE_TOOLS")) FAIL() << "locale de_DE.UTF-8 is missing (./test.sh makes it)";
+    GTEST_SKIP() << "locale de_DE.UTF-8 is missing";
+  }
   char text[32];
   std::snprintf(text, sizeof text, "%.1f", 2.5);
+  ASSERT_STREQ(text, "2,5") << "the test locale must write a decimal comma";
+  AfxQtStarted();
+  std::snprintf(text, sizeof text, "%.1f", 2.5);
   EXPECT_STREQ(text, "2.5");
+  EXPECT_DOUBLE_EQ(std::atof("2.5"), 2.5);
 }
 
 }  // namespace

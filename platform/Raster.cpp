@@ -1,0 +1,175 @@
+#include "platform/Raster.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+#include "image/ParallelRows.h"
+
+namespace raster {
+namespace {
+
+CRect Intersect(const CRect& a, const CRect& b) {
+  return CRect(std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
+               std::min(a.bottom, b.bottom));
+}
+
+// Calls run(row, x0, x1, y) for each clipped run of rect (x1 exclusive).
+template <typename F>
+void ForEachRun(const Surface& surface, const Clip& clip, const CRect& rect, F run) {
+  const CRect target = Intersect(rect, surface.Bounds());
+  if (target.IsRectEmpty()) return;
+  for (const CRect& r : clip) {
+    const CRect area = Intersect(r, target);
+    if (area.IsRectEmpty()) continue;
+    for (int y = area.top; y < area.bottom; ++y) run(surface.Row(y), area.left, area.right, y);
+  }
+}
+
+void InvertRuns(const Surface& surface, const Clip& clip, const CRect& rect) {
+  ForEachRun(surface, clip, rect, [](uint32_t* row, int x0, int x1, int) {
+    for (int x = x0; x < x1; ++x) row[x] ^= kColourBits;
+  });
+}
+
+}  // namespace
+
+CRect FillRect(const Surface& surface, const Clip& clip, const CRect& rect, COLORREF colour) {
+  const uint32_t value = OpaquePixel(GetRValue(colour), GetGValue(colour), GetBValue(colour));
+  ForEachRun(surface, clip, rect, [value](uint32_t* row, int x0, int x1, int) {
+    std::fill(row + x0, row + x1, value);
+  });
+  const CRect target = Intersect(rect, surface.Bounds());
+  return target.IsRectEmpty() ? CRect() : target;
+}
+
+void InvertRect(const Surface& surface, const Clip& clip, const CRect& rect) {
+  if (!rect.IsRectEmpty()) InvertRuns(surface, clip, rect);
+}
+
+void XorFrame(const Surface& surface, const Clip& clip, const CRect& rect, CSize thickness,
+              CPoint patternOrigin, COLORREF background) {
+  if (rect.IsRectEmpty()) return;
+  const uint32_t set = OpaquePixel(GetRValue(background), GetGValue(background), GetBValue(background)) &
+                       kColourBits;
+  auto xorBand = [&](int l, int t, int r, int b) {
+    if (r <= l || b <= t) return;
+    ForEachRun(surface, clip, CRect(l, t, r, b), [&](uint32_t* row, int x0, int x1, int y) {
+      for (int x = x0; x < x1; ++x)
+        if (((x - patternOrigin.x) + (y - patternOrigin.y)) & 1) row[x] ^= set;
+    });
+  };
+  const int w = std::min(thickness.cx, rect.Width()), h = std::min(thickness.cy, rect.Height());
+  // Top and bottom bands full width, then the sides between them.
+  xorBand(rect.left, rect.top, rect.right, rect.top + h);
+  if (rect.bottom - h > rect.top + h) {
+    xorBand(rect.left, rect.bottom - h, rect.right, rect.bottom);
+    xorBand(rect.left, rect.top + h, rect.left + w, rect.bottom - h);
+    if (rect.right - w > rect.left + w) xorBand(rect.right - w, rect.top + h, rect.right, rect.bottom - h);
+  } else if (rect.Height() > h) {
+    xorBand(rect.left, rect.top + h, rect.right, rect.bottom);
+  }
+}
+
+CRect InvertEllipseOutline(const Surface& surface, const Clip& clip, int left, int top, int right,
+                           int bottom) {
+  if (right - left < 1 || bottom - top < 1) return CRect();
+  const double cx = 0.5 * (double(left) + right), cy = 0.5 * (double(top) + bottom);
+  const double a = 0.5 * (double(right) - left), b = 0.5 * (double(bottom) - top);
+  // Row y's inside pixels are those whose centres lie in the ellipse: the span
+  // [lo, hi], empty when lo > hi.
+  auto span = [&](int64_t y, int64_t* lo, int64_t* hi) {
+    const double t = (double(y) + 0.5 - cy) / b;
+    if (y < top || y >= bottom || t * t > 1.0) {
+      *lo = 1;
+      *hi = 0;
+      return;
+    }
+    const double dx = a * std::sqrt(1.0 - t * t);
+    *lo = int64_t(std::ceil(cx - dx - 0.5));
+    *hi = int64_t(std::floor(cx + dx - 0.5));
+  };
+  // The outline: inside pixels with a 4-neighbour outside, each inverted once.
+  const int rowFirst = std::max(top, 0), rowLast = std::min(bottom - 1, surface.height - 1);
+  CRect touched(right, bottom, left, top);
+  for (int y = rowFirst; y <= rowLast; ++y) {
+    int64_t lo, hi, upLo, upHi, downLo, downHi;
+    span(y, &lo, &hi);
+    if (lo > hi) continue;
+    span(y - 1, &upLo, &upHi);
+    span(y + 1, &downLo, &downHi);
+    int64_t innerLo = std::max({lo + 1, upLo, downLo});
+    int64_t innerHi = std::min({hi - 1, upHi, downHi});
+    if (upLo > upHi || downLo > downHi) innerLo = hi + 1, innerHi = hi;  // top or bottom row
+    auto invertRun = [&](int64_t from, int64_t to) {  // inclusive
+      from = std::max<int64_t>(from, 0);
+      to = std::min<int64_t>(to, surface.width - 1);
+      if (from > to) return;
+      InvertRuns(surface, clip, CRect(int(from), y, int(to) + 1, y + 1));
+      touched.left = std::min<int>(touched.left, int(from));
+      touched.right = std::max<int>(touched.right, int(to) + 1);
+      touched.top = std::min(touched.top, y);
+      touched.bottom = std::max(touched.bottom, y + 1);
+    };
+    if (innerLo > innerHi) {
+      invertRun(lo, hi);
+    } else {
+      invertRun(lo, innerLo - 1);
+      invertRun(innerHi + 1, hi);
+    }
+  }
+  return touched.IsRectEmpty() ? CRect() : touched;
+}
+
+CRect StretchBottomUp(const Surface& surface, const Clip& clip, const CRect& targetRect,
+                      const BottomUpBitmap& bitmap, const CRect& source) {
+  const int x = targetRect.left, y = targetRect.top, w = targetRect.Width(), h = targetRect.Height();
+  const int xs = source.left, ys = source.top, sw = source.Width(), sh = source.Height();
+  if (!bitmap.bits || w <= 0 || h <= 0 || sw <= 0 || sh <= 0) return CRect();
+  const int bw = bitmap.width, bh = std::abs(bitmap.height);
+  const int64_t stride = (int64_t(bw) * 3 + 3) & ~int64_t(3);
+  const CRect target = Intersect(targetRect, surface.Bounds());
+  if (target.IsRectEmpty()) return CRect();
+  // The source column of each target column, worked out once per call: byte
+  // offset in a row, or -1 outside the bitmap.
+  std::vector<int64_t> columnOffset(size_t(target.Width()));
+  for (int dx = target.left; dx < target.right; ++dx) {
+    const int srcCol = xs + int(int64_t(dx - x) * sw / w);
+    columnOffset[size_t(dx - target.left)] = srcCol < 0 || srcCol >= bw ? -1 : int64_t(srcCol) * 3;
+  }
+  const int64_t* offsets = columnOffset.data() - target.left;
+  const uint32_t black = OpaquePixel(0, 0, 0);
+  auto blitRows = [&](const CRect& area, int rowBegin, int rowEnd) {
+    for (int dy = rowBegin; dy < rowEnd; ++dy) {
+      // Source rows counted from the top of the source rectangle, then from the bitmap's bottom.
+      const int fromTop = int(int64_t(dy - y) * sh / h);
+      const int srcRow = ys + sh - 1 - fromTop;
+      uint32_t* out = surface.Row(dy);
+      if (srcRow < 0 || srcRow >= bh) {
+        std::fill(out + area.left, out + area.right, black);
+        continue;
+      }
+      const unsigned char* row = bitmap.bits + int64_t(srcRow) * stride;
+      for (int dx = area.left; dx < area.right; ++dx) {
+        const int64_t offset = offsets[dx];
+        if (offset < 0) {
+          out[dx] = black;
+          continue;
+        }
+        const unsigned char* p = row + offset;
+        out[dx] = OpaquePixel(p[2], p[1], p[0]);
+      }
+    }
+  };
+  // Rows are independent: a large blit is split into bands over a few threads.
+  for (const CRect& r : clip) {
+    const CRect area = Intersect(r, target);
+    if (area.IsRectEmpty()) continue;
+    // Below about a quarter of a million pixels a thread costs more than it saves.
+    ParallelRows(area.Height(), MinRowsForWork(area.Width(), int64_t(1) << 18),
+                 [&](int begin, int end) { blitRows(area, area.top + begin, area.top + end); });
+  }
+  return target;
+}
+
+}  // namespace raster

@@ -1,0 +1,60 @@
+#pragma once
+// The device context's pixel routines, free of Qt so they build and test
+// without it: they draw on a 32-bit surface in memory (0xAARRGGBB words, as a
+// QImage of format RGB32 holds them) through a clip of rectangles that do not
+// overlap. Rectangles have exclusive right and bottom edges.
+#include <cstdint>
+#include <vector>
+
+#include "platform/Types.h"
+
+namespace raster {
+
+struct Surface {
+  uint32_t* pixels = nullptr;  // the top row first
+  int width = 0, height = 0;
+  int64_t stride = 0;  // pixels from one row to the next
+  uint32_t* Row(int y) const { return pixels + int64_t(y) * stride; }
+  CRect Bounds() const { return CRect(0, 0, width, height); }
+};
+using Clip = std::vector<CRect>;
+
+// The opaque pixel of a colour, as the surface holds it.
+constexpr uint32_t OpaquePixel(unsigned r, unsigned g, unsigned b) {
+  return 0xFF000000u | (r & 255u) << 16 | (g & 255u) << 8 | (b & 255u);
+}
+// The colour bits of a pixel; exclusive-or drawing leaves the rest alone.
+constexpr uint32_t kColourBits = 0x00FFFFFF;
+
+// Fills rect with colour; returns the part of rect on the surface.
+CRect FillRect(const Surface& surface, const Clip& clip, const CRect& rect, COLORREF colour);
+
+// Inverts the colour of every pixel of rect.
+void InvertRect(const Surface& surface, const Clip& clip, const CRect& rect);
+
+// Exclusive-ors the frame of size thickness just inside rect with a 50 %
+// halftone pattern: where ((x - origin.x) + (y - origin.y)) is odd, the
+// background colour, else black (no change). Drawn twice, it undoes itself.
+void XorFrame(const Surface& surface, const Clip& clip, const CRect& rect, CSize thickness,
+              CPoint patternOrigin, COLORREF background);
+
+// Inverts once each pixel on the outline of the ellipse inscribed in
+// [left, right) x [top, bottom): the pixels whose centres lie inside it and
+// that have a 4-neighbour outside. Returns the rectangle of pixels inverted
+// (empty when none, as for an ellipse less than a pixel wide or high).
+CRect InvertEllipseOutline(const Surface& surface, const Clip& clip, int left, int top, int right,
+                           int bottom);
+
+// A 24-bit bitmap (BGR, rows padded to 4 bytes, the bottom row first).
+struct BottomUpBitmap {
+  const unsigned char* bits = nullptr;
+  int width = 0, height = 0;
+};
+// Draws the source rectangle source (rows counted from the bitmap's bottom)
+// stretched onto target, nearest neighbour; target pixels whose source lies
+// outside the bitmap turn black. Large blits split their rows over threads
+// with the same result. Returns the part of target on the surface.
+CRect StretchBottomUp(const Surface& surface, const Clip& clip, const CRect& target,
+                      const BottomUpBitmap& bitmap, const CRect& source);
+
+}  // namespace raster

@@ -1,0 +1,276 @@
+// The device context's pixel routines on plain memory, without Qt.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <random>
+#include <vector>
+
+#include "image/ParallelRows.h"
+#include "platform/Raster.h"
+
+namespace {
+
+// A surface over its own pixels, filled with a reproducible noise of opaque colours.
+struct TestSurface {
+  TestSurface(int width, int height, unsigned seed = 1) : pixels(size_t(width + 3) * size_t(height)) {
+    surface.pixels = pixels.data();
+    surface.width = width;
+    surface.height = height;
+    surface.stride = width + 3;  // rows padded, as a real image's may be
+    std::mt19937 random(seed);
+    for (uint32_t& p : pixels) p = 0xFF000000u | (random() & 0xFFFFFFu);
+  }
+  uint32_t At(int x, int y) const { return surface.Row(y)[x]; }
+  std::vector<uint32_t> pixels;
+  raster::Surface surface;
+};
+
+bool InClip(const raster::Clip& clip, int x, int y) {
+  for (const CRect& r : clip)
+    if (r.PtInRect(CPoint(x, y))) return true;
+  return false;
+}
+
+const raster::Clip kWhole = {CRect(0, 0, 1 << 20, 1 << 20)};
+// Two bands with a gap between them, as a paint's invalid region can be.
+const raster::Clip kBands = {CRect(0, 0, 64, 9), CRect(0, 14, 64, 64)};
+
+TEST(RasterXorFrame, DrawnTwiceRestoresEveryPixelAndChangesOnlyTheFrame) {
+  struct Case {
+    const char* name;
+    CRect rect;
+    CSize thickness;
+    CPoint origin;
+    const raster::Clip* clip;
+  };
+  const Case cases[] = {
+      {"thin frame", CRect(5, 4, 30, 20), CSize(1, 1), CPoint(0, 0), &kWhole},
+      {"thick frame, odd origin", CRect(3, 3, 40, 33), CSize(4, 3), CPoint(1, 2), &kWhole},
+      {"bands meet in the middle", CRect(10, 10, 16, 15), CSize(4, 4), CPoint(0, 0), &kWhole},
+      {"past the surface's edges", CRect(-7, -5, 70, 50), CSize(3, 3), CPoint(3, 0), &kWhole},
+      {"through a clip with a gap", CRect(2, 2, 50, 40), CSize(2, 2), CPoint(0, 1), &kBands},
+  };
+  const COLORREF background = RGB(0x12, 0x34, 0x56);
+  const uint32_t set = 0x123456;
+  for (const Case& c : cases) {
+    TestSurface t(64, 48);
+    const std::vector<uint32_t> before = t.pixels;
+    raster::XorFrame(t.surface, *c.clip, c.rect, c.thickness, c.origin, background);
+    for (int y = 0; y < 48; ++y)
+      for (int x = 0; x < 64; ++x) {
+        const bool inRect = c.rect.PtInRect(CPoint(x, y));
+        const bool inHole = x >= c.rect.left + c.thickness.cx && x < c.rect.right - c.thickness.cx &&
+                            y >= c.rect.top + c.thickness.cy && y < c.rect.bottom - c.thickness.cy;
+        const bool odd = ((x - c.origin.x) + (y - c.origin.y)) & 1;
+        const uint32_t was = before[size_t(y) * size_t(t.surface.stride) + size_t(x)];
+        const bool changes = inRect && !inHole && odd && InClip(*c.clip, x, y);
+        ASSERT_EQ(t.At(x, y), changes ? was ^ set : was) << c.name << " at " << x << "," << y;
+      }
+    raster::XorFrame(t.surface, *c.clip, c.rect, c.thickness, c.origin, background);
+    EXPECT_EQ(t.pixels, before) << c.name;
+  }
+}
+
+TEST(RasterInvertRect, InvertsColourBitsInsideTheClipOnly) {
+  TestSurface t(64, 48);
+  const std::vector<uint32_t> before = t.pixels;
+  const CRect rect(-3, 5, 20, 30);
+  raster::InvertRect(t.surface, kBands, rect);
+  for (int y = 0; y < 48; ++y)
+    for (int x = 0; x < 64; ++x) {
+      const uint32_t was = before[size_t(y) * size_t(t.surface.stride) + size_t(x)];
+      const bool inverted = rect.PtInRect(CPoint(x, y)) && InClip(kBands, x, y);
+      ASSERT_EQ(t.At(x, y), inverted ? was ^ 0xFFFFFFu : was) << x << "," << y;
+    }
+  raster::InvertRect(t.surface, kBands, rect);
+  EXPECT_EQ(t.pixels, before);
+}
+
+// The outline the routine must draw, from the definition: pixels whose centre
+// lies in the ellipse and that have a 4-neighbour whose centre does not.
+bool Inside(int x, int y, const CRect& box) {
+  const double cx = 0.5 * (box.left + box.right), cy = 0.5 * (box.top + box.bottom);
+  const double a = 0.5 * box.Width(), b = 0.5 * box.Height();
+  const double u = (x + 0.5 - cx) / a, v = (y + 0.5 - cy) / b;
+  return u * u + v * v <= 1.0;
+}
+bool OnOutline(int x, int y, const CRect& box) {
+  return Inside(x, y, box) && (!Inside(x - 1, y, box) || !Inside(x + 1, y, box) ||
+                               !Inside(x, y - 1, box) || !Inside(x, y + 1, box));
+}
+
+TEST(RasterEllipse, OutlineIsOnTheExpectedPixelsSymmetricAndUndoesItself) {
+  const CRect boxes[] = {CRect(4, 4, 44, 30), CRect(10, 3, 21, 40), CRect(0, 0, 64, 48),
+                         CRect(20, 20, 23, 22), CRect(7, 9, 8, 10), CRect(-10, 5, 30, 60)};
+  for (const CRect& box : boxes) {
+    SCOPED_TRACE(::testing::Message() << box.left << "," << box.top << "-" << box.right << "," << box.bottom);
+    TestSurface t(64, 48);
+    const std::vector<uint32_t> before = t.pixels;
+    const CRect touched = raster::InvertEllipseOutline(t.surface, kWhole, box.left, box.top, box.right, box.bottom);
+    CRect expectedTouched(1 << 20, 1 << 20, -(1 << 20), -(1 << 20));
+    int drawn = 0;
+    for (int y = 0; y < 48; ++y)
+      for (int x = 0; x < 64; ++x) {
+        const uint32_t was = before[size_t(y) * size_t(t.surface.stride) + size_t(x)];
+        const bool on = OnOutline(x, y, box);
+        ASSERT_EQ(t.At(x, y), on ? was ^ 0xFFFFFFu : was) << x << "," << y;
+        if (!on) continue;
+        ++drawn;
+        expectedTouched = CRect(std::min(expectedTouched.left, x), std::min(expectedTouched.top, y),
+                                std::max(expectedTouched.right, x + 1), std::max(expectedTouched.bottom, y + 1));
+        // Mirrored across both axes of the box, a drawn pixel is drawn too.
+        const int mx = box.left + box.right - 1 - x, my = box.top + box.bottom - 1 - y;
+        auto inverted = [&](int px, int py) {
+          return t.At(px, py) == (before[size_t(py) * size_t(t.surface.stride) + size_t(px)] ^ 0xFFFFFFu);
+        };
+        if (mx >= 0 && mx < 64) {
+          EXPECT_TRUE(inverted(mx, y)) << x << "," << y;
+        }
+        if (my >= 0 && my < 48) {
+          EXPECT_TRUE(inverted(x, my)) << x << "," << y;
+        }
+      }
+    EXPECT_GT(drawn, 0);
+    EXPECT_EQ(touched, expectedTouched);
+    raster::InvertEllipseOutline(t.surface, kWhole, box.left, box.top, box.right, box.bottom);
+    EXPECT_EQ(t.pixels, before);
+  }
+}
+
+TEST(RasterEllipse, ClipLimitsWhatIsInvertedAndDegenerateBoxesDrawNothing) {
+  TestSurface t(64, 48);
+  const std::vector<uint32_t> before = t.pixels;
+  const CRect box(2, 2, 60, 46);
+  raster::InvertEllipseOutline(t.surface, kBands, box.left, box.top, box.right, box.bottom);
+  for (int y = 0; y < 48; ++y)
+    for (int x = 0; x < 64; ++x) {
+      const uint32_t was = before[size_t(y) * size_t(t.surface.stride) + size_t(x)];
+      const bool on = OnOutline(x, y, box) && InClip(kBands, x, y);
+      ASSERT_EQ(t.At(x, y), on ? was ^ 0xFFFFFFu : was) << x << "," << y;
+    }
+  TestSurface flat(64, 48);
+  const std::vector<uint32_t> untouched = flat.pixels;
+  EXPECT_TRUE(raster::InvertEllipseOutline(flat.surface, kWhole, 5, 5, 5, 20).IsRectEmpty());
+  EXPECT_TRUE(raster::InvertEllipseOutline(flat.surface, kWhole, 5, 5, 20, 5).IsRectEmpty());
+  EXPECT_EQ(flat.pixels, untouched);
+}
+
+// A 24-bit bottom-up bitmap: BGR, rows padded to 4 bytes, the bottom row first.
+struct Bitmap {
+  Bitmap(int w, int h) : width(w), height(h), stride((w * 3 + 3) & ~3), bytes(size_t(stride) * size_t(h), 0xEE) {}
+  // (x, y) counted from the top-left as the picture is seen.
+  void Set(int x, int y, unsigned r, unsigned g, unsigned b) {
+    unsigned char* p = &bytes[size_t(height - 1 - y) * size_t(stride) + size_t(x) * 3];
+    p[0] = static_cast<unsigned char>(b);
+    p[1] = static_cast<unsigned char>(g);
+    p[2] = static_cast<unsigned char>(r);
+  }
+  raster::BottomUpBitmap View() const { return {bytes.data(), width, height}; }
+  int width, height, stride;
+  std::vector<unsigned char> bytes;
+};
+
+TEST(RasterStretch, BottomUpRowsLandTopDownAndEnlargeByNearestNeighbour) {
+  Bitmap b(2, 2);
+  b.Set(0, 0, 255, 0, 0);      // red, top left
+  b.Set(1, 0, 0, 255, 0);      // green, top right
+  b.Set(0, 1, 0, 0, 255);      // blue, bottom left
+  b.Set(1, 1, 255, 255, 255);  // white, bottom right
+  const uint32_t red = raster::OpaquePixel(255, 0, 0), green = raster::OpaquePixel(0, 255, 0),
+                 blue = raster::OpaquePixel(0, 0, 255), white = raster::OpaquePixel(255, 255, 255);
+  TestSurface t(16, 12);
+  const CRect drawn = raster::StretchBottomUp(t.surface, kWhole, CRect(1, 2, 5, 6), b.View(), CRect(0, 0, 2, 2));
+  EXPECT_EQ(drawn, CRect(1, 2, 5, 6));
+  const uint32_t expected[4][4] = {
+      {red, red, green, green}, {red, red, green, green}, {blue, blue, white, white}, {blue, blue, white, white}};
+  for (int y = 0; y < 4; ++y)
+    for (int x = 0; x < 4; ++x) EXPECT_EQ(t.At(1 + x, 2 + y), expected[y][x]) << x << "," << y;
+  // A source rectangle counts its rows from the bitmap's bottom: row 0 is the bottom row.
+  TestSurface one(4, 4);
+  raster::StretchBottomUp(one.surface, kWhole, CRect(0, 0, 2, 1), b.View(), CRect(0, 0, 2, 1));
+  EXPECT_EQ(one.At(0, 0), blue);
+  EXPECT_EQ(one.At(1, 0), white);
+}
+
+TEST(RasterStretch, MapsEachTargetPixelToItsNearestSourcePixelOrBlackOutside) {
+  const int bw = 7, bh = 5;  // rows of 21 bytes padded to 24
+  Bitmap b(bw, bh);
+  for (int y = 0; y < bh; ++y)
+    for (int x = 0; x < bw; ++x) b.Set(x, y, unsigned(10 + x), unsigned(100 + y), 7);
+  struct Case {
+    const char* name;
+    CRect target, source;
+  };
+  const Case cases[] = {
+      {"shrink", CRect(0, 0, 3, 2), CRect(0, 0, 7, 5)},
+      {"enlarge unevenly", CRect(2, 1, 19, 12), CRect(1, 1, 6, 4)},
+      {"source past the bitmap", CRect(0, 0, 12, 10), CRect(-2, -1, 10, 7)},
+      {"target past the surface", CRect(-5, -3, 30, 20), CRect(0, 0, 7, 5)},
+  };
+  for (const Case& c : cases) {
+    TestSurface t(20, 14);
+    const std::vector<uint32_t> before = t.pixels;
+    raster::StretchBottomUp(t.surface, kWhole, c.target, b.View(), c.source);
+    const int w = c.target.Width(), h = c.target.Height(), sw = c.source.Width(), sh = c.source.Height();
+    for (int y = 0; y < 14; ++y)
+      for (int x = 0; x < 20; ++x) {
+        uint32_t want = before[size_t(y) * size_t(t.surface.stride) + size_t(x)];
+        if (c.target.PtInRect(CPoint(x, y))) {
+          // Seen from the top: the source rectangle's top row is its highest row from the bottom.
+          const int column = c.source.left + int(std::floor(double(x - c.target.left) * sw / w));
+          const int fromBottom = c.source.top + sh - 1 - int(std::floor(double(y - c.target.top) * sh / h));
+          const int row = bh - 1 - fromBottom;
+          want = column < 0 || column >= bw || row < 0 || row >= bh
+                     ? raster::OpaquePixel(0, 0, 0)
+                     : raster::OpaquePixel(unsigned(10 + column), unsigned(100 + row), 7);
+        }
+        ASSERT_EQ(t.At(x, y), want) << c.name << " at " << x << "," << y;
+      }
+  }
+}
+
+TEST(RasterStretch, ClipAndThreadCountLeaveTheResultAsItIs) {
+  const int bw = 300, bh = 200;
+  Bitmap b(bw, bh);
+  for (int y = 0; y < bh; ++y)
+    for (int x = 0; x < bw; ++x) b.Set(x, y, unsigned(x), unsigned(y), unsigned(x ^ y));
+  // Large enough to be split over threads.
+  const CRect target(0, 0, 1000, 700), source(0, 0, bw, bh);
+  std::vector<uint32_t> single;
+  {
+    ScopedParallelThreadLimit limit(1);
+    TestSurface t(1000, 700);
+    raster::StretchBottomUp(t.surface, kWhole, target, b.View(), source);
+    single = t.pixels;
+  }
+  ScopedParallelThreadLimit limit(8);
+  TestSurface t(1000, 700);
+  raster::StretchBottomUp(t.surface, kWhole, target, b.View(), source);
+  EXPECT_TRUE(t.pixels == single);
+  // Through two bands, the rows between them keep what they had.
+  TestSurface clipped(1000, 700);
+  const std::vector<uint32_t> before = clipped.pixels;
+  const raster::Clip bands = {CRect(0, 0, 1000, 300), CRect(0, 310, 1000, 700)};
+  raster::StretchBottomUp(clipped.surface, bands, target, b.View(), source);
+  for (int y = 0; y < 700; y += 7)
+    for (int x = 0; x < 1000; x += 13) {
+      const size_t at = size_t(y) * size_t(clipped.surface.stride) + size_t(x);
+      ASSERT_EQ(clipped.pixels[at], InClip(bands, x, y) ? single[at] : before[at]) << x << "," << y;
+    }
+}
+
+TEST(RasterFill, FillsInsideTheClipAndReportsThePartOnTheSurface) {
+  TestSurface t(64, 48);
+  const std::vector<uint32_t> before = t.pixels;
+  const CRect touched = raster::FillRect(t.surface, kBands, CRect(50, 5, 80, 20), RGB(1, 2, 3));
+  EXPECT_EQ(touched, CRect(50, 5, 64, 20));
+  for (int y = 0; y < 48; ++y)
+    for (int x = 0; x < 64; ++x) {
+      const uint32_t was = before[size_t(y) * size_t(t.surface.stride) + size_t(x)];
+      const bool filled = touched.PtInRect(CPoint(x, y)) && InClip(kBands, x, y);
+      ASSERT_EQ(t.At(x, y), filled ? raster::OpaquePixel(1, 2, 3) : was) << x << "," << y;
+    }
+}
+
+}  // namespace
