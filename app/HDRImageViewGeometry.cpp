@@ -112,6 +112,9 @@ void CHDRImageView::OnCrop() {
   CHDRDoc* doc = GetDocument();
   const BOOL wasModified = doc ? doc->IsModified() : FALSE;
   RunImageCommand(WaitCursor::No, Modified::Always, nullptr, [&](FloatImage& image) {
+    // An empty image stays empty: its selection (from Select All, say) has
+    // corners like (0, 0, -1, -1), which the normalising must not turn into pixels.
+    if (image.IsEmpty()) return;
     result = CropToRect(image, rect);
     if (result != CropResult::Done) return;
     // The kept pixels stay where they were drawn.

@@ -74,7 +74,7 @@ class CommandWatch : public QObject {
   CHDRImageView* view_;
 };
 
-class ImageCommandTest : public testing::Test {
+class GeometryFilterCommandTest : public testing::Test {
  protected:
   void SetUp() override { ASSERT_TRUE(UseSharedApp()); }
   void TearDown() override {
@@ -144,78 +144,46 @@ class ImageCommandTest : public testing::Test {
 struct PlainCommand {
   const char* name;
   UINT id;
-  bool wait;
   std::function<void(FloatImage&)> expected;
 };
 
-// Commands without a prompt: the operation, the modified flag (also for the
-// halvings, doubling and the byte swap, which change pixels), the wait cursor
-// exactly for the filters, the own view repainted at once and the other view
-// of the document brought up to date.
-TEST_F(ImageCommandTest, PlainCommandsRunTheirOperationThroughTheSequence) {
+// Each command without a prompt runs its own operation (the sequence around it
+// is checked row by row in ImageCommands_test.cpp).
+TEST_F(GeometryFilterCommandTest, PlainCommandsRunTheirOwnOperation) {
   const PlainCommand commands[] = {
-      {"rotate 90", ID_IMAGE_ROTATE90, false, [](FloatImage& i) { i.Rotate90(); }},
-      {"rotate 180", ID_IMAGE_ROTATE180, false, [](FloatImage& i) { Rotate180(i); }},
-      {"rotate 270", ID_IMAGE_ROTATE270, false, [](FloatImage& i) { Rotate270(i); }},
-      {"flip h", ID_IMAGE_FLIP_HORIZONTAL, false, [](FloatImage& i) { FlipHorizontal(i); }},
-      {"flip v", ID_IMAGE_FLIP_VERTICAL, false, [](FloatImage& i) { FlipVertical(i); }},
-      {"half", ID_SIZE_HALF, false, [](FloatImage& i) { HalfSize(i); }},
-      {"double", ID_SIZE_DOUBLE, false, [](FloatImage& i) { i.DoubleSize(); }},
-      {"half x", ID_SIZE_HALF_X, false, [](FloatImage& i) { HalfSizeX(i); }},
-      {"half y", ID_SIZE_HALF_Y, false, [](FloatImage& i) { HalfSizeY(i); }},
-      {"swap bytes", ID_PIXEL_SWAP_BYTE_ORDER, false, [](FloatImage& i) { i.SwapByteOrder(); }},
-      {"x derivative", ID_FILTER_X_DERIVATIVE, true, DerivativeX},
-      {"y derivative", ID_FILTER_Y_DERIVATIVE, true, DerivativeY},
-      {"deinterlace", ID_FILTER_INTERLACE, true, Deinterlace},
-      {"neighbour average", ID_FILTER_NEIGHBOUR_AVERAGE, true, NeighbourAverage},
-      {"gradient", ID_FILTER_GRADIENT, true, GradientMagnitude},
-      {"corner detect", ID_FILTER_CORNER_DETECT, true, CornerDetect},
-      {"small circle blur", ID_FILTER_SMALL_CIRCLE_BLUR, true, SmallCircleBlur},
+      {"rotate 90", ID_IMAGE_ROTATE90, [](FloatImage& i) { i.Rotate90(); }},
+      {"rotate 180", ID_IMAGE_ROTATE180, [](FloatImage& i) { Rotate180(i); }},
+      {"rotate 270", ID_IMAGE_ROTATE270, [](FloatImage& i) { Rotate270(i); }},
+      {"flip h", ID_IMAGE_FLIP_HORIZONTAL, [](FloatImage& i) { FlipHorizontal(i); }},
+      {"flip v", ID_IMAGE_FLIP_VERTICAL, [](FloatImage& i) { FlipVertical(i); }},
+      {"half", ID_SIZE_HALF, [](FloatImage& i) { HalfSize(i); }},
+      {"double", ID_SIZE_DOUBLE, [](FloatImage& i) { i.DoubleSize(); }},
+      {"half x", ID_SIZE_HALF_X, [](FloatImage& i) { HalfSizeX(i); }},
+      {"half y", ID_SIZE_HALF_Y, [](FloatImage& i) { HalfSizeY(i); }},
+      {"swap bytes", ID_PIXEL_SWAP_BYTE_ORDER, [](FloatImage& i) { i.SwapByteOrder(); }},
+      {"x derivative", ID_FILTER_X_DERIVATIVE, DerivativeX},
+      {"y derivative", ID_FILTER_Y_DERIVATIVE, DerivativeY},
+      {"deinterlace", ID_FILTER_INTERLACE, Deinterlace},
+      {"neighbour average", ID_FILTER_NEIGHBOUR_AVERAGE, NeighbourAverage},
+      {"gradient", ID_FILTER_GRADIENT, GradientMagnitude},
+      {"corner detect", ID_FILTER_CORNER_DETECT, CornerDetect},
+      {"small circle blur", ID_FILTER_SMALL_CIRCLE_BLUR, SmallCircleBlur},
   };
   ASSERT_TRUE(Open(Fixture(6, 5), "plain"));
   for (const PlainCommand& c : commands) {
     SCOPED_TRACE(c.name);
+    FloatImage fresh = Fixture(6, 5);
+    Image().Swap(fresh);
     Quiet();
     FloatImage expected = Image();
     c.expected(expected);
     ASSERT_FALSE(SameImage(expected, Image())) << "the fixture must show the command";
-    int paints = 0;
-    {
-      CommandWatch watch(view_);
-      ASSERT_TRUE(AfxRunCommand(c.id));
-      paints = watch.paints;
-    }
+    ASSERT_TRUE(AfxRunCommand(c.id));
     EXPECT_TRUE(SameImage(Image(), expected));
     EXPECT_TRUE(doc_->IsModified());
-    EXPECT_GE(paints, 1) << "the view repaints at once";
-    EXPECT_FALSE(view_->m_displayDirty);
-    ASSERT_EQ(g_depths.size(), 1u);
-    EXPECT_EQ(g_depths[0], c.wait ? 1 : 0);
-    EXPECT_EQ(theApp.WaitCursorDepth(), 0);
-    EXPECT_TRUE(other_->m_displayDirty);
     Settle();
-    EXPECT_FALSE(other_->m_displayDirty) << "the other view repaints with the new image";
-    EXPECT_EQ(other_->m_displayImage.width, Image().width);
+    EXPECT_EQ(other_->m_displayImage.width, Image().width) << "the other view shows the new image";
     EXPECT_EQ(other_->m_displayImage.height, Image().height);
-    // Back to the fixture for the next command.
-    FloatImage fresh = Fixture(6, 5);
-    Image().Swap(fresh);
-  }
-}
-
-// Halving, doubling and the byte swap change nothing on an empty image and
-// leave the flag alone; the turns and filters keep the sequence (flag set).
-TEST_F(ImageCommandTest, EmptyImageStaysEmpty) {
-  ASSERT_TRUE(Open(Fixture(3, 2), "empty"));
-  for (UINT id : {ID_SIZE_HALF, ID_SIZE_DOUBLE, ID_SIZE_HALF_X, ID_SIZE_HALF_Y, ID_PIXEL_SWAP_BYTE_ORDER,
-                  ID_IMAGE_ROTATE90, ID_FILTER_GRADIENT}) {
-    SCOPED_TRACE(id);
-    Image().Free();
-    Quiet();
-    ASSERT_TRUE(AfxRunCommand(id));
-    EXPECT_TRUE(Image().IsEmpty());
-    const bool flagged = id == ID_IMAGE_ROTATE90 || id == ID_FILTER_GRADIENT;
-    EXPECT_EQ(bool(doc_->IsModified()), flagged);
   }
   // Half size of one pixel empties the image: that is a change.
   FloatImage one = Fixture(1, 1);
@@ -227,7 +195,7 @@ TEST_F(ImageCommandTest, EmptyImageStaysEmpty) {
 }
 
 // The keys of the view run the same commands as the menu.
-TEST_F(ImageCommandTest, ViewKeysTurnFlipAndSwap) {
+TEST_F(GeometryFilterCommandTest, ViewKeysTurnFlipAndSwap) {
   ASSERT_TRUE(Open(Fixture(3, 2), "keys"));
   const struct {
     int key;
@@ -263,7 +231,7 @@ TEST_F(ImageCommandTest, ViewKeysTurnFlipAndSwap) {
 
 // Each prompt with its exact title, labels and start values; Cancel changes
 // nothing at all.
-TEST_F(ImageCommandTest, PromptsShowTheirTextsAndCancelChangesNothing) {
+TEST_F(GeometryFilterCommandTest, PromptsShowTheirTextsAndCancelChangesNothing) {
   ASSERT_TRUE(Open(Fixture(7, 5), "prompts"));
   Quiet();
   const FloatImage before = Image();
@@ -308,7 +276,7 @@ TEST_F(ImageCommandTest, PromptsShowTheirTextsAndCancelChangesNothing) {
 
 // The message pane's prompt while an item is highlighted; the resize and three
 // filters have none.
-TEST_F(ImageCommandTest, HighlightedItemsShowTheirPrompts) {
+TEST_F(GeometryFilterCommandTest, HighlightedItemsShowTheirPrompts) {
   ASSERT_TRUE(Open(Fixture(3, 2), "hover"));
   const struct {
     UINT id;
@@ -338,7 +306,7 @@ TEST_F(ImageCommandTest, HighlightedItemsShowTheirPrompts) {
 
 // The prompted commands with OK: the typed values reach the operation, the
 // wait cursor shows for the resize and the blurs and not for the pan.
-TEST_F(ImageCommandTest, PromptedCommandsUseTheTypedValues) {
+TEST_F(GeometryFilterCommandTest, PromptedCommandsUseTheTypedValues) {
   ASSERT_TRUE(Open(Fixture(7, 5), "typed"));
   const auto two = [](const char* a, const char* b) {
     modal::ExpectDialog(IDD_GET_TWO_NUMBERS, [=](DialogDriver& d) {
@@ -410,7 +378,7 @@ TEST_F(ImageCommandTest, PromptedCommandsUseTheTypedValues) {
 
 // Sizes of 0 or less, an empty source and a result beyond memory are refused
 // with a message, and nothing changes.
-TEST_F(ImageCommandTest, ResizeRefusalsSayWhyAndChangeNothing) {
+TEST_F(GeometryFilterCommandTest, ResizeRefusalsSayWhyAndChangeNothing) {
   ASSERT_TRUE(Open(Fixture(7, 5), "refuse"));
   const struct {
     const char* width;
@@ -455,7 +423,7 @@ TEST_F(ImageCommandTest, ResizeRefusalsSayWhyAndChangeNothing) {
 // truncated zoom × corner. Corners in reverse order are the same rectangle; a
 // rectangle beyond the image keeps a black margin; without a selection nothing
 // happens at all.
-TEST_F(ImageCommandTest, CropToTheSelectionShiftsTheOrigin) {
+TEST_F(GeometryFilterCommandTest, CropToTheSelectionShiftsTheOrigin) {
   ASSERT_TRUE(Open(Fixture(20, 12), "crop"));
   const struct {
     float zoom;
