@@ -123,8 +123,9 @@ class CHDRImageView : public CView {
   void OnFileSaveAs();
   // The sequence every image command runs: its prompt (null for none; the
   // command ends unless it returns true), the wait cursor when the command
-  // shows one, the operation on the document's image, the modified flag, this
-  // view's refresh and then every other view of the document.
+  // shows one, the operation on the document's image, the modified flag
+  // (UnlessEmpty: only when the image had pixels before the operation), this
+  // view's repaint and then every other view of the document.
   enum class WaitCursor { No, Yes };
   enum class Modified { Always, UnlessEmpty };
   using ImagePrompt = std::function<bool()>;
