@@ -54,8 +54,8 @@ void CHDRImageView::OnPanWrap() {
                   [&](FloatImage& image) { PanWrap(image, prompt.m_value1, prompt.m_value2); });
 }
 
-// Halving and doubling: a result that cannot be allocated leaves the image and
-// its modified flag as they were, and says so.
+// Halving, doubling and the resize: a result that cannot be allocated leaves
+// the image and its modified flag as they were, and says so.
 void CHDRImageView::RunResize(WaitCursor wait, const ImagePrompt& prompt,
                               const std::function<ResizeResult(FloatImage&)>& resize) {
   CHDRDoc* doc = GetDocument();

@@ -468,6 +468,19 @@ TEST_F(GeometryFilterCommandTest, CropToTheSelectionShiftsTheOrigin) {
     EXPECT_TRUE(other_->m_displayDirty);
   }
   view_->m_zoom = 1.0f;
+  // A rectangle beyond memory: a message, the image and its flag as they were.
+  view_->m_selection.active = true;
+  view_->m_selection.corners = SelectionCorners{0, 0, 4999, 4999};
+  Quiet();
+  const FloatImage kept = Image();
+  modal::ExpectMessageBox(IDOK);
+  SetImageByteBudget(1 << 20);
+  ASSERT_TRUE(AfxRunCommand(ID_IMAGE_CROP));
+  SetImageByteBudget(0);
+  ASSERT_FALSE(modal::MessageBoxes().empty());
+  EXPECT_EQ(modal::MessageBoxes().back().text, "内存不足，无法调整图像大小");
+  EXPECT_TRUE(SameImage(Image(), kept));
+  EXPECT_FALSE(doc_->IsModified());
   // No selection: nothing at all, not even the flag or a refresh.
   Quiet();
   const FloatImage before = Image();
