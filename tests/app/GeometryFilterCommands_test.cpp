@@ -120,6 +120,14 @@ class GeometryFilterCommandTest : public testing::Test {
     }
   }
   FloatImage& Image() { return *doc_->m_image; }
+  // The document back to a w × h fixture, quiet; returns a copy to apply the
+  // expected operation to.
+  FloatImage Restart(int w, int h) {
+    FloatImage fresh = Fixture(w, h);
+    Image().Swap(fresh);
+    Quiet();
+    return Image();
+  }
   static void Key(CHDRImageView* view, int key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
     KeyState::Force(VK_SHIFT, mods & Qt::ShiftModifier);
     KeyState::Force(VK_CONTROL, mods & Qt::ControlModifier);
@@ -172,10 +180,7 @@ TEST_F(GeometryFilterCommandTest, PlainCommandsRunTheirOwnOperation) {
   ASSERT_TRUE(Open(Fixture(6, 5), "plain"));
   for (const PlainCommand& c : commands) {
     SCOPED_TRACE(c.name);
-    FloatImage fresh = Fixture(6, 5);
-    Image().Swap(fresh);
-    Quiet();
-    FloatImage expected = Image();
+    FloatImage expected = Restart(6, 5);
     c.expected(expected);
     ASSERT_FALSE(SameImage(expected, Image())) << "the fixture must show the command";
     ASSERT_TRUE(AfxRunCommand(c.id));
@@ -336,10 +341,7 @@ TEST_F(GeometryFilterCommandTest, PromptedCommandsUseTheTypedValues) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    FloatImage fresh = Fixture(7, 5);
-    Image().Swap(fresh);
-    Quiet();
-    FloatImage expected = Image();
+    FloatImage expected = Restart(7, 5);
     c.expected(expected);
     c.answer();
     int paints = 0;
