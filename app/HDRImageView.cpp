@@ -18,10 +18,11 @@ using imageview::ToViewRect;
 // HDRImageViewDisplay.cpp (exposure, display gamma, negative modes, channels),
 // HDRImageViewZoom.cpp (zoom, centre, fit), HDRImageViewSelection.cpp (the
 // selection, its marks and options), HDRImageViewInput.cpp (keys and mouse) and
-// HDRImageViewCommands.cpp (file commands, the image command sequence and the
-// geometric commands), HDRImageViewPixels.cpp (effects, pixel operations and
-// readouts), HDRImageViewDct.cpp (block DCT) and HDRImageViewNewImages.cpp
-// (arithmetic and duplicate).
+// HDRImageViewCommands.cpp (file commands and the image command sequence),
+// HDRImageViewGeometry.cpp (turns, flips, sizes, crop, pan, byte order),
+// HDRImageViewFilters.cpp (filters and blurs), HDRImageViewPixels.cpp
+// (effects, pixel operations and readouts), HDRImageViewDct.cpp (block DCT)
+// and HDRImageViewNewImages.cpp (arithmetic and duplicate).
 BEGIN_COMMAND_TABLE(CHDRImageView, CView)
 ON_COMMAND(ID_VIEW_ZOOM_IN, OnZoomIn)
 ON_COMMAND(ID_VIEW_ZOOM_OUT, OnZoomOut)
@@ -78,6 +79,29 @@ ON_COMMAND(ID_INFO_SUM, OnSum)
 ON_COMMAND(ID_INFO_AVERAGE, OnAverage)
 ON_COMMAND(ID_IMAGE_CALCULATE, OnApplyImage)
 ON_COMMAND(ID_IMAGE_DUPLICATE, OnDuplicate)
+// Geometric commands and filters (HDRImageViewGeometry.cpp, HDRImageViewFilters.cpp).
+ON_COMMAND(ID_IMAGE_ROTATE90, OnRotate90)
+ON_COMMAND(ID_IMAGE_ROTATE180, OnRotate180)
+ON_COMMAND(ID_IMAGE_ROTATE270, OnRotate270)
+ON_COMMAND(ID_IMAGE_FLIP_HORIZONTAL, OnFlipHorizontal)
+ON_COMMAND(ID_IMAGE_FLIP_VERTICAL, OnFlipVertical)
+ON_COMMAND(ID_IMAGE_PAN_WRAP, OnPanWrap)
+ON_COMMAND(ID_SIZE_HALF, OnHalfSize)
+ON_COMMAND(ID_SIZE_DOUBLE, OnDoubleSize)
+ON_COMMAND(ID_SIZE_HALF_X, OnHalfSizeX)
+ON_COMMAND(ID_SIZE_HALF_Y, OnHalfSizeY)
+ON_COMMAND(ID_SIZE_ARBITRARY, OnResize)
+ON_COMMAND(ID_IMAGE_CROP, OnCrop)
+ON_COMMAND(ID_PIXEL_SWAP_BYTE_ORDER, OnSwapByteOrder)
+ON_COMMAND(ID_FILTER_GAUSSIAN_BLUR, OnGaussianBlur)
+ON_COMMAND(ID_FILTER_X_DERIVATIVE, OnDerivativeX)
+ON_COMMAND(ID_FILTER_Y_DERIVATIVE, OnDerivativeY)
+ON_COMMAND(ID_FILTER_INTERLACE, OnDeinterlace)
+ON_COMMAND(ID_FILTER_HORIZONTAL_MOTION_BLUR, OnMotionBlur)
+ON_COMMAND(ID_FILTER_NEIGHBOUR_AVERAGE, OnNeighbourAverage)
+ON_COMMAND(ID_FILTER_GRADIENT, OnGradient)
+ON_COMMAND(ID_FILTER_CORNER_DETECT, OnCornerDetect)
+ON_COMMAND(ID_FILTER_SMALL_CIRCLE_BLUR, OnSmallCircleBlur)
 END_COMMAND_TABLE()
 
 void (*CHDRImageView::DeleteRuleObserver)(CHDRImageView*) = nullptr;

@@ -12,6 +12,7 @@
 
 class CHDRDoc;
 class CDC;
+enum class ResizeResult;  // ops/Geometry.h
 
 class CHDRImageView : public CView {
   DECLARE_COMMAND_TABLE()
@@ -152,6 +153,35 @@ class CHDRImageView : public CView {
   // HDRImageViewNewImages.cpp: arithmetic and duplicate, which may open windows.
   void OnApplyImage();
   void OnDuplicate();
+  // HDRImageViewGeometry.cpp: turns, flips, sizes, crop, pan, byte order.
+  void OnRotate90();
+  void OnRotate180();
+  void OnRotate270();
+  void OnFlipHorizontal();
+  void OnFlipVertical();
+  void OnPanWrap();
+  void OnHalfSize();
+  void OnDoubleSize();
+  void OnHalfSizeX();
+  void OnHalfSizeY();
+  void OnResize();
+  void OnCrop();
+  void OnSwapByteOrder();
+  // A size-changing command through the sequence: a result that could not be
+  // had leaves the image and its modified flag as they were, with a message.
+  void RunResize(WaitCursor wait, const ImagePrompt& prompt,
+                 const std::function<ResizeResult(FloatImage& image)>& resize);
+  // HDRImageViewFilters.cpp
+  void OnGaussianBlur();
+  void OnMotionBlur();
+  void OnDerivativeX();
+  void OnDerivativeY();
+  void OnDeinterlace();
+  void OnNeighbourAverage();
+  void OnGradient();
+  void OnCornerDetect();
+  void OnSmallCircleBlur();
+  void RunFilter(void (*filter)(FloatImage& image));
   // HDRImageViewSelection.cpp
   void OnDashedOutline();
   void OnCircle();

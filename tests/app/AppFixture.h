@@ -26,6 +26,13 @@ inline bool UseSharedApp() {
   return true;
 }
 
+// Opens image, written as a PFM file named name, as a document in a new window.
+inline CHDRDoc* OpenImageDocument(const FloatImage& image, const std::string& name) {
+  const std::string path = testsupport::TempPath(name + ".pfm");
+  if (!image.WritePFM(path.c_str())) return nullptr;
+  return static_cast<CHDRDoc*>(theApp.OpenDocumentFile(path.c_str()));
+}
+
 class AppTest : public ::testing::Test {
  protected:
   // Every test starts with an empty profile.

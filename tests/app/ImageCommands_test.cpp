@@ -174,6 +174,29 @@ const SequenceRow kSequenceRows[] = {
     {ID_PIXEL_CLAMP_TO_EXPOSURE, Prompt::None, false, false},
     {ID_PIXEL_THRESHOLD, Prompt::GetNumber, false, true},
     {ID_PIXEL_WHITE_BALANCE, Prompt::None, false, true},
+    // Geometry (the pan and the resize, whose defaults change nothing, are in
+    // GeometryFilterCommands_test.cpp):
+    {ID_IMAGE_ROTATE90, Prompt::None, false, true},
+    {ID_IMAGE_ROTATE180, Prompt::None, false, true},
+    {ID_IMAGE_ROTATE270, Prompt::None, false, true},
+    {ID_IMAGE_FLIP_HORIZONTAL, Prompt::None, false, true},
+    {ID_IMAGE_FLIP_VERTICAL, Prompt::None, false, true},
+    {ID_SIZE_HALF, Prompt::None, false, false},
+    {ID_SIZE_DOUBLE, Prompt::None, false, false},
+    {ID_SIZE_HALF_X, Prompt::None, false, false},
+    {ID_SIZE_HALF_Y, Prompt::None, false, false},
+    {ID_IMAGE_CROP, Prompt::None, false, true},
+    {ID_PIXEL_SWAP_BYTE_ORDER, Prompt::None, false, false},
+    // Filters:
+    {ID_FILTER_GAUSSIAN_BLUR, Prompt::GetNumber, true, true},
+    {ID_FILTER_X_DERIVATIVE, Prompt::None, true, true},
+    {ID_FILTER_Y_DERIVATIVE, Prompt::None, true, true},
+    {ID_FILTER_INTERLACE, Prompt::None, true, true},
+    {ID_FILTER_HORIZONTAL_MOTION_BLUR, Prompt::GetNumber, true, true},
+    {ID_FILTER_NEIGHBOUR_AVERAGE, Prompt::None, true, true},
+    {ID_FILTER_GRADIENT, Prompt::None, true, true},
+    {ID_FILTER_CORNER_DETECT, Prompt::None, true, true},
+    {ID_FILTER_SMALL_CIRCLE_BLUR, Prompt::None, true, true},
 };
 
 TEST_F(ImageCommandTest, EachCommandRunsTheSequenceOfItsRow) {

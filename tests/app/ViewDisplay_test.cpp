@@ -54,11 +54,10 @@ class ViewTest : public testing::Test {
     EXPECT_EQ(modal::Unmet(), "");
   }
   CHDRImageView* Open(const FloatImage& image, const std::string& name) {
-    const std::string path = testsupport::TempPath(name + ".pfm");
-    EXPECT_TRUE(image.WritePFM(path.c_str()));
-    CDocument* doc = theApp.OpenDocumentFile(path.c_str());
+    CHDRDoc* doc = OpenImageDocument(image, name);
+    EXPECT_TRUE(doc);
     if (!doc) return nullptr;
-    docs_.push_back(static_cast<CHDRDoc*>(doc));
+    docs_.push_back(doc);
     auto* view = static_cast<CHDRImageView*>(doc->Views().front());
     Settle(view);
     return view;
