@@ -2,6 +2,7 @@
 // Rendered checkerboards for the snapping and grid-finder tests: each pixel is
 // the exact mean of the board over its square, so corners lie where the board
 // puts them, to any fraction of a pixel.
+#include <algorithm>
 #include <cmath>
 #include <random>
 
@@ -28,11 +29,12 @@ inline double SignIntegral(double a, double b, double lo, double side, int n, do
   b = std::fmin(b, hi);
   *length = b > a ? b - a : 0;
   double sum = 0;
-  for (double x = a; x < b;) {
-    const int k = int(std::floor((x - lo) / side));
-    const double end = std::fmin(b, lo + (k + 1) * side);
-    sum += (k % 2 == 0 ? 1 : -1) * (end - x);
-    x = end;
+  if (b <= a) return 0;
+  // Square by square, so a boundary that rounds onto x cannot stall the walk.
+  for (int k = std::max(0, int(std::floor((a - lo) / side))); k < n; ++k) {
+    const double from = std::fmax(a, lo + k * side), to = std::fmin(b, lo + (k + 1) * side);
+    if (from >= b) break;
+    if (to > from) sum += (k % 2 == 0 ? 1 : -1) * (to - from);
   }
   return sum;
 }
