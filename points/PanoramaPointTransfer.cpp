@@ -1,5 +1,7 @@
 #include "points/PanoramaPointTransfer.h"
 
+#include <cmath>
+
 int TransferPointsToPanorama(PointModel& model, const PanoramaPointTransfer& t) {
   if (!t.source || !t.target || t.source == t.target || t.sourceWidth <= 0 ||
       t.sourceHeight <= 0 || t.targetWidth <= 0 || t.targetHeight <= 0)
@@ -19,7 +21,9 @@ int TransferPointsToPanorama(PointModel& model, const PanoramaPointTransfer& t) 
     // Tested before the rotation, which could carry the mark into range.
     if (!(direction.x <= 1)) continue;
     const Vector2d image = toImage(inverse * direction);
-    if (!(image.u < 1)) continue;
+    // A rounding-long direction can leave v undefined (the arc cosine of y
+    // just beyond 1); such a point is dropped rather than placed at NaN.
+    if (!(image.u < 1) || !std::isfinite(image.v)) continue;
     model.AddPoint(point, t.target, nullptr, float(image.u * t.targetWidth),
                    float(image.v * t.targetHeight), nullptr, nullptr, true, true, false);
     ++transferred;
