@@ -15,6 +15,8 @@ struct Checkerboard {
   double side = 20;          // square side
   int columns = 8, rows = 6; // squares
   float background = 0.5f;   // outside the board
+  Checkerboard(double left_, double top_, double side_, int columns_, int rows_)
+      : left(left_), top(top_), side(side_), columns(columns_), rows(rows_) {}
   // Corner (k, l) of the board, 0 ≤ k ≤ columns, 0 ≤ l ≤ rows.
   double CornerX(int k) const { return left + k * side; }
   double CornerY(int l) const { return top + l * side; }

@@ -14,6 +14,11 @@ namespace {
 
 using testsupport::ConstantImage;
 
+// Squares of 10 pixels meeting between pixel columns 19 and 20 and rows 29 and 30.
+FloatImage Board() {
+  return testsupport::RenderCheckerboard(40, 50, testsupport::Checkerboard(0, 10, 10, 4, 4));
+}
+
 void Set(FloatImage& image, int c, int r, float v) { image.rows[r][c] = FloatPixel(v, v, v); }
 
 TEST(FindLocalExtremum, FindsTheDarkPixelAndTiesGoToTheFirstInScanOrder) {
@@ -119,25 +124,14 @@ TEST(ComputeCornerResponse, ZeroWhereTheBorderRuleHasNothingToDivideByAndNoNaN) 
 }
 
 TEST(ComputeCornerResponse, PeaksAtThePixelBelowRightOfACorner) {
-  testsupport::Checkerboard board;
-  board.left = 0;
-  board.top = 10;
-  board.side = 10;
-  board.columns = board.rows = 4;
-  const FloatImage response = ComputeCornerResponse(testsupport::RenderCheckerboard(40, 50, board));
+  const FloatImage response = ComputeCornerResponse(Board());
   const ExtremumPixel p = FindLocalExtremum(response, 19, 29, 4, 4, ExtremumKind::Maximum);
   EXPECT_EQ(p.column, 20);
   EXPECT_EQ(p.row, 30);
 }
 
 TEST(PointSnapping, LocalGridMovesAPointOntoTheCorner) {
-  // Squares meet between pixel columns 19 and 20 and rows 29 and 30.
-  testsupport::Checkerboard board;
-  board.left = 0;
-  board.top = 10;
-  board.side = 10;
-  board.columns = board.rows = 4;
-  const FloatImage image = testsupport::RenderCheckerboard(40, 50, board);
+  const FloatImage image = Board();
   const int kDoc = 1;
   PointModel model;
   NamedPoint* p = nullptr;

@@ -69,15 +69,7 @@ GridErrors Measure(const PointModel& model, const Checkerboard& b, int k, int l)
   return e;
 }
 
-Checkerboard Board20() {
-  Checkerboard b;
-  b.left = 30.3;
-  b.top = 40.7;
-  b.side = 20;
-  b.columns = 8;
-  b.rows = 6;
-  return b;
-}
+Checkerboard Board20() { return Checkerboard(30.3, 40.7, 20, 8, 6); }
 
 TEST(GridFinder, GrowsFromFourSeedsOverTheWholeBoard) {
   const Checkerboard b = Board20();
@@ -108,12 +100,7 @@ TEST(GridFinder, GrowsFromFourSeedsOverTheWholeBoard) {
 }
 
 TEST(GridFinder, FivePixelSquares) {
-  Checkerboard b;
-  b.left = 20.4;
-  b.top = 15.6;
-  b.side = 5;
-  b.columns = 12;
-  b.rows = 10;
+  const Checkerboard b(20.4, 15.6, 5, 12, 10);
   const FloatImage image = testsupport::RenderCheckerboard(100, 80, b);
   // The search window reaches past the next corner, so a seed may snap to a
   // neighbouring one: the grid is then named from there, but consistently.
