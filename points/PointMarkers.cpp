@@ -3,6 +3,8 @@
 #include <climits>
 #include <cmath>
 
+#include "points/PointSnapping.h"
+
 namespace {
 
 int TruncToInt(double v) {
@@ -127,4 +129,26 @@ std::vector<PointHit> MarkersOfDocument(const PointModel& model, PointDocument d
     if (entry >= 0) markers.push_back(PointHit{point, entry});
   }
   return markers;
+}
+
+bool PointDrag::Active(const PointModel& model) const {
+  return point && model.Points().Find(point) != SCHMARRAY<NamedPoint*>::kNotFound && entry >= 0 &&
+         entry < point->count;
+}
+
+void PointDrag::Start(const PointHit& hit, double x, double y) {
+  point = hit.point;
+  entry = hit.entry;
+  grabX = grabY = 0;
+  if (point && entry >= 0 && entry < point->count) {
+    grabX = float(point->data[entry].x - x);
+    grabY = float(point->data[entry].y - y);
+  }
+}
+
+void PointDrag::MoveTo(PointModel& model, double x, double y, const FloatImage* snapImage) const {
+  if (!Active(model)) return;
+  double nx = x + grabX, ny = y + grabY;
+  if (snapImage) SnapToMinimum(*snapImage, &nx, &ny);
+  model.SetPositionQuietly(point, entry, nx, ny);
 }

@@ -4,6 +4,7 @@
 // zoom and origin and the editor's options. The window draws what these say.
 #include <vector>
 
+#include "image/FloatImage.h"
 #include "points/PointModel.h"
 
 // Screen pixels of one marker in one view.
@@ -78,3 +79,22 @@ PointHit PressInView(PointModel& model, PointDocument document, double x, double
 // order that has one there, except excluded.
 std::vector<PointHit> MarkersOfDocument(const PointModel& model, PointDocument document,
                                         const NamedPoint* excluded);
+
+// The position being dragged with the left button, from the press that picked
+// or placed it to the release (or the Delete key).
+struct PointDrag {
+  NamedPoint* point = nullptr;
+  int entry = -1;
+  float grabX = 0, grabY = 0;  // the position minus the mouse at the press
+
+  // A drag runs while its point still exists in the model and holds the entry
+  // (a load or a closed document may have taken them away meanwhile).
+  bool Active(const PointModel& model) const;
+  // Starts dragging hit's position, grabbed from the mouse at (x, y).
+  void Start(const PointHit& hit, double x, double y);
+  // The position follows the mouse at (x, y) plus the grab offset, snapped to
+  // the refined darkest pixel nearby when snapImage is given (align to
+  // minimum); the row's X and Y columns follow. Nothing is drawn.
+  void MoveTo(PointModel& model, double x, double y, const FloatImage* snapImage) const;
+  void End() { *this = PointDrag(); }
+};

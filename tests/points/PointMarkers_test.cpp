@@ -150,4 +150,33 @@ TEST(PointMarkers, PaintLeavesTheExcludedPointOut) {
   EXPECT_EQ(markers[1].point, model.Rows()[2]);
 }
 
+TEST(PointMarkers, ADragKeepsTheGrabOffsetAndEndsWhenItsPointGoes) {
+  PointModel model;
+  Positions(&model, {{10, 10}});
+  const PointHit hit = PressInView(model, A, 11.5, 9, false, -1, 4);
+  ASSERT_NE(hit.point, nullptr);
+  PointDrag drag;
+  drag.Start(hit, 11.5, 9);
+  EXPECT_TRUE(drag.Active(model));
+  drag.MoveTo(model, 21.5, 19, nullptr);
+  EXPECT_EQ(hit.point->data[0].x, 20);
+  EXPECT_EQ(hit.point->data[0].y, 20);
+  EXPECT_EQ(hit.point->xText, "20.0000");
+  // Align to minimum: the dragged position lands on the refined darkest pixel.
+  FloatImage image;
+  image.SetSize(40, 40);
+  for (int y = 0; y < 40; ++y)
+    for (int x = 0; x < 40; ++x) image.rows[y][x] = FloatPixel(1, 1, 1);
+  image.rows[22][18] = FloatPixel(0, 0, 0);
+  drag.MoveTo(model, 21.5, 19, &image);
+  EXPECT_EQ(hit.point->data[0].x, 18.5);
+  EXPECT_EQ(hit.point->data[0].y, 22.5);
+  model.DeleteAllPoints();
+  EXPECT_FALSE(drag.Active(model));
+  drag.MoveTo(model, 1, 1, nullptr);  // nothing to move, nothing read
+  drag.End();
+  EXPECT_EQ(drag.point, nullptr);
+  EXPECT_EQ(drag.entry, -1);
+}
+
 }  // namespace
