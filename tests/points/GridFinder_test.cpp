@@ -11,6 +11,8 @@
 #include "points/GridCentres.h"
 #include "points/GridFinder.h"
 #include "points/PointTexts.h"
+#include "points/PointsFile.h"
+#include "tests/common/TestSupport.h"
 #include "tests/points/Checkerboard.h"
 
 namespace {
@@ -203,6 +205,35 @@ TEST(GridFinder, CandidateToleranceAndReference) {
   EXPECT_EQ(c.reference, -1);  // (120.5, 100.5) lies outside the response
   // Bilinear interpolation wraps the right neighbour to column 0.
   EXPECT_NEAR(InterpolatedLuminance(response, 49.5, 3), 0.5 * 49, 1e-4);
+}
+
+// From the picture to a file another tool reads: the found grid, saved, loads
+// in Octave with every corner's position.
+TEST(GridFinder, TheFoundGridSavesAndLoadsInOctave) {
+  REQUIRE_TOOL("octave-cli");
+  const Checkerboard b = Board20();
+  const FloatImage image = testsupport::RenderCheckerboard(230, 190, b);
+  PointModel model;
+  FindGrid(model, D, &image, Seeds(model, b, 3, 2, 0.2, 0.3));
+  const std::string path = testsupport::TempPath("grid.m");
+  ASSERT_TRUE(WritePointsFile(path.c_str(), model, {{D, "board.hdr"}}, [](const std::string&, const char*) {}));
+  const std::string script =
+      "source('" + path + "');"
+      "i = find(strcmp(Point_Names, 'P_65_64'));"
+      "printf('%d %d %s %.2f %.2f\\n', numel(Point_Names), size(Points, 3), File_Names{1}, Points(i, 1), Points(i, 2));";
+  std::string output;
+  ASSERT_EQ(testsupport::RunCommand("octave-cli --no-gui --quiet --eval " + testsupport::ShellQuote(script), &output), 0)
+      << output;
+  const NamedPoint* corner = nullptr;
+  for (const NamedPoint* p : model.Rows())
+    if (p->name == "P_65_64") corner = p;
+  ASSERT_NE(corner, nullptr);
+  EXPECT_NEAR(corner->data[0].x, b.CornerX(5), 0.15);
+  EXPECT_NEAR(corner->data[0].y, b.CornerY(3), 0.15);
+  char expected[96];
+  std::snprintf(expected, sizeof expected, "%d 1 board.hdr %.2f %.2f\n", model.RowCount(), corner->data[0].x,
+                corner->data[0].y);
+  EXPECT_NE(output.find(expected), std::string::npos) << output << " expected " << expected;
 }
 
 }  // namespace
