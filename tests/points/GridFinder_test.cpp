@@ -207,6 +207,26 @@ TEST(GridFinder, CandidateToleranceAndReference) {
   EXPECT_NEAR(InterpolatedLuminance(response, 49.5, 3), 0.5 * 49, 1e-4);
 }
 
+TEST(GridFinder, TinyImagesAndSeedsOutsideReadOnlyTheImage) {
+  for (int size : {1, 2, 3, 6}) {
+    const FloatImage image = testsupport::RenderCheckerboard(size, size, Checkerboard(0.5, 0.5, 1, 4, 4));
+    PointModel model;
+    std::vector<NamedPoint*> seeds;
+    const float where[4][2] = {{0, 0}, {-50, 3}, {1e6f, 1e6f}, {2, -1e6f}};
+    for (const auto& w : where) {
+      NamedPoint* p = nullptr;
+      model.AddPoint(nullptr, D, nullptr, w[0], w[1], &p, nullptr, false, false, false);
+      seeds.push_back(p);
+    }
+    FindGrid(model, D, &image, seeds);  // any message; no read outside, no NaN
+    for (const NamedPoint* p : model.Rows())
+      for (int i = 0; i < p->count; ++i) {
+        EXPECT_TRUE(std::isfinite(p->data[i].x)) << size;
+        EXPECT_TRUE(std::isfinite(p->data[i].y)) << size;
+      }
+  }
+}
+
 // From the picture to a file another tool reads: the found grid, saved, loads
 // in Octave with every corner's position.
 TEST(GridFinder, TheFoundGridSavesAndLoadsInOctave) {
