@@ -110,4 +110,12 @@ class FloatImage {
   void BoxSumColumns(int n);
   void Blur121Rows();
   void Blur121Columns();
+
+  // Sub-pixel refinement of an extremum found at the integer pixel (x, y)
+  // (FloatImageExtremum.cpp): inside the image, each axis becomes the pixel's
+  // centre plus the vertex offset of the parabola through the luminances of the
+  // pixel and its two neighbours on that axis, 0 when the three give no parabola
+  // (a zero denominator). On the outermost rows and columns both stay the
+  // integers, without the half pixel.
+  void RefineExtremumSubpixel(float& x, float& y) const;
 };
