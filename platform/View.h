@@ -60,6 +60,8 @@ class CView : public CWnd {
   virtual void OnKillFocus() {}
   // The cursor shown over the view; base: the arrow.
   virtual void OnSetCursor() {}
+  // The window was shown again from its kept surface, without a paint.
+  virtual void OnExposed() {}
 
   void Invalidate(BOOL erase = TRUE) override;
   void InvalidateRect(const CRect* rect, BOOL erase = TRUE) override;

@@ -596,4 +596,60 @@ TEST_F(ViewTest, ReadoutPanesAreNotDrawnFromInsideTheViewsPaint) {
   EXPECT_EQ(watch.nested, 0);
 }
 
+// The panes always describe the active view: a window activated, the window
+// left active by a close, or uncovered without a paint rewrites them; a paint or
+// a mouse move in another window leaves them alone; after the last close they
+// go back to their labels.
+TEST_F(ViewTest, ReadoutsFollowTheActiveViewThroughActivationAndClose) {
+  FloatImage image;
+  MakeRamp(&image, 8, 8);
+  CHDRImageView* a = Open(image, "readout-a");
+  ASSERT_TRUE(a);
+  a->OnMouseMove(0, CPoint(a->m_originX + 2, a->m_originY + 1));
+  const std::string aRed = Pane(kPaneRed), aColumn = Pane(kPaneColumn);
+  EXPECT_EQ(aColumn, "  2");
+  CHDRImageView* b = Open(image, "readout-b");
+  ASSERT_TRUE(b);
+  ASSERT_EQ(AfxGetMainFrame()->GetActiveView(), b);
+  for (int i = 0; i < 16; ++i) AfxRunCommand(ID_EXPOSURE_STOP_DOWN);
+  b->OnMouseMove(0, CPoint(b->m_originX + 7, b->m_originY + 7));
+  EXPECT_EQ(Pane(kPaneExposureZoom), "-16.00 stops, 放大 1 x");
+  EXPECT_EQ(Pane(kPaneColumn), "  7");
+
+  // Activation.
+  static_cast<CMDIChildWnd*>(a->GetParentFrame())->ActivateFrame();
+  ASSERT_EQ(AfxGetMainFrame()->GetActiveView(), a);
+  EXPECT_EQ(Pane(kPaneExposureZoom), "+0.00 stops, 放大 1 x");
+  EXPECT_EQ(Pane(kPaneColumn), aColumn);
+  EXPECT_EQ(Pane(kPaneRed), aRed);
+  // The other window painting or under the mouse does not take them over.
+  Repaint(b);
+  b->OnMouseMove(0, CPoint(b->m_originX + 5, b->m_originY + 5));
+  EXPECT_EQ(Pane(kPaneExposureZoom), "+0.00 stops, 放大 1 x");
+  EXPECT_EQ(Pane(kPaneColumn), aColumn);
+  // Uncovered: the window shows its kept surface and the panes follow.
+  AfxGetMainFrame()->StatusBar()->SetPaneText(kPaneExposureZoom, "stale");
+  a->GetWidget()->repaint();
+  EXPECT_EQ(Pane(kPaneExposureZoom), "+0.00 stops, 放大 1 x");
+
+  // A close leaves the other window active and the panes with it.
+  static_cast<CMDIChildWnd*>(b->GetParentFrame())->ActivateFrame();
+  EXPECT_EQ(Pane(kPaneExposureZoom), "-16.00 stops, 放大 1 x");
+  ASSERT_TRUE(AfxGetMainFrame()->RunCommand(ID_FILE_CLOSE));
+  docs_.erase(docs_.begin() + 1);
+  QApplication::processEvents();
+  ASSERT_EQ(AfxGetMainFrame()->GetActiveView(), a);
+  EXPECT_EQ(Pane(kPaneExposureZoom), "+0.00 stops, 放大 1 x");
+  EXPECT_EQ(Pane(kPaneColumn), aColumn);
+  EXPECT_EQ(Pane(kPaneRed), aRed);
+
+  ASSERT_TRUE(AfxGetMainFrame()->RunCommand(ID_FILE_CLOSE));
+  docs_.clear();
+  QApplication::processEvents();
+  const std::vector<std::string> labels = {Pane(kPanePixelLabel), Pane(kPaneColumn), Pane(kPaneRow),
+                                           Pane(kPaneColourLabel), Pane(kPaneRed), Pane(kPaneGreen),
+                                           Pane(kPaneBlue), Pane(kPaneExposureZoom)};
+  EXPECT_EQ(labels, (std::vector<std::string>{"像素", "X -", "Y -", "颜色", "R -", "G -", "B -", "停止"}));
+}
+
 }  // namespace
