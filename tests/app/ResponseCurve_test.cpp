@@ -16,6 +16,7 @@
 #include "tests/app/AppFixture.h"
 #include "app/HDRImageView.h"
 #include "app/Resource.h"
+#include "tests/app/TextFit.h"
 #include "app/ResponseChoice.h"
 #include "app/ResponseCurveDlg.h"
 #include "app/ResponseCurves.h"
@@ -181,6 +182,26 @@ TEST_F(ResponseCurveTest, FirstDrawLoadsWithTheChosenGamma) {
     ExpectDisplayNear(view, [&](int b) { return 256.0 * std::pow(std::pow(b / 255.0, c.gamma), 1 / 2.2); }, 2);
     doc->OnCloseDocument();
   }
+}
+
+// The first-draw dialog as a user sees it: its help page and its
+// "应用到全部" button show their whole texts.
+TEST_F(ResponseCurveTest, HelpPageAndApplyToAllShowTheirWholeTexts) {
+  OpenByName({WritePicture("fit.ppm")});
+  CHDRImageView* view = ViewOf(Docs()[0]);
+  modal::ExpectDialog(kDlg, [&](DialogDriver& d) {
+    QWidget* window = d.Dialog().GetWidget();
+    window->show();
+    QApplication::processEvents();
+    EXPECT_EQ(WhyNotFitting(window->findChild<QWidget*>(QString::number(IDCANCEL))), "");
+    ASSERT_TRUE(d.SelectTab(kTab, 2));
+    QApplication::processEvents();
+    QWidget* help = window->findChild<QWidget*>(QString::number(kHelpText));
+    ASSERT_TRUE(help && help->isVisible());
+    EXPECT_EQ(WhyNotFitting(help), "");
+    d.Click(IDCANCEL);
+  });
+  FirstPaint(view);
 }
 
 // While the dialog is open the view previews the gamma on the picture itself:
