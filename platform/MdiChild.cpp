@@ -108,7 +108,10 @@ void CMDIChildWnd::InitialUpdateFrame(CDocument* document, BOOL makeVisible) {
     sub_->show();
     if (sub_->widget()) sub_->widget()->resize(sub_->contentsRect().size());
   }
-  if (activeView_) activeView_->OnInitialUpdate();
+  if (activeView_) {
+    activeView_->OnInitialUpdate();
+    activeView_->InitialUpdateDone();
+  }
   if (makeVisible) ActivateFrame();
 }
 

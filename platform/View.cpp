@@ -229,7 +229,7 @@ void CView::InvalidateRect(const CRect* rect, BOOL erase) {
 }
 
 void CView::PaintNow() {
-  if (invalid_->isEmpty()) return;
+  if (invalid_->isEmpty() || !initialUpdateDone_) return;
   CPaintDC dc(this);
   *invalid_ = QRegion();
   OnDraw(&dc);

@@ -82,7 +82,10 @@ class CView : public CWnd {
   QImage& Surface();
   QRegion& InvalidRegion();
   void Present(const CRect& rect);
-  void PaintNow();  // runs OnDraw for the invalid region, as a paint message would
+  // Runs OnDraw for the invalid region, as a paint message would; not before
+  // the initial update, which the frame reports with InitialUpdateDone.
+  void PaintNow();
+  void InitialUpdateDone() { initialUpdateDone_ = true; }
   ViewWidget* Widget() const { return view_widget_; }
   void CreateWidget(CMDIChildWnd* frame);
   void AttachDocument(CDocument* document) { document_ = document; }
@@ -98,4 +101,7 @@ class CView : public CWnd {
   ViewWidget* view_widget_ = nullptr;
   std::unique_ptr<QImage> surface_;
   std::unique_ptr<QRegion> invalid_;
+  // The frame is shown before the view's initial update, so that the view knows
+  // its client size; a paint flushed meanwhile would draw a view not set up yet.
+  bool initialUpdateDone_ = false;
 };

@@ -204,6 +204,31 @@ TEST_F(ResponseCurveTest, HelpPageAndApplyToAllShowTheirWholeTexts) {
   FirstPaint(view);
 }
 
+// A document window shows before its view's initial update (so the view knows
+// its size), and on a desktop it is activated then: a paint flushed in between
+// (the readouts redrawn at activation do that) must draw nothing yet, or it
+// would start the question before the view shows the picture's bytes unchanged.
+TEST_F(ResponseCurveTest, APaintBeforeTheInitialUpdateWaitsForIt) {
+  const std::string path = WritePicture("early.ppm");
+  CMDIChildWnd* frame = nullptr;
+  CHDRDoc* doc = NewDocumentWindow(&frame);
+  ASSERT_TRUE(doc && frame);
+  ASSERT_TRUE(doc->OnOpenDocument(path.c_str()));
+  doc->SetPathName(path.c_str());
+  CHDRImageView* view = ViewOf(doc);
+  frame->GetWidget()->show();
+  view->Invalidate(FALSE);
+  view->PaintNow();
+  RunPostedCalls(view);
+  EXPECT_TRUE(doc->m_flags & kPendingResponseCurve);
+  doc->GetDocTemplate()->InitialUpdateFrame(frame, doc);
+  EXPECT_FLOAT_EQ(view->m_displayGamma, 1 / 2.2f);
+  ExpectDisplayNear(view, [](int b) { return 256.0 * b / 255.0; }, 2);
+  modal::ExpectDialog(kDlg, [&](DialogDriver& d) { d.Click(IDOK); });
+  FirstPaint(view);
+  ExpectPixelsAtGamma(doc, 2.2);
+}
+
 // While the dialog is open the view previews the gamma on the picture itself:
 // the bytes as they will look once linearised with it and shown at 2.2.
 TEST_F(ResponseCurveTest, FirstDrawPreviewsTheTypedGamma) {
