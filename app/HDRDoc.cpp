@@ -9,6 +9,7 @@
 #include "app/ResponseChoice.h"
 #include "app/SaveFormatDlg.h"
 #include "image/FileFormats.h"
+#include "image/ImageLimits.h"
 #include "platform/ModalSeam.h"
 
 BEGIN_COMMAND_TABLE(CHDRDoc, CDocument)
@@ -103,12 +104,14 @@ int CHDRDoc::Load(bool withCurves, bool markPending, float gamma, const float* r
     return true;
   };
   bool eightBit = false;
+  const uint64_t refusedBefore = ImageTooLargeRefusals();
   const int result = format->read(m_image, path.c_str(), options, &eightBit);
   // Set after the reader returns, whether or not it succeeded.
   if (markPending && eightBit) m_flags |= kPendingResponseCurve;
   // A reader that claims success but leaves no pixels has failed.
   if (!result || m_image->IsEmpty()) {
-    ShowMessage("读取文件时出错 (" + path + ")", "Brannox");
+    // The reader has already said that the picture is beyond the memory budget.
+    if (ImageTooLargeRefusals() == refusedBefore) ShowMessage("读取文件时出错 (" + path + ")", "Brannox");
     return 0;
   }
   return result;

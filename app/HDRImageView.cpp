@@ -8,6 +8,9 @@
 #include "app/viewmodel/ViewReadouts.h"
 #include "platform/DC.h"
 #include "platform/KeyInput.h"
+#include "platform/Resources.h"
+
+#include <utility>
 
 using imageview::RangeWindow;
 using imageview::SetStatusPane;
@@ -263,7 +266,12 @@ void CHDRImageView::OnTimer(UINT id) {
   }
 }
 
+// The panes describe the active view only: a paint or a mouse move in another
+// window leaves them to it.
+bool CHDRImageView::IsActiveView() const { return theApp.m_pActiveView == this; }
+
 void CHDRImageView::ShowPixelInfo() {
+  if (!IsActiveView()) return;
   const PixelReadout r = MakePixelReadout(Image(), ViewPoint{m_mouseX, m_mouseY}, m_zoom, Origin());
   SetStatusPane(kPaneColumn, r.column);
   SetStatusPane(kPaneRow, r.row);
@@ -272,7 +280,16 @@ void CHDRImageView::ShowPixelInfo() {
   SetStatusPane(kPaneBlue, r.blue);
 }
 
-void CHDRImageView::ShowExposureZoom() { SetStatusPane(kPaneExposureZoom, ExposureZoomText(m_exposureMultiplier, m_zoom)); }
+void CHDRImageView::ShowExposureZoom() {
+  if (IsActiveView()) SetStatusPane(kPaneExposureZoom, ExposureZoomText(m_exposureMultiplier, m_zoom));
+}
+
+// A window uncovered shows its kept surface without a paint; its readouts may
+// have been overwritten meanwhile.
+void CHDRImageView::OnExposed() {
+  ShowPixelInfo();
+  ShowExposureZoom();
+}
 
 void CHDRImageView::OnActivateView(BOOL activate, CView* activateView, CView* deactiveView) {
   // The menu is shared and the mode is this view's.
@@ -286,6 +303,9 @@ void CHDRImageView::OnActivateView(BOOL activate, CView* activateView, CView* de
         w->ClearRange();
     }
     theApp.m_pActiveView = this;
+    // The panes still show the view that was active before.
+    ShowPixelInfo();
+    ShowExposureZoom();
   }
   CView::OnActivateView(activate, activateView, deactiveView);
 }
@@ -293,6 +313,13 @@ void CHDRImageView::OnActivateView(BOOL activate, CView* activateView, CView* de
 void CHDRImageView::OnDestroy() {
   CView::OnDestroy();
   if (CSelectRangeDlg* w = RangeWindow()) w->ClearRange();
-  if (theApp.m_pActiveView == this) theApp.m_pActiveView = nullptr;
+  if (theApp.m_pActiveView == this) {
+    theApp.m_pActiveView = nullptr;
+    // Until another view is activated the panes describe no picture.
+    for (const auto& [pane, id] : {std::pair{kPaneColumn, ID_INDICATOR_X}, {kPaneRow, ID_INDICATOR_Y},
+                                  {kPaneRed, ID_INDICATOR_R}, {kPaneGreen, ID_INDICATOR_G},
+                                  {kPaneBlue, ID_INDICATOR_B}, {kPaneExposureZoom, ID_INDICATOR_STOPS}})
+      if (const std::string* text = res::String(id)) SetStatusPane(pane, *text);
+  }
 }
 

@@ -37,6 +37,7 @@ class CHDRImageView : public CView {
   void OnRButtonDown(UINT flags, CPoint point) override;
   void OnSize(UINT type, int cx, int cy) override;
   void OnTimer(UINT id) override;
+  void OnExposed() override;
 
   // The live preview of the exposure and gamma dialogs: now = false only
   // invalidates, so repaints coalesce while a slider thumb is dragged.
@@ -192,6 +193,7 @@ class CHDRImageView : public CView {
   void ChangeSelectionOption(void (*change)());
 
   // HDRImageView.cpp
+  bool IsActiveView() const;
   void CentreImage(bool scroll);
   void SetOrigin(ViewPoint origin, bool scroll);
   CRect ClientRect() const;

@@ -17,6 +17,8 @@ uint64_t DefaultBudget() {
   return half < kMaxImageBytes ? half : kMaxImageBytes;
 }
 
+thread_local uint64_t t_tooLargeRefusals = 0;
+
 // 0 until first asked for: the default is measured once.
 std::atomic<uint64_t> g_budget{0};
 
@@ -68,5 +70,8 @@ bool ImageByteCountToOpen(const char* path, int64_t width, int64_t height, int64
   std::snprintf(text, sizeof text, "%s is too large to open: %lld \xC3\x97 %lld pixels need %.1f GB", name,
                 static_cast<long long>(width), static_cast<long long>(height), gigabytes);
   ImageMessage(text, "Brannox");
+  ++t_tooLargeRefusals;
   return false;
 }
+
+uint64_t ImageTooLargeRefusals() { return t_tooLargeRefusals; }

@@ -27,3 +27,7 @@ bool ImageByteCount(int64_t width, int64_t height, int64_t bytesPerPixel, uint64
 // "<file name> is too large to open: <W> × <H> pixels need <N> GB".
 bool ImageByteCountToOpen(const char* path, int64_t width, int64_t height, int64_t bytesPerPixel,
                           uint64_t* bytes = nullptr);
+// How many pictures ImageByteCountToOpen has refused with its message on this
+// thread: a caller compares it before and after a read, so that a refusal the
+// user was already told of gets no second, vaguer message.
+uint64_t ImageTooLargeRefusals();

@@ -3,8 +3,10 @@
 #include <QCloseEvent>
 #include <QDialog>
 #include <QKeyEvent>
+#include <QLayout>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <algorithm>
 #include <cstdio>
 
 #include "platform/App.h"
@@ -56,8 +58,24 @@ class DialogWindow : public QDialog {
  public:
   DialogWindow(CDialog* owner, QWidget* parent) : QDialog(parent), owner_(owner) {}
   void Detach() { owner_ = nullptr; }
+  // A read-only multi-line edit takes Enter for itself; the dialog manager
+  // gives it to the default button instead.
+  void WatchReadOnlyEdits() {
+    for (QPlainTextEdit* e : findChildren<QPlainTextEdit*>()) e->installEventFilter(this);
+  }
 
  protected:
+  bool eventFilter(QObject* watched, QEvent* e) override {
+    auto* edit = qobject_cast<QPlainTextEdit*>(watched);
+    if (owner_ && edit && edit->isReadOnly() && e->type() == QEvent::KeyPress) {
+      auto* k = static_cast<QKeyEvent*>(e);
+      if ((k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) && k->modifiers() == Qt::NoModifier) {
+        owner_->DialogKey(true);
+        return true;
+      }
+    }
+    return QDialog::eventFilter(watched, e);
+  }
   void keyPressEvent(QKeyEvent* e) override {
     if (!owner_) return;
     int key = e->key();
@@ -76,6 +94,20 @@ class DialogWindow : public QDialog {
       return;
     }
     QDialog::keyPressEvent(e);
+  }
+  // Showing a control (a page of a tab dialog, say) asks the layout for more
+  // room; a top-level window would keep its size and squeeze it, cutting off
+  // the lines of a wrapped text. It grows to what its controls need.
+  bool event(QEvent* e) override {
+    const bool handled = QDialog::event(e);
+    if (e->type() == QEvent::LayoutRequest && layout()) {
+      const QSize least = layout()->totalMinimumSize();
+      const int w = std::max(width(), least.width());
+      const int h = layout()->hasHeightForWidth() ? std::max(least.height(), layout()->totalHeightForWidth(w))
+                                                  : least.height();
+      if (w > width() || h > height()) resize(w, std::max(h, height()));
+    }
+    return handled;
   }
   void closeEvent(QCloseEvent* e) override {
     e->ignore();
@@ -122,6 +154,7 @@ bool CDialog::BuildWindow() {
       OnVScroll(code, UINT(pos), control);
   };
   host_->Build(tmpl, window_, false);
+  window_->WatchReadOnlyEdits();
   AttachWidget(window_);
   ended_ = false;
   endCode_ = 0;

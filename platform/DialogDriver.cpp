@@ -1,7 +1,9 @@
 #include "platform/DialogDriver.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -138,6 +140,18 @@ int DialogDriver::CurSel(int id) const {
 void DialogDriver::Enter() {
   if (!dialog_->HasEnded()) dialog_->DialogKey(true);
 }
+bool DialogDriver::EnterIn(int id) {
+  CControl* c = Reachable(id, true);
+  QWidget* w = c && c->impl_ ? c->impl_->widget.data() : nullptr;
+  if (!w) return false;
+  w->setFocus();
+  QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, "\r");
+  QApplication::sendEvent(w, &press);
+  QKeyEvent release(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier, "\r");
+  QApplication::sendEvent(w, &release);
+  return true;
+}
+
 void DialogDriver::Escape() {
   if (!dialog_->HasEnded()) dialog_->DialogKey(false);
 }

@@ -30,6 +30,9 @@ class DialogDriver {
   bool SelectItem(int id, int index);        // combo box or list box, as the user picks
   int CurSel(int id) const;
   void Enter();
+  // Presses Enter with the keyboard focus in control id, as the keyboard
+  // delivers it: to the control first, to the dialog when the control lets it pass.
+  bool EnterIn(int id);
   void Escape();
   void CloseBox();
   bool Ended() const;

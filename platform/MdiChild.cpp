@@ -1,8 +1,12 @@
 #include "platform/Frame.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QStyle>
+#include <QStyleOptionTitleBar>
+#include <algorithm>
 
 #include "platform/Document.h"
 #include "platform/View.h"
@@ -26,6 +30,32 @@ class ChildWindow : public QMdiSubWindow {
     QMdiSubWindow::changeEvent(e);
     if (e->type() == QEvent::WindowStateChange && frame_ && frame_->GetMDIFrame())
       frame_->GetMDIFrame()->OnUpdateFrameTitle();
+    if (e->type() == QEvent::WindowTitleChange || e->type() == QEvent::FontChange ||
+        e->type() == QEvent::StyleChange)
+      KeepTitleReadable();
+  }
+
+ private:
+  // However small the picture, the window stays wide enough for its whole
+  // title beside the icon and the caption buttons, as MDI windows do.
+  void KeepTitleReadable() {
+    QStyleOptionTitleBar opt;
+    opt.initFrom(this);
+    opt.subControls = QStyle::SC_All;
+    opt.titleBarFlags = windowFlags();
+    opt.titleBarState = int(windowState());
+    constexpr int kProbe = 1000;
+    opt.rect = QRect(0, 0, kProbe, style()->pixelMetric(QStyle::PM_TitleBarHeight, &opt, this));
+    opt.text = windowTitle();
+    // The title is drawn bold in some styles: measure it so.
+    QFont font = QApplication::font("QMdiSubWindowTitleBar");
+    font.setBold(true);
+    opt.fontMetrics = QFontMetrics(font);
+    const int label = style()->subControlRect(QStyle::CC_TitleBar, &opt, QStyle::SC_TitleBarLabel, this).width();
+    // The bar lies inside the window's border on each side.
+    constexpr int kBorders = 2 * 4 + 2;
+    const int title = kProbe - label + opt.fontMetrics.horizontalAdvance(windowTitle()) + kBorders;
+    setMinimumWidth(std::max(minimumSizeHint().width(), title));
   }
 
  private:
@@ -78,7 +108,10 @@ void CMDIChildWnd::InitialUpdateFrame(CDocument* document, BOOL makeVisible) {
     sub_->show();
     if (sub_->widget()) sub_->widget()->resize(sub_->contentsRect().size());
   }
-  if (activeView_) activeView_->OnInitialUpdate();
+  if (activeView_) {
+    activeView_->OnInitialUpdate();
+    activeView_->InitialUpdateDone();
+  }
   if (makeVisible) ActivateFrame();
 }
 

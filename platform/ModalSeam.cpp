@@ -7,7 +7,9 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QMessageBox>
+#include <QTimer>
 #include <QUrl>
 #include <cstdio>
 #include <deque>
@@ -39,6 +41,7 @@ struct Expectation {
   std::vector<std::pair<int, COLORREF>> customEdits;
   int templateId = 0;
   DialogScript script;
+  FileDialogScript fileScript;  // set: the real file dialog runs, driven by it
 };
 
 struct State {
@@ -93,6 +96,12 @@ void ExpectFileDialog(const std::vector<std::string>& paths) {
   e.kind = Kind::FileDialog;
   e.paths = paths;
   SeamState().queue.push_back(e);
+}
+void ExpectRealFileDialog(FileDialogScript drive) {
+  Expectation e;
+  e.kind = Kind::FileDialog;
+  e.fileScript = std::move(drive);
+  SeamState().queue.push_back(std::move(e));
 }
 void ExpectColourChooser(COLORREF colour, const std::vector<std::pair<int, COLORREF>>& customEdits) {
   Expectation e;
@@ -262,15 +271,31 @@ std::string QtFilterFromWindows(const std::string& filter) {
   return out;
 }
 
-bool RunFileDialog(FileDialogRecord* request) {
-  if (Testing()) {
-    Expectation e;
-    bool ok = Take(Kind::FileDialog, 0, &e, request->filter) && !e.paths.empty();
-    request->answered = ok;
-    request->paths = ok ? e.paths : std::vector<std::string>();
-    SeamState().files.push_back(*request);
-    return ok;
+namespace {
+
+// The names typed into the file-name field: one name, or several each in
+// double quotes; relative names are in the dialog's folder. Qt's own answer
+// takes the names selected in its list instead when there are any, so a typed
+// name the filter hides or in another folder would be lost.
+QStringList TypedNames(const QString& text, const QDir& folder) {
+  QStringList names;
+  if (text.contains(u'"')) {
+    const QStringList parts = text.split(u'"');
+    for (qsizetype i = 1; i < parts.size(); i += 2)
+      if (!parts[i].isEmpty()) names << parts[i];
+  } else if (!text.trimmed().isEmpty()) {
+    names << text.trimmed();
   }
+  QStringList paths;
+  for (const QString& n : names) {
+    QString name = n;
+    if (name == "~" || name.startsWith("~/")) name = QDir::homePath() + name.mid(1);
+    paths << QDir::cleanPath(QDir::isAbsolutePath(name) ? name : folder.absoluteFilePath(name));
+  }
+  return paths;
+}
+
+bool RunRealFileDialog(FileDialogRecord* request, const FileDialogScript& drive) {
   Scope scope;
   QFileDialog dlg(QApplication::activeWindow());
   dlg.setOption(QFileDialog::DontUseNativeDialog, true);
@@ -292,11 +317,45 @@ bool RunFileDialog(FileDialogRecord* request) {
   // name with a folder moves there); Qt would start where its last dialog was.
   dlg.setDirectory(QDir::currentPath());
   if (!request->fileName.empty()) dlg.selectFile(QString::fromStdString(request->fileName));
+  if (drive) {
+    QTimer::singleShot(0, &dlg, [&dlg, &drive] { drive(&dlg); });
+    // A script that leaves the dialog up must not hang the run.
+    QTimer::singleShot(20000, &dlg, [&dlg] {
+      ReportFailure("the file dialog was left open by its script");
+      dlg.reject();
+    });
+  }
   if (dlg.exec() != QDialog::Accepted) return false;
+  QStringList chosen = dlg.selectedFiles();
+  if (request->open)
+    if (auto* edit = dlg.findChild<QLineEdit*>("fileNameEdit")) {
+      const QStringList typed = TypedNames(edit->text(), dlg.directory());
+      if (!typed.isEmpty()) chosen = typed;
+    }
   request->paths.clear();
-  for (const QString& f : dlg.selectedFiles()) request->paths.push_back(f.toStdString());
+  for (const QString& f : chosen) request->paths.push_back(f.toStdString());
   request->answered = !request->paths.empty();
   return request->answered;
+}
+
+}  // namespace
+
+bool RunFileDialog(FileDialogRecord* request) {
+  if (Testing()) {
+    Expectation e;
+    bool ok = Take(Kind::FileDialog, 0, &e, request->filter);
+    if (ok && e.fileScript) {
+      ok = RunRealFileDialog(request, e.fileScript);
+      SeamState().files.push_back(*request);
+      return ok;
+    }
+    ok = ok && !e.paths.empty();
+    request->answered = ok;
+    request->paths = ok ? e.paths : std::vector<std::string>();
+    SeamState().files.push_back(*request);
+    return ok;
+  }
+  return RunRealFileDialog(request, nullptr);
 }
 
 static QColor QtColour(COLORREF c) { return QColor(GetRValue(c), GetGValue(c), GetBValue(c)); }

@@ -52,6 +52,9 @@ struct PopupMenuRecord {
 };
 
 using DialogScript = std::function<void(DialogDriver&)>;
+// Acts on the real file dialog (a QFileDialog) once it is up, as a user would,
+// and ends it.
+using FileDialogScript = std::function<void(QWidget* dialog)>;
 
 // Test side.
 void SetTesting(bool on);
@@ -60,6 +63,8 @@ void SetFailureReporter(std::function<void(const std::string&)> report);
 void ExpectMessageBox(int answer);
 // An empty list cancels the dialog.
 void ExpectFileDialog(const std::vector<std::string>& paths);
+// The next file dialog is the real one, driven by drive; what it returns is recorded.
+void ExpectRealFileDialog(FileDialogScript drive);
 // The colour chooser ends with OK and colour; customEdits are (index, colour)
 // pairs the user set among the custom colours before closing.
 void ExpectColourChooser(COLORREF colour,

@@ -81,9 +81,11 @@ class ViewWidget : public QWidget {
   void paintEvent(QPaintEvent* e) override {
     if (!view_) return;
     ++g_viewPaintDepth;
-    if (!view_->InvalidRegion().isEmpty()) view_->PaintNow();
+    const bool painted = !view_->InvalidRegion().isEmpty();
+    if (painted) view_->PaintNow();
     QPainter p(this);
     for (const QRect& r : e->region()) p.drawImage(r, view_->Surface(), r);
+    if (!painted) view_->OnExposed();
     --g_viewPaintDepth;
   }
   void resizeEvent(QResizeEvent*) override {
@@ -227,7 +229,7 @@ void CView::InvalidateRect(const CRect* rect, BOOL erase) {
 }
 
 void CView::PaintNow() {
-  if (invalid_->isEmpty()) return;
+  if (invalid_->isEmpty() || !initialUpdateDone_) return;
   CPaintDC dc(this);
   *invalid_ = QRegion();
   OnDraw(&dc);

@@ -60,6 +60,8 @@ class CView : public CWnd {
   virtual void OnKillFocus() {}
   // The cursor shown over the view; base: the arrow.
   virtual void OnSetCursor() {}
+  // The window was shown again from its kept surface, without a paint.
+  virtual void OnExposed() {}
 
   void Invalidate(BOOL erase = TRUE) override;
   void InvalidateRect(const CRect* rect, BOOL erase = TRUE) override;
@@ -80,7 +82,10 @@ class CView : public CWnd {
   QImage& Surface();
   QRegion& InvalidRegion();
   void Present(const CRect& rect);
-  void PaintNow();  // runs OnDraw for the invalid region, as a paint message would
+  // Runs OnDraw for the invalid region, as a paint message would; not before
+  // the initial update, which the frame reports with InitialUpdateDone.
+  void PaintNow();
+  void InitialUpdateDone() { initialUpdateDone_ = true; }
   ViewWidget* Widget() const { return view_widget_; }
   void CreateWidget(CMDIChildWnd* frame);
   void AttachDocument(CDocument* document) { document_ = document; }
@@ -96,4 +101,7 @@ class CView : public CWnd {
   ViewWidget* view_widget_ = nullptr;
   std::unique_ptr<QImage> surface_;
   std::unique_ptr<QRegion> invalid_;
+  // The frame is shown before the view's initial update, so that the view knows
+  // its client size; a paint flushed meanwhile would draw a view not set up yet.
+  bool initialUpdateDone_ = false;
 };

@@ -20,6 +20,7 @@
 #include "image/ByteOrder.h"
 #include "image/FimFile.h"
 #include "image/FlxFile.h"
+#include "image/ImageLimits.h"
 #include "image/TgaFile.h"
 #include "image/TimFile.h"
 
@@ -273,6 +274,37 @@ TEST_F(AppTest, ImageLibraryMessagesShowInMessageBoxes) {
   }
   EXPECT_EQ(boxes.back().text, "读取文件时出错 (" + path + ")");
   EXPECT_EQ(boxes.back().caption, "Brannox");
+}
+
+// A picture beyond the memory budget gets the reader's message naming its size
+// and nothing more: the document's vaguer read error would be a second box for
+// the same failure.
+TEST_F(AppTest, APictureBeyondTheBudgetGetsOneBox) {
+  FloatImage img;
+  img.SetSize(300, 200);
+  for (int y = 0; y < 200; ++y)
+    for (int x = 0; x < 300; ++x) img.rows[y][x] = FloatPixel(0.5f, 0.25f, float(x) / 300);
+  const std::string hdr = TempPath("budget.hdr"), pfm = TempPath("budget.pfm");
+  ASSERT_TRUE(img.WriteRadiance(hdr.c_str()));
+  ASSERT_TRUE(img.WritePFM(pfm.c_str()));
+  ASSERT_TRUE(Start());
+  const uint64_t before = SetImageByteBudget(100000);
+  for (const std::string& path : {hdr, pfm}) {
+    SCOPED_TRACE(path);
+    modal::Reset();
+    modal::ExpectFileDialog({path});
+    modal::ExpectMessageBox(IDOK);
+    Frame()->RunCommand(ID_FILE_OPEN);
+    EXPECT_EQ(WindowCount(), 0);
+    ASSERT_EQ(modal::MessageBoxes().size(), 1u);
+    EXPECT_EQ(modal::MessageBoxes()[0].text,
+              AfxFileName(path) + " is too large to open: 300 \xC3\x97 200 pixels need 0.0 GB");
+  }
+  SetImageByteBudget(before);
+  // Within the budget the same file opens.
+  modal::ExpectFileDialog({hdr});
+  Frame()->RunCommand(ID_FILE_OPEN);
+  EXPECT_EQ(WindowCount(), 1);
 }
 
 struct SaveCase {

@@ -16,6 +16,7 @@
 #include "tests/app/AppFixture.h"
 #include "app/HDRImageView.h"
 #include "app/Resource.h"
+#include "tests/app/TextFit.h"
 #include "app/ResponseChoice.h"
 #include "app/ResponseCurveDlg.h"
 #include "app/ResponseCurves.h"
@@ -181,6 +182,51 @@ TEST_F(ResponseCurveTest, FirstDrawLoadsWithTheChosenGamma) {
     ExpectDisplayNear(view, [&](int b) { return 256.0 * std::pow(std::pow(b / 255.0, c.gamma), 1 / 2.2); }, 2);
     doc->OnCloseDocument();
   }
+}
+
+// The first-draw dialog as a user sees it: its help page and its
+// "应用到全部" button show their whole texts.
+TEST_F(ResponseCurveTest, HelpPageAndApplyToAllShowTheirWholeTexts) {
+  OpenByName({WritePicture("fit.ppm")});
+  CHDRImageView* view = ViewOf(Docs()[0]);
+  modal::ExpectDialog(kDlg, [&](DialogDriver& d) {
+    QWidget* window = d.Dialog().GetWidget();
+    window->show();
+    QApplication::processEvents();
+    EXPECT_EQ(WhyNotFitting(window->findChild<QWidget*>(QString::number(IDCANCEL))), "");
+    ASSERT_TRUE(d.SelectTab(kTab, 2));
+    QApplication::processEvents();
+    QWidget* help = window->findChild<QWidget*>(QString::number(kHelpText));
+    ASSERT_TRUE(help && help->isVisible());
+    EXPECT_EQ(WhyNotFitting(help), "");
+    d.Click(IDCANCEL);
+  });
+  FirstPaint(view);
+}
+
+// A document window shows before its view's initial update (so the view knows
+// its size), and on a desktop it is activated then: a paint flushed in between
+// (the readouts redrawn at activation do that) must draw nothing yet, or it
+// would start the question before the view shows the picture's bytes unchanged.
+TEST_F(ResponseCurveTest, APaintBeforeTheInitialUpdateWaitsForIt) {
+  const std::string path = WritePicture("early.ppm");
+  CMDIChildWnd* frame = nullptr;
+  CHDRDoc* doc = NewDocumentWindow(&frame);
+  ASSERT_TRUE(doc && frame);
+  ASSERT_TRUE(doc->OnOpenDocument(path.c_str()));
+  doc->SetPathName(path.c_str());
+  CHDRImageView* view = ViewOf(doc);
+  frame->GetWidget()->show();
+  view->Invalidate(FALSE);
+  view->PaintNow();
+  RunPostedCalls(view);
+  EXPECT_TRUE(doc->m_flags & kPendingResponseCurve);
+  doc->GetDocTemplate()->InitialUpdateFrame(frame, doc);
+  EXPECT_FLOAT_EQ(view->m_displayGamma, 1 / 2.2f);
+  ExpectDisplayNear(view, [](int b) { return 256.0 * b / 255.0; }, 2);
+  modal::ExpectDialog(kDlg, [&](DialogDriver& d) { d.Click(IDOK); });
+  FirstPaint(view);
+  ExpectPixelsAtGamma(doc, 2.2);
 }
 
 // While the dialog is open the view previews the gamma on the picture itself:

@@ -17,6 +17,7 @@
 
 #include "tests/app/AppFixture.h"
 #include "tests/app/MenuTable.h"
+#include "tests/app/ViewPixels.h"
 #include "app/Resource.h"
 #include "app/HDRImageView.h"
 #include "platform/Dialog.h"
@@ -675,15 +676,21 @@ TEST_F(AppTest, ScreenshotOfTheMainWindow) {
   QWidget* w = Frame()->GetWidget();
   w->resize(800, 600);
   QCoreApplication::processEvents();
-  QPixmap shot = w->grab();
   std::string path = std::string(LUMIVEX_BINARY_DIR) + "/lumivex-screenshot.png";
-  EXPECT_TRUE(shot.save(QString::fromStdString(path)));
+  ASSERT_TRUE(w->grab().save(QString::fromStdString(path)));
+  const QImage shot(QString::fromStdString(path));
   EXPECT_EQ(shot.width(), 800);
-  // The document window shows the picture at zoom 1.
-  CView* view = Frame()->GetActiveView();
+  // The document window shows the picture at zoom 1, and the saved screenshot
+  // holds its display conversion where the view is.
+  auto* view = static_cast<CHDRImageView*>(Frame()->GetActiveView());
   ASSERT_NE(view, nullptr);
   EXPECT_EQ(view->GetWidget()->width(), 160);
   EXPECT_EQ(view->GetWidget()->height(), 100);
+  std::string mismatch;
+  EXPECT_EQ(CompareWithDisplayConversion(shot, view->GetWidget()->mapTo(w, QPoint(0, 0)), *view,
+                                         *ActiveDoc()->m_image, &mismatch),
+            160 * 100);
+  EXPECT_EQ(mismatch, "");
 }
 
 // Qt takes the number locale from the environment; a user's may write "2,5".

@@ -2,6 +2,8 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMdiSubWindow>
+#include <QStyle>
+#include <QStyleOptionTitleBar>
 
 #include <cmath>
 #include <string>
@@ -286,7 +288,8 @@ TEST_F(ViewTest, NavigationAndChannelKeys) {
 
 TEST_F(ViewTest, FittingTheFrameGrowsClampsAndLeavesAMaximisedFrame) {
   FloatImage small, large, tiny;
-  MakeRamp(&small, 150, 100);
+  // Wider than its title needs, so the frame follows the picture exactly.
+  MakeRamp(&small, 250, 100);
   MakeRamp(&large, 5000, 4000);
   MakeRamp(&tiny, 4, 3);
   CHDRImageView* view = Open(small, "fitsmall");
@@ -294,13 +297,13 @@ TEST_F(ViewTest, FittingTheFrameGrowsClampsAndLeavesAMaximisedFrame) {
   QApplication::processEvents();
   CRect client;
   view->GetClientRect(&client);
-  EXPECT_EQ(client.Width(), 150);
+  EXPECT_EQ(client.Width(), 250);
   EXPECT_EQ(client.Height(), 100);
   view->m_zoom = 2.0f;
   AfxRunCommand(ID_VIEW_FIT_WINDOW);
   QApplication::processEvents();
   view->GetClientRect(&client);
-  EXPECT_EQ(client.Width(), 300);
+  EXPECT_EQ(client.Width(), 500);
   EXPECT_EQ(client.Height(), 200);
   EXPECT_EQ(view->m_originX, 0);
   // A picture narrower than the title bar needs: the frame keeps its minimum,
@@ -309,7 +312,7 @@ TEST_F(ViewTest, FittingTheFrameGrowsClampsAndLeavesAMaximisedFrame) {
   ASSERT_TRUE(small4);
   QWidget* sub = small4->GetParentFrame()->GetWidget();
   small4->GetClientRect(&client);
-  EXPECT_EQ(sub->width(), sub->minimumSizeHint().width());
+  EXPECT_EQ(sub->width(), sub->minimumWidth());
   EXPECT_GT(client.Width(), 4);
   EXPECT_EQ(client.Height(), 3);
   EXPECT_EQ(small4->m_originX, client.Width() / 2 - 2);
@@ -337,6 +340,52 @@ TEST_F(ViewTest, FittingTheFrameGrowsClampsAndLeavesAMaximisedFrame) {
   EXPECT_EQ(after, before);
   big->GetClientRect(&client);
   EXPECT_EQ(big->m_originX, client.Width() / 2 - 1250);
+}
+
+// The title as the document window draws it: elided to its title bar's label.
+std::string ShownTitle(QMdiSubWindow* sub, const QFont& font) {
+  QStyleOptionTitleBar opt;
+  opt.initFrom(sub);
+  opt.subControls = QStyle::SC_All;
+  opt.titleBarFlags = sub->windowFlags();
+  opt.titleBarState = int(sub->windowState());
+  const int border = 4;
+  opt.rect = QRect(border, border, sub->width() - 2 * border,
+                   sub->style()->pixelMetric(QStyle::PM_TitleBarHeight, &opt, sub) - border);
+  opt.text = sub->windowTitle();
+  opt.fontMetrics = QFontMetrics(font);
+  const int width = sub->style()->subControlRect(QStyle::CC_TitleBar, &opt, QStyle::SC_TitleBarLabel, sub).width();
+  return opt.fontMetrics.elidedText(sub->windowTitle(), Qt::ElideRight, width).toStdString();
+}
+
+// A tiny picture's window is as wide as its whole title needs, the caption
+// buttons beside it; the picture keeps zoom 1 and is centred in the wider client.
+TEST_F(ViewTest, SmallPicturesWindowShowsItsWholeTitle) {
+  FloatImage tiny;
+  MakeRamp(&tiny, 4, 3);
+  for (const char* name : {"s", "sky-at-dusk-over-the-harbour", "天空"}) {
+    SCOPED_TRACE(name);
+    CHDRImageView* view = Open(tiny, name);
+    ASSERT_TRUE(view);
+    auto* sub = qobject_cast<QMdiSubWindow*>(view->GetParentFrame()->GetWidget());
+    ASSERT_TRUE(sub);
+    const std::string title = std::string(name) + ".pfm";
+    ASSERT_EQ(sub->windowTitle().toStdString(), title);
+    QFont plain = QApplication::font("QMdiSubWindowTitleBar"), bold = plain;
+    bold.setBold(true);
+    EXPECT_EQ(ShownTitle(sub, plain), title);
+    EXPECT_EQ(ShownTitle(sub, bold), title);
+    EXPECT_EQ(view->m_zoom, 1.0f);
+    CRect client;
+    view->GetClientRect(&client);
+    EXPECT_EQ(view->m_originX, client.Width() / 2 - 2);
+    Repaint(view);
+    const ByteImage& display = view->m_displayImage;
+    for (int row = 0; row < 3; ++row)
+      for (int col = 0; col < 4; ++col)
+        EXPECT_EQ(view->Surface().pixel(view->m_originX + col, view->m_originY + row) & 0xFFFFFF,
+                  Expected(display, col, row) & 0xFFFFFF) << col << "," << row;
+  }
 }
 
 // Page Up (or numeric pad 9) brings up the window behind the active one and
@@ -593,6 +642,62 @@ TEST_F(ViewTest, ReadoutPanesAreNotDrawnFromInsideTheViewsPaint) {
   EXPECT_EQ(Pane(kPaneColumn), " 12");
   EXPECT_GE(watch.paints, 2);
   EXPECT_EQ(watch.nested, 0);
+}
+
+// The panes always describe the active view: a window activated, the window
+// left active by a close, or uncovered without a paint rewrites them; a paint or
+// a mouse move in another window leaves them alone; after the last close they
+// go back to their labels.
+TEST_F(ViewTest, ReadoutsFollowTheActiveViewThroughActivationAndClose) {
+  FloatImage image;
+  MakeRamp(&image, 8, 8);
+  CHDRImageView* a = Open(image, "readout-a");
+  ASSERT_TRUE(a);
+  a->OnMouseMove(0, CPoint(a->m_originX + 2, a->m_originY + 1));
+  const std::string aRed = Pane(kPaneRed), aColumn = Pane(kPaneColumn);
+  EXPECT_EQ(aColumn, "  2");
+  CHDRImageView* b = Open(image, "readout-b");
+  ASSERT_TRUE(b);
+  ASSERT_EQ(AfxGetMainFrame()->GetActiveView(), b);
+  for (int i = 0; i < 16; ++i) AfxRunCommand(ID_EXPOSURE_STOP_DOWN);
+  b->OnMouseMove(0, CPoint(b->m_originX + 7, b->m_originY + 7));
+  EXPECT_EQ(Pane(kPaneExposureZoom), "-16.00 stops, 放大 1 x");
+  EXPECT_EQ(Pane(kPaneColumn), "  7");
+
+  // Activation.
+  static_cast<CMDIChildWnd*>(a->GetParentFrame())->ActivateFrame();
+  ASSERT_EQ(AfxGetMainFrame()->GetActiveView(), a);
+  EXPECT_EQ(Pane(kPaneExposureZoom), "+0.00 stops, 放大 1 x");
+  EXPECT_EQ(Pane(kPaneColumn), aColumn);
+  EXPECT_EQ(Pane(kPaneRed), aRed);
+  // The other window painting or under the mouse does not take them over.
+  Repaint(b);
+  b->OnMouseMove(0, CPoint(b->m_originX + 5, b->m_originY + 5));
+  EXPECT_EQ(Pane(kPaneExposureZoom), "+0.00 stops, 放大 1 x");
+  EXPECT_EQ(Pane(kPaneColumn), aColumn);
+  // Uncovered: the window shows its kept surface and the panes follow.
+  AfxGetMainFrame()->StatusBar()->SetPaneText(kPaneExposureZoom, "stale");
+  a->GetWidget()->repaint();
+  EXPECT_EQ(Pane(kPaneExposureZoom), "+0.00 stops, 放大 1 x");
+
+  // A close leaves the other window active and the panes with it.
+  static_cast<CMDIChildWnd*>(b->GetParentFrame())->ActivateFrame();
+  EXPECT_EQ(Pane(kPaneExposureZoom), "-16.00 stops, 放大 1 x");
+  ASSERT_TRUE(AfxGetMainFrame()->RunCommand(ID_FILE_CLOSE));
+  docs_.erase(docs_.begin() + 1);
+  QApplication::processEvents();
+  ASSERT_EQ(AfxGetMainFrame()->GetActiveView(), a);
+  EXPECT_EQ(Pane(kPaneExposureZoom), "+0.00 stops, 放大 1 x");
+  EXPECT_EQ(Pane(kPaneColumn), aColumn);
+  EXPECT_EQ(Pane(kPaneRed), aRed);
+
+  ASSERT_TRUE(AfxGetMainFrame()->RunCommand(ID_FILE_CLOSE));
+  docs_.clear();
+  QApplication::processEvents();
+  const std::vector<std::string> labels = {Pane(kPanePixelLabel), Pane(kPaneColumn), Pane(kPaneRow),
+                                           Pane(kPaneColourLabel), Pane(kPaneRed), Pane(kPaneGreen),
+                                           Pane(kPaneBlue), Pane(kPaneExposureZoom)};
+  EXPECT_EQ(labels, (std::vector<std::string>{"像素", "X -", "Y -", "颜色", "R -", "G -", "B -", "停止"}));
 }
 
 }  // namespace

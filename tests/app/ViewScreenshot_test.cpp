@@ -1,5 +1,6 @@
 // What a user sees: a screenshot of a real Radiance file in its window, at
-// exposure 0 and +2 stops, against the image library's display conversion.
+// exposure 0 and +2 stops: the view's part of a screenshot of the main window,
+// saved in the build folder, against the image library's display conversion.
 #include <QApplication>
 #include <QPixmap>
 #include <QWidget>
@@ -11,6 +12,7 @@
 
 #include "app/Resource.h"
 #include "tests/app/AppFixture.h"
+#include "tests/app/ViewPixels.h"
 #include "app/HDRApp.h"
 #include "app/HDRDoc.h"
 #include "app/HDRImageView.h"
@@ -61,20 +63,22 @@ TEST(ViewScreenshotTest, SampleAtZeroAndTwoStopsMatchesTheDisplayConversion) {
     for (int i = 0; i < c.stopsUp; ++i) AfxRunCommand(ID_EXPOSURE_STOP_UP);
     ASSERT_EQ(view->m_exposureMultiplier, c.multiplier);
     QApplication::processEvents();
-    const QImage shot = view->GetWidget()->grab().toImage();
-    ByteImage expected;
-    ASSERT_TRUE(expected.FromFloat(image.Pixels(), image.width, image.height, c.multiplier, 2.2f));
-    int compared = 0;
-    for (int y = 0; y < shot.height(); ++y)
-      for (int x = 0; x < shot.width(); ++x) {
-        const int col = x - view->m_originX, row = y - view->m_originY;
-        if (col < 0 || row < 0 || col >= image.width || row >= image.height) continue;
-        const unsigned char* p = expected.rows[image.height - 1 - row] + 3 * col;
-        ASSERT_EQ(shot.pixel(x, y) & 0xFFFFFF, qRgb(p[2], p[1], p[0]) & 0xFFFFFF) << x << "," << y;
-        ++compared;
-      }
+    // The main window as a person sees it, kept in the build folder to look at,
+    // and read back from the file so the saved picture is the one checked.
+    QWidget* main = AfxGetMainFrame()->GetWidget();
+    const std::string png = std::string(LUMIVEX_BINARY_DIR) + "/view-screenshot-" +
+                            std::to_string(c.stopsUp) + "-stops.png";
+    ASSERT_TRUE(main->grab().save(QString::fromStdString(png)));
+    const QImage shot(QString::fromStdString(png));
+    ASSERT_EQ(shot.size(), main->size());
+    std::string mismatch;
+    const int compared = CompareWithDisplayConversion(shot, view->GetWidget()->mapTo(main, QPoint(0, 0)), *view,
+                                                      image, &mismatch);
+    EXPECT_EQ(mismatch, "") << png;
     // The window was fitted to the picture, so (nearly) all of it is on the screenshot.
-    EXPECT_GE(compared, std::min(image.width, shot.width()) * std::min(image.height, shot.height()));
+    const int shown = std::min(image.width, view->GetWidget()->width()) *
+                      std::min(image.height, view->GetWidget()->height());
+    EXPECT_GE(compared, shown);
     EXPECT_GT(compared, 0);
   }
   doc->OnCloseDocument();
