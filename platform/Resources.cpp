@@ -1,5 +1,6 @@
 #include "platform/Resources.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -238,6 +239,7 @@ bool DialogControl::Has(const char* flag) const {
 }
 
 // dialog <id> "title"
+// menu <id> / style toolwindow resizable   (optional, before the controls)
 // <kind> <id> "text" [flags...]     (static, edit, button, check, radio, combo, list,
 //                                     listctrl, slider, tab; id -1 for plain labels)
 // group "text" ... end / row ... end (nesting for the automatic layout)
@@ -257,6 +259,22 @@ bool ParseDialog(const std::string& text, DialogTemplate* tmpl, std::string* err
       tmpl->id = int(v);
       tmpl->title = t[2];
       haveHeader = true;
+      return nullptr;
+    }
+    if (t[0] == "menu" || t[0] == "style") {
+      if (stack.size() != 1 || !tmpl->controls.empty()) return "window lines come before the controls";
+      if (t[0] == "menu") {
+        if (t.size() != 2 || !ParseUInt(t[1], &v)) return "expected: menu <id>";
+        tmpl->menu = UINT(v);
+        return nullptr;
+      }
+      static const char* known[] = {"toolwindow", "resizable"};
+      for (size_t i = 1; i < t.size(); ++i) {
+        if (q[i] || std::find_if(std::begin(known), std::end(known),
+                                 [&](const char* k) { return t[i] == k; }) == std::end(known))
+          return "unknown window style";
+        tmpl->styles.push_back(t[i]);
+      }
       return nullptr;
     }
     if (t[0] == "end") {
@@ -297,6 +315,10 @@ bool ParseDialog(const std::string& text, DialogTemplate* tmpl, std::string* err
   if (!haveHeader) return error ? (*error = "empty template", false) : false;
   if (stack.size() != 1) return error ? (*error = "group or row without end", false) : false;
   return true;
+}
+
+bool DialogTemplate::HasStyle(const char* style) const {
+  return std::find(styles.begin(), styles.end(), style) != styles.end();
 }
 
 bool LoadDialog(int id, DialogTemplate* tmpl) { return LoadFile("dialog", id, tmpl, ParseDialog); }

@@ -54,6 +54,11 @@ struct DialogTemplate {
   int id = 0;
   std::string title;
   std::vector<DialogControl> controls;
+  // The window's own: "menu <id>" and "style <word>..." lines after the header
+  // (styles: toolwindow, resizable).
+  UINT menu = 0;
+  std::vector<std::string> styles;
+  bool HasStyle(const char* style) const;
 };
 bool LoadDialog(int id, DialogTemplate* tmpl);
 
