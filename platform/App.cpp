@@ -2,6 +2,7 @@
 
 #include <QAbstractEventDispatcher>
 #include <QApplication>
+#include <QCursor>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QSettings>
@@ -11,6 +12,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 #include <clocale>
+#include <map>
+#include <memory>
 
 #include "platform/Document.h"
 #include "platform/Frame.h"
@@ -257,6 +260,38 @@ BOOL CWinApp::ProcessShellCommand(CCommandLineInfo& info) {
     }
   }
   return FALSE;
+}
+
+void CWinApp::DoWaitCursor(int code) {
+  if (code > 0) {
+    if (waitDepth_++ == 0 && qApp) QApplication::setOverrideCursor(Qt::WaitCursor);
+  } else if (code < 0) {
+    if (waitDepth_ == 0) return;
+    if (--waitDepth_ == 0 && qApp) QApplication::restoreOverrideCursor();
+  } else if (waitDepth_ > 0 && qApp) {
+    QApplication::changeOverrideCursor(Qt::WaitCursor);
+  }
+}
+
+CWaitCursor::CWaitCursor() {
+  if (CWinApp* app = AfxGetApp()) app->DoWaitCursor(1);
+}
+CWaitCursor::~CWaitCursor() {
+  if (CWinApp* app = AfxGetApp()) app->DoWaitCursor(-1);
+}
+void CWaitCursor::Restore() {
+  if (CWinApp* app = AfxGetApp()) app->DoWaitCursor(0);
+}
+
+HICON CWinApp::LoadIcon(UINT id) {
+  static std::map<UINT, std::unique_ptr<raster::Picture>> loaded;
+  auto it = loaded.find(id);
+  if (it == loaded.end()) {
+    auto icon = std::make_unique<raster::Picture>();
+    if (!res::LoadIcon(id, icon.get())) icon.reset();
+    it = loaded.emplace(id, std::move(icon)).first;
+  }
+  return it->second.get();
 }
 
 void CWinApp::OnFileNew() {

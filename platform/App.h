@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/CmdTarget.h"
+#include "platform/DC.h"
 
 class CWnd;
 class CDocument;
@@ -62,6 +63,14 @@ class CWinApp : public CCmdTarget {
   void ParseCommandLine(CCommandLineInfo& info);
   BOOL ProcessShellCommand(CCommandLineInfo& info);
 
+  // The wait cursor: +1 shows it (nested calls count), -1 takes one level
+  // back and restores the cursor at the last, 0 shows it again after
+  // something changed the cursor. More -1 than +1 are ignored.
+  void DoWaitCursor(int code);
+  int WaitCursorDepth() const { return waitDepth_; }
+  // A 16 x 16 icon of the resources, loaded once; null when there is none.
+  HICON LoadIcon(UINT id);
+
   void OnFileNew();
   void OnAppExit();
   void OnOpenRecentFile(UINT id);
@@ -79,6 +88,17 @@ class CWinApp : public CCmdTarget {
   bool looping_ = false;
   bool inIdle_ = false;
   long idleCount_ = 0;
+  int waitDepth_ = 0;
+};
+
+// Shows the wait cursor while it lives.
+class CWaitCursor {
+ public:
+  CWaitCursor();
+  ~CWaitCursor();
+  CWaitCursor(const CWaitCursor&) = delete;
+  CWaitCursor& operator=(const CWaitCursor&) = delete;
+  void Restore();
 };
 
 CWinApp* AfxGetApp();

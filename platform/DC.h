@@ -27,7 +27,7 @@ constexpr int TRANSPARENT = 1;
 constexpr int OPAQUE = 2;
 constexpr int NULLREGION = 1, SIMPLEREGION = 2, COMPLEXREGION = 3;
 
-// A small picture from the resources (16 x 16 here); see res::LoadIcon.
+// A small picture of the resources, loaded once for the run (CWinApp::LoadIcon).
 using HICON = const raster::Picture*;
 
 // A solid pen of a width and colour; a DC draws with the one selected into it.

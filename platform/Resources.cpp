@@ -348,4 +348,58 @@ bool LoadToolBar(UINT id, std::vector<ToolBarButton>* buttons) {
   return LoadFile("toolbar", id, buttons, ParseToolBar);
 }
 
+// icon <id> <width> <height> / colour <char> <RRGGBB|none> / row "..."
+bool ParseIcon(const std::string& text, raster::Picture* icon, std::string* error) {
+  *icon = raster::Picture();
+  std::map<char, uint32_t> colours;
+  bool haveHeader = false;
+  int rows = 0;
+  auto each = [&](const Line& line) -> const char* {
+    const std::vector<std::string>& t = line.words;
+    long v, w;
+    if (!haveHeader) {
+      if (t.size() != 4 || t[0] != "icon" || !ParseUInt(t[1], &v) || !ParseUInt(t[2], &w) ||
+          !ParseUInt(t[3], &v) || w < 1 || v < 1 || w > 256 || v > 256)
+        return "expected: icon <id> <width> <height> (1 to 256)";
+      icon->width = int(w);
+      icon->height = int(v);
+      haveHeader = true;
+      return nullptr;
+    }
+    if (t[0] == "colour") {
+      if (t.size() != 3 || t[1].size() != 1) return "expected: colour <char> <RRGGBB|none>";
+      if (t[2] == "none") {
+        colours[t[1][0]] = 0;
+        return nullptr;
+      }
+      char* end = nullptr;
+      const unsigned long rgb = std::strtoul(t[2].c_str(), &end, 16);
+      if (t[2].size() != 6 || *end) return "a colour is six hex digits";
+      colours[t[1][0]] = 0xFF000000u | uint32_t(rgb);
+      return nullptr;
+    }
+    if (t[0] == "row") {
+      if (t.size() != 2 || !line.quoted[1]) return "expected: row \"...\"";
+      if (rows >= icon->height) return "more rows than the height";
+      if (int(t[1].size()) != icon->width) return "a row is not as wide as the icon";
+      for (char c : t[1]) {
+        auto it = colours.find(c);
+        if (it == colours.end()) return "a row uses a colour not defined";
+        icon->pixels.push_back(it->second);
+      }
+      ++rows;
+      return nullptr;
+    }
+    return "unknown line";
+  };
+  if (!ReadLines(text, each, error)) return false;
+  if (!haveHeader || rows != icon->height) {
+    if (error) *error = "fewer rows than the height";
+    return false;
+  }
+  return true;
+}
+
+bool LoadIcon(UINT id, raster::Picture* icon) { return LoadFile("icon", long(id), icon, ParseIcon); }
+
 }  // namespace res

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/Raster.h"
 #include "platform/Types.h"
 
 namespace res {
@@ -67,6 +68,12 @@ struct ToolBarButton {
   UINT command = 0;
 };
 bool LoadToolBar(UINT id, std::vector<ToolBarButton>* buttons);
+
+// Icons: "icon <id> <width> <height>", then "colour <char> <RRGGBB|none>"
+// lines and one "row \"...\"" line of that many characters for each row of
+// pixels, top first. A malformed icon is reported and not loaded.
+bool LoadIcon(UINT id, raster::Picture* icon);
+bool ParseIcon(const std::string& text, raster::Picture* icon, std::string* error);
 
 // Parser entry points, for tests of malformed data.
 bool ParseMenu(const std::string& text, std::vector<MenuItem>* popups, std::string* error);
