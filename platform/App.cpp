@@ -262,27 +262,6 @@ BOOL CWinApp::ProcessShellCommand(CCommandLineInfo& info) {
   return FALSE;
 }
 
-void CWinApp::DoWaitCursor(int code) {
-  if (code > 0) {
-    if (waitDepth_++ == 0 && qApp) QApplication::setOverrideCursor(Qt::WaitCursor);
-  } else if (code < 0) {
-    if (waitDepth_ == 0) return;
-    if (--waitDepth_ == 0 && qApp) QApplication::restoreOverrideCursor();
-  } else if (waitDepth_ > 0 && qApp) {
-    QApplication::changeOverrideCursor(Qt::WaitCursor);
-  }
-}
-
-CWaitCursor::CWaitCursor() {
-  if (CWinApp* app = AfxGetApp()) app->DoWaitCursor(1);
-}
-CWaitCursor::~CWaitCursor() {
-  if (CWinApp* app = AfxGetApp()) app->DoWaitCursor(-1);
-}
-void CWaitCursor::Restore() {
-  if (CWinApp* app = AfxGetApp()) app->DoWaitCursor(0);
-}
-
 HICON CWinApp::LoadIcon(UINT id) {
   static std::map<UINT, std::unique_ptr<raster::Picture>> loaded;
   auto it = loaded.find(id);
@@ -316,3 +295,12 @@ void CWinApp::OnOpenRecentFile(UINT id) {
   }
 }
 
+void CWinApp::DoWaitCursor(int code) {
+  if (code > 0) {
+    if (waitCursorDepth_++ == 0 && qApp) QApplication::setOverrideCursor(Qt::WaitCursor);
+  } else if (code < 0 && waitCursorDepth_ > 0) {
+    if (--waitCursorDepth_ == 0 && qApp) QApplication::restoreOverrideCursor();
+  } else if (code == 0 && waitCursorDepth_ > 0 && qApp) {
+    QApplication::changeOverrideCursor(Qt::WaitCursor);
+  }
+}

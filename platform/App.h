@@ -59,15 +59,17 @@ class CWinApp : public CCmdTarget {
   CDocManager* DocManager() const { return m_pDocManager; }
   bool IsLooping() const { return looping_; }
 
+  // The wait cursor over every window of the application: +1 shows it, −1
+  // ends the showing it pairs with; calls nest, and the cursor goes when the
+  // last one ends. 0 shows it again while it is on (after something changed
+  // the cursor); an unpaired −1 does nothing.
+  void DoWaitCursor(int code);
+  int WaitCursorDepth() const { return waitCursorDepth_; }
+
   void SetCommandLine(const std::vector<std::string>& arguments) { arguments_ = arguments; }
   void ParseCommandLine(CCommandLineInfo& info);
   BOOL ProcessShellCommand(CCommandLineInfo& info);
 
-  // The wait cursor: +1 shows it (nested calls count), -1 takes one level
-  // back and restores the cursor at the last, 0 shows it again after
-  // something changed the cursor. More -1 than +1 are ignored.
-  void DoWaitCursor(int code);
-  int WaitCursorDepth() const { return waitDepth_; }
   // A 16 x 16 icon of the resources, loaded once; null when there is none.
   HICON LoadIcon(UINT id);
 
@@ -88,17 +90,7 @@ class CWinApp : public CCmdTarget {
   bool looping_ = false;
   bool inIdle_ = false;
   long idleCount_ = 0;
-  int waitDepth_ = 0;
-};
-
-// Shows the wait cursor while it lives.
-class CWaitCursor {
- public:
-  CWaitCursor();
-  ~CWaitCursor();
-  CWaitCursor(const CWaitCursor&) = delete;
-  CWaitCursor& operator=(const CWaitCursor&) = delete;
-  void Restore();
+  int waitCursorDepth_ = 0;
 };
 
 CWinApp* AfxGetApp();

@@ -107,14 +107,14 @@ TEST(WaitCursorTest, NestsCountsAndRestoresOnlyAtTheLastLevel) {
   app->DoWaitCursor(1);
   ASSERT_NE(QApplication::overrideCursor(), nullptr);
   EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
-  {
-    CWaitCursor inner;
-    EXPECT_EQ(app->WaitCursorDepth(), 2);
-  }
+  app->DoWaitCursor(1);
+  EXPECT_EQ(app->WaitCursorDepth(), 2);
+  QApplication::changeOverrideCursor(Qt::ArrowCursor);
+  app->DoWaitCursor(0);
+  EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::WaitCursor) << "0 shows it again";
+  app->DoWaitCursor(-1);
   EXPECT_EQ(app->WaitCursorDepth(), 1);
   ASSERT_NE(QApplication::overrideCursor(), nullptr) << "the outer level still shows it";
-  app->DoWaitCursor(0);
-  EXPECT_EQ(app->WaitCursorDepth(), 1);
   app->DoWaitCursor(-1);
   EXPECT_EQ(app->WaitCursorDepth(), 0);
   EXPECT_EQ(QApplication::overrideCursor(), nullptr);
