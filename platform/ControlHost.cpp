@@ -3,6 +3,7 @@
 #include "platform/Controls.h"
 
 #include <QBoxLayout>
+#include <algorithm>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QEvent>
@@ -57,6 +58,12 @@ class FocusWatch : public QObject {
 };
 
 }  // namespace
+
+// A drop-down list's rectangle leaves room for its list: the box itself is as
+// high as its selection field.
+int FieldHeight(QWidget* w, int height) {
+  return qobject_cast<QComboBox*>(w) ? std::min(height, w->sizeHint().height()) : height;
+}
 
 void TakeOutOfLayout(QWidget* w) {
   QWidget* top = w->window();
@@ -160,7 +167,7 @@ CControl ControlHost::CreateAt(const res::DialogControl& d, const CRect& r) {
   QWidget* w = Make(d, impl.get(), top_);
   if (!w) return CControl();
   w->setProperty("placed", true);
-  w->setGeometry(r.left, r.top, r.Width(), r.Height());
+  w->setGeometry(r.left, r.top, r.Width(), FieldHeight(w, r.Height()));
   return Adopt(impl, d, w);
 }
 
@@ -378,7 +385,7 @@ void CControl::MoveWindow(int x, int y, int width, int height, BOOL) {
   QWidget* w = impl_->widget;
   if (!w->property("placed").toBool()) TakeOutOfLayout(w);
   const QPoint origin = w->parentWidget() ? w->parentWidget()->mapTo(w->window(), QPoint(0, 0)) : QPoint();
-  w->setGeometry(x - origin.x(), y - origin.y(), std::max(0, width), std::max(0, height));
+  w->setGeometry(x - origin.x(), y - origin.y(), std::max(0, width), FieldHeight(w, std::max(0, height)));
 }
 
 void CControl::MoveWindow(const CRect& r, BOOL repaint) { MoveWindow(r.left, r.top, r.Width(), r.Height(), repaint); }

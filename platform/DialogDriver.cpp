@@ -4,6 +4,8 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QHeaderView>
+#include <QImage>
+#include <QPixmap>
 #include <QKeyEvent>
 #include <QLayout>
 #include <QMouseEvent>
@@ -62,15 +64,31 @@ ListWidget* ListIn(CControl* c) { return c ? dynamic_cast<ListWidget*>(c->Widget
 
 }  // namespace
 
-DialogDriver::DialogDriver(CDialog* dialog) : dialog_(dialog) {
-  QWidget* w = dialog->GetWidget();
+DialogDriver::DialogDriver(CDialog* dialog) : dialog_(dialog) { LayOut(); }
+
+void DialogDriver::LayOut() {
+  QWidget* w = dialog_->GetWidget();
   if (!w || w->isVisible()) return;
   if (QLayout* layout = w->layout()) {
+    // A hidden control keeps the size it asked for before the script filled it.
+    for (QWidget* child : w->findChildren<QWidget*>()) child->updateGeometry();
+    layout->invalidate();
     layout->activate();
-    w->adjustSize();
+    // Shown, it takes the size its controls ask for unless it was given one;
+    // it grows when they need more.
+    if (!w->testAttribute(Qt::WA_Resized))
+      w->adjustSize();
+    else
+      w->resize(w->size().expandedTo(w->sizeHint()));
     layout->activate();
   }
   SendPendingGeometry(w);
+}
+
+QImage DialogDriver::Screenshot() {
+  LayOut();
+  QWidget* w = dialog_->GetWidget();
+  return w ? w->grab().toImage() : QImage();
 }
 
 CControl* DialogDriver::Reachable(int id, bool mustBeVisible) const {

@@ -2,6 +2,7 @@
 // The test driver of dialogs: it acts on a dialog's controls as a user would.
 #include <string>
 
+class QImage;
 class CDialog;
 class CControl;
 
@@ -49,10 +50,14 @@ class DialogDriver {
   void Escape();
   void CloseBox();
   bool Ended() const;
+  // What a user sees now: the dialog laid out again after what the script
+  // changed, as a shown dialog would be.
+  QImage Screenshot();
 
  private:
   // The control a user could act on now (enabled, visible too when asked, the
   // dialog still up), or null.
   CControl* Reachable(int id, bool mustBeVisible) const;
+  void LayOut();
   CDialog* dialog_;
 };
