@@ -18,7 +18,10 @@ using imageview::ToViewRect;
 // HDRImageViewDisplay.cpp (exposure, display gamma, negative modes, channels),
 // HDRImageViewZoom.cpp (zoom, centre, fit), HDRImageViewSelection.cpp (the
 // selection, its marks and options), HDRImageViewInput.cpp (keys and mouse) and
-// HDRImageViewCommands.cpp (file commands and the image commands).
+// HDRImageViewCommands.cpp (file commands, the image command sequence and the
+// geometric commands), HDRImageViewPixels.cpp (effects, pixel operations and
+// readouts), HDRImageViewDct.cpp (block DCT) and HDRImageViewNewImages.cpp
+// (arithmetic and duplicate).
 BEGIN_COMMAND_TABLE(CHDRImageView, CView)
 ON_COMMAND(ID_VIEW_ZOOM_IN, OnZoomIn)
 ON_COMMAND(ID_VIEW_ZOOM_OUT, OnZoomOut)
@@ -53,6 +56,28 @@ ON_COMMAND(ID_CROP_NONE, OnCropNone)
 ON_COMMAND(ID_CROP_INVERT, OnCropInvert)
 ON_COMMAND(ID_CROP_BLACK, OnCropBlack)
 ON_COMMAND(ID_SELECT_RESTRICT_TO_IMAGE, OnRestrictToImage)
+// Image commands. Transform:
+ON_COMMAND(ID_IMAGE_DCT, OnDCT)
+ON_COMMAND(ID_IMAGE_IDCT, OnIDCT)
+// Effects:
+ON_COMMAND(ID_EFFECT_VIGNETTE, OnVignette)
+ON_COMMAND(ID_EFFECT_RANDOM, OnRandom)
+ON_COMMAND(ID_EFFECT_SEPIA, OnSepia)
+ON_COMMAND(ID_EFFECT_QUANTISE, OnQuantize)
+ON_COMMAND(ID_EFFECT_SIGNED_QUANTISE, OnSignedQuantize)
+ON_COMMAND(ID_EFFECT_CAMERA_CURVE, OnDXC9000Curve)
+// Pixel:
+ON_COMMAND(ID_PIXEL_SCALE, OnScalePixels)
+ON_COMMAND(ID_PIXEL_CLEAR, OnClearPixels)
+ON_COMMAND(ID_PIXEL_EXPAND_TO_EXPOSURE, OnExtendToExposure)
+ON_COMMAND(ID_PIXEL_CLAMP_TO_EXPOSURE, OnClampToExposure)
+ON_COMMAND(ID_PIXEL_THRESHOLD, OnThreshold)
+ON_COMMAND(ID_PIXEL_WHITE_BALANCE, OnWhiteBalance)
+// Info, and the Image menu's own items:
+ON_COMMAND(ID_INFO_SUM, OnSum)
+ON_COMMAND(ID_INFO_AVERAGE, OnAverage)
+ON_COMMAND(ID_IMAGE_CALCULATE, OnApplyImage)
+ON_COMMAND(ID_IMAGE_DUPLICATE, OnDuplicate)
 END_COMMAND_TABLE()
 
 void (*CHDRImageView::DeleteRuleObserver)(CHDRImageView*) = nullptr;

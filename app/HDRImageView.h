@@ -3,6 +3,8 @@
 // image built with the view's own exposure, display gamma and negative mode and
 // the shared channel mask, at a zoom from 1/256 to 1024; answers the View
 // menu, the navigation keys and the mouse; reads out the pixel under the mouse.
+#include <functional>
+
 #include "image/ByteImage.h"
 #include "platform/View.h"
 #include "app/viewmodel/Selection.h"
@@ -83,6 +85,9 @@ class CHDRImageView : public CView {
   // Told of every press of the view's Delete rule; the point editor's delete is
   // wired there once the editor exists. Tests watch the rule through it.
   static void (*DeleteRuleObserver)(CHDRImageView* view);
+  // Told right after each image command's operation, inside its wait cursor;
+  // tests read what the command was doing there.
+  static void (*ImageOperationObserver)(CHDRImageView* view);
   ViewPoint Origin() const { return ViewPoint{m_originX, m_originY}; }
 
  private:
@@ -115,6 +120,38 @@ class CHDRImageView : public CView {
   // (Filter/Identity, the info window) enabled.
   void OnNothing();
   void OnFileSaveAs();
+  // The sequence every image command runs: its prompt (null for none; the
+  // command ends unless it returns true), the wait cursor when the command
+  // shows one, the operation on the document's image, the modified flag
+  // (UnlessEmpty: only when the image had pixels before the operation), this
+  // view's repaint and then every other view of the document.
+  enum class WaitCursor { No, Yes };
+  enum class Modified { Always, UnlessEmpty };
+  using ImagePrompt = std::function<bool()>;
+  using ImageOperation = std::function<void(FloatImage& image)>;
+  void RunImageCommand(WaitCursor wait, Modified modified, const ImagePrompt& prompt,
+                       const ImageOperation& operation);
+  // HDRImageViewPixels.cpp: the Effects, Pixel and Info menus.
+  void OnVignette();
+  void OnRandom();
+  void OnSepia();
+  void OnQuantize();
+  void OnSignedQuantize();
+  void OnDXC9000Curve();
+  void OnScalePixels();
+  void OnClearPixels();
+  void OnExtendToExposure();
+  void OnClampToExposure();
+  void OnThreshold();
+  void OnWhiteBalance();
+  void OnSum();
+  void OnAverage();
+  // HDRImageViewDct.cpp
+  void OnDCT();
+  void OnIDCT();
+  // HDRImageViewNewImages.cpp: arithmetic and duplicate, which may open windows.
+  void OnApplyImage();
+  void OnDuplicate();
   // HDRImageViewSelection.cpp
   void OnDashedOutline();
   void OnCircle();

@@ -1,9 +1,12 @@
-// The image view's file and image commands. An image command runs as one
-// sequence: ask for its parameters, show the wait cursor, run the pure
-// operation of ops/ on the document's image, mark the document modified,
-// rebuild the display and update every view of the document.
+// The image view's file commands and the sequence every image command runs:
+// ask for its parameters, show the wait cursor, run the pure operation of ops/
+// on the document's image, mark the document modified, repaint this view at
+// once and then tell the document's other views.
+#include "app/HDRApp.h"
 #include "app/HDRDoc.h"
 #include "app/HDRImageView.h"
+
+void (*CHDRImageView::ImageOperationObserver)(CHDRImageView*) = nullptr;
 
 void CHDRImageView::OnNothing() {}
 
@@ -14,4 +17,42 @@ void CHDRImageView::OnFileSaveAs() {
   doc->m_lentDisplayImage = CurrentDisplayImage();
   doc->SaveAs();
   doc->m_lentDisplayImage = nullptr;
+}
+
+namespace {
+
+// Ends the wait cursor also when the operation throws (a failed allocation).
+class WaitCursorScope {
+ public:
+  explicit WaitCursorScope(bool on) : on_(on) {
+    if (on_) theApp.DoWaitCursor(1);
+  }
+  ~WaitCursorScope() {
+    if (on_) theApp.DoWaitCursor(-1);
+  }
+  WaitCursorScope(const WaitCursorScope&) = delete;
+  WaitCursorScope& operator=(const WaitCursorScope&) = delete;
+
+ private:
+  bool on_;
+};
+
+}  // namespace
+
+void CHDRImageView::RunImageCommand(WaitCursor wait, Modified modified, const ImagePrompt& prompt,
+                                    const ImageOperation& operation) {
+  if (prompt && !prompt()) return;
+  CHDRDoc* doc = GetDocument();
+  if (!doc || !doc->m_image) return;
+  FloatImage& image = *doc->m_image;
+  WaitCursorScope cursor(wait == WaitCursor::Yes);
+  // An empty image has no pixels to change; the commands that say so leave it unmarked.
+  const bool hadPixels = !image.IsEmpty();
+  operation(image);
+  if (ImageOperationObserver) ImageOperationObserver(this);
+  if (modified == Modified::Always || hadPixels) doc->SetModifiedFlag(TRUE);
+  // Also after an operation that found nothing to do.
+  OnUpdate(nullptr, 0, nullptr);
+  UpdateWindow();
+  doc->UpdateAllViews(this);
 }

@@ -2,6 +2,7 @@
 // What the image view's family files (HDRImageView*.cpp) share: the menu
 // ticks, the status-bar panes, the selection-range window and the rectangle
 // conversions between the view model and the platform. Not for other callers.
+#include <functional>
 #include <string>
 
 #include "app/HDRApp.h"
@@ -27,6 +28,13 @@ inline void SetStatusPane(int pane, const std::string& text) {
 inline CSelectRangeDlg* RangeWindow() {
   CSelectRangeDlg* w = theApp.m_pSelectRangeDlg;
   return w && w->HasWindow() && w->IsWindowEnabled() ? w : nullptr;
+}
+
+// The prompt of RunImageCommand that runs dialog (a number prompt or the
+// colour chooser) and lets the command go on after OK.
+template <class Dialog>
+std::function<bool()> Asking(Dialog& dialog) {
+  return [&dialog] { return dialog.DoModal() == IDOK; };
 }
 
 inline CRect ToCRect(const ViewRect& r) { return CRect(r.left, r.top, r.right, r.bottom); }

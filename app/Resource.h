@@ -13,9 +13,15 @@
 constexpr unsigned IDR_MAINFRAME = 128;  // main menu bar, accelerators, toolbar, title
 constexpr unsigned IDR_HDRTYPE = 136;    // the document windows' menu bar and document strings
 
+// ---- icons ----
+constexpr unsigned IDI_LOW_CUTOFF = 130;   // the camera-curve plot's low cut-off handle
+constexpr unsigned IDI_HIGH_CUTOFF = 131;  // its high cut-off handle
+constexpr unsigned IDI_ANCHOR = 153;       // its scale anchor
+
 // ---- dialogs ----
 constexpr unsigned IDD_ABOUT = 100;
 constexpr unsigned IDD_GAMMA = 130;
+constexpr unsigned IDD_APPLY_IMAGE = 131;
 constexpr unsigned IDD_GET_NUMBER = 133;
 constexpr unsigned IDD_RAW_SIZE = 135;
 constexpr unsigned IDD_EXPOSURE = 136;
@@ -41,6 +47,14 @@ constexpr unsigned IDC_GAMMA_VALUE = 1002;
 constexpr unsigned IDC_GAMMA_175 = 1003;
 constexpr unsigned IDC_GAMMA_220 = 1004;
 constexpr unsigned IDC_GAMMA_100 = 1005;
+
+constexpr unsigned IDC_APPLY_IMAGE_PREVIEW = 1001;
+constexpr unsigned IDC_APPLY_IMAGE_A = 1004;
+constexpr unsigned IDC_APPLY_IMAGE_OPERATION = 1005;
+constexpr unsigned IDC_APPLY_IMAGE_B = 1006;
+constexpr unsigned IDC_APPLY_IMAGE_C = 1008;
+constexpr unsigned IDC_APPLY_IMAGE_D = 1009;
+constexpr unsigned IDC_APPLY_IMAGE_TARGET = 1010;
 
 constexpr unsigned IDC_GET_NUMBER_VALUE = 1013;
 constexpr unsigned IDC_GET_NUMBER_LABEL = 1014;

@@ -6,12 +6,7 @@
 #include <string>
 
 #include "image/FloatImage.h"
-
-// Inclusive image-pixel corners of the view's selection; they may lie outside
-// the image and, when typed in, come in any order.
-struct SelectionCorners {
-  int x0, y0, x1, y1;
-};
+#include "image/SelectionCorners.h"
 
 // Per-channel sums in double precision, divided by the pixel count and rounded
 // to single precision; an area without pixels gives NaN (0/0).

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/CmdTarget.h"
+#include "platform/DC.h"
 
 class CWnd;
 class CDocument;
@@ -58,9 +59,19 @@ class CWinApp : public CCmdTarget {
   CDocManager* DocManager() const { return m_pDocManager; }
   bool IsLooping() const { return looping_; }
 
+  // The wait cursor over every window of the application: +1 shows it, −1
+  // ends the showing it pairs with; calls nest, and the cursor goes when the
+  // last one ends. 0 shows it again while it is on (after something changed
+  // the cursor); an unpaired −1 does nothing.
+  void DoWaitCursor(int code);
+  int WaitCursorDepth() const { return waitCursorDepth_; }
+
   void SetCommandLine(const std::vector<std::string>& arguments) { arguments_ = arguments; }
   void ParseCommandLine(CCommandLineInfo& info);
   BOOL ProcessShellCommand(CCommandLineInfo& info);
+
+  // A 16 x 16 icon of the resources, loaded once; null when there is none.
+  HICON LoadIcon(UINT id);
 
   void OnFileNew();
   void OnAppExit();
@@ -79,6 +90,7 @@ class CWinApp : public CCmdTarget {
   bool looping_ = false;
   bool inIdle_ = false;
   long idleCount_ = 0;
+  int waitCursorDepth_ = 0;
 };
 
 CWinApp* AfxGetApp();

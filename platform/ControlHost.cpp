@@ -22,6 +22,7 @@
 
 #include "platform/ControlImpl.h"
 #include "platform/Dialog.h"
+#include "platform/DialogWindow.h"
 #include "platform/ListWidget.h"
 #include "platform/QtText.h"
 
@@ -63,6 +64,12 @@ class FocusWatch : public QObject {
 // high as its selection field.
 int FieldHeight(QWidget* w, int height) {
   return qobject_cast<QComboBox*>(w) ? std::min(height, w->sizeHint().height()) : height;
+}
+
+// Where a dialog's client area starts in its window: under its menu bar.
+QPoint ClientOrigin(QWidget* window) {
+  auto* dialog = dynamic_cast<DialogWindow*>(window);
+  return dialog ? dialog->ClientRect().topLeft() : QPoint();
 }
 
 void TakeOutOfLayout(QWidget* w) {
@@ -152,7 +159,8 @@ void ControlHost::BuildPlaced(const std::vector<res::DialogControl>& list, QWidg
     if (d.kind == "group") {
       // A group box is a sibling drawn under the controls it frames.
       auto* box = new QGroupBox(QtText(d.text), parent);
-      box->setGeometry(r.left, r.top, r.Width(), r.Height());
+      const QPoint origin = ClientOrigin(parent);
+      box->setGeometry(origin.x() + r.left, origin.y() + r.top, r.Width(), r.Height());
       box->lower();
       BuildPlaced(d.children, parent);
       continue;
@@ -167,7 +175,8 @@ CControl ControlHost::CreateAt(const res::DialogControl& d, const CRect& r) {
   QWidget* w = Make(d, impl.get(), top_);
   if (!w) return CControl();
   w->setProperty("placed", true);
-  w->setGeometry(r.left, r.top, r.Width(), FieldHeight(w, r.Height()));
+  const QPoint origin = ClientOrigin(top_);
+  w->setGeometry(origin.x() + r.left, origin.y() + r.top, r.Width(), FieldHeight(w, r.Height()));
   return Adopt(impl, d, w);
 }
 
@@ -376,7 +385,7 @@ void CControl::GetWindowRect(CRect* rect) const {
   *rect = CRect();
   if (!IsAttached()) return;
   QWidget* w = impl_->widget;
-  const QPoint at = w->mapTo(w->window(), QPoint(0, 0));
+  const QPoint at = w->mapTo(w->window(), QPoint(0, 0)) - ClientOrigin(w->window());
   *rect = CRect(at.x(), at.y(), at.x() + w->width(), at.y() + w->height());
 }
 
@@ -384,7 +393,8 @@ void CControl::MoveWindow(int x, int y, int width, int height, BOOL) {
   if (!IsAttached()) return;
   QWidget* w = impl_->widget;
   if (!w->property("placed").toBool()) TakeOutOfLayout(w);
-  const QPoint origin = w->parentWidget() ? w->parentWidget()->mapTo(w->window(), QPoint(0, 0)) : QPoint();
+  const QPoint origin = (w->parentWidget() ? w->parentWidget()->mapTo(w->window(), QPoint(0, 0)) : QPoint()) -
+                       ClientOrigin(w->window());
   w->setGeometry(x - origin.x(), y - origin.y(), std::max(0, width), FieldHeight(w, std::max(0, height)));
 }
 

@@ -9,6 +9,8 @@ constexpr COLORREF DisplayBackgroundColour = 5 | (0 << 8) | (74 << 16);
 
 // The colour chooser's custom colours for the negative colour, kept between uses.
 extern COLORREF NegativeCustomColours[16];
+// Those of the sepia command's chooser, likewise kept for the whole run.
+extern COLORREF SepiaCustomColours[16];
 
 // How views draw their selection.
 enum CropAreaMode { CropNone = 0, CropInvert = 1, CropBlack = 2 };

@@ -5,13 +5,7 @@
 #include <vector>
 
 #include "app/viewmodel/ViewGeometry.h"
-
-struct SelectionCorners {
-  int x0 = 0, y0 = 0, x1 = 1, y1 = 1;
-  bool operator==(const SelectionCorners& o) const {
-    return x0 == o.x0 && y0 == o.y0 && x1 == o.x1 && y1 == o.y1;
-  }
-};
+#include "image/SelectionCorners.h"
 
 enum class GrabX { None, X0, X1 };
 enum class GrabY { None, Y0, Y1 };

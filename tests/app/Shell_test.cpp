@@ -68,7 +68,12 @@ bool ExpectedEnabled(const MenuRow& row, bool withDocument) {
       ID_VIEW_ZOOM_IN, ID_VIEW_ZOOM_OUT, ID_VIEW_CENTRE, ID_VIEW_FIT_WINDOW, ID_EXPOSURE_STOP_UP, ID_EXPOSURE_TENTH_STOP_UP, ID_EXPOSURE_TENTH_STOP_DOWN, ID_EXPOSURE_STOP_DOWN, ID_EXPOSURE_RESET, ID_EXPOSURE_CUSTOM, ID_GAMMA_22, ID_GAMMA_175, ID_GAMMA_10,
       ID_GAMMA_CUSTOM, ID_NEGATIVE_ABSOLUTE, ID_NEGATIVE_COLOUR, ID_NEGATIVE_OFFSET_GREY, ID_NEGATIVE_COMPLEMENTARY, ID_CHANNEL_RED, ID_CHANNEL_GREEN, ID_CHANNEL_BLUE, ID_CHANNEL_ALL, ID_SELECT_ALL, ID_SELECT_NONE, ID_DRAW_DASHED, ID_DRAW_CIRCLE,
       ID_CROP_NONE, ID_CROP_INVERT, ID_CROP_BLACK, ID_SELECT_RESTRICT_TO_IMAGE,
-      ID_SELECT_WINDOW};  // the selection-range window
+      ID_SELECT_WINDOW,  // the selection-range window
+      // the image commands built so far
+      ID_IMAGE_DCT, ID_IMAGE_IDCT, ID_EFFECT_VIGNETTE, ID_EFFECT_RANDOM, ID_EFFECT_SEPIA, ID_EFFECT_QUANTISE,
+      ID_EFFECT_SIGNED_QUANTISE, ID_EFFECT_CAMERA_CURVE, ID_PIXEL_SCALE, ID_PIXEL_CLEAR, ID_PIXEL_EXPAND_TO_EXPOSURE,
+      ID_PIXEL_CLAMP_TO_EXPOSURE, ID_PIXEL_THRESHOLD, ID_PIXEL_WHITE_BALANCE, ID_INFO_SUM, ID_INFO_AVERAGE,
+      ID_IMAGE_CALCULATE, ID_IMAGE_DUPLICATE};
   switch (row.legend) {
     case '0': return true;
     case '-': return false;
@@ -78,10 +83,11 @@ bool ExpectedEnabled(const MenuRow& row, bool withDocument) {
       if (!withDocument && row.id >= ID_WINDOW_NEW && row.id <= ID_WINDOW_TILE_HORZ) return true;
       return true;
     case 'D':
-    case 'V': return withDocument && built.count(row.id);
+    case 'V':
+    case 'I': return withDocument && built.count(row.id);
     case 'A':
     case 'F': return built.count(row.id) > 0;
-    default: return false;  // I, Q: later
+    default: return false;  // Q: later
   }
 }
 

@@ -7,16 +7,11 @@
 #include <gtest/gtest.h>
 
 #include "ops/ChannelMeans.h"
+#include "tests/common/TestImages.h"
 
 namespace {
 
-FloatImage Filled(int width, int height, FloatPixel colour) {
-  FloatImage image;
-  image.SetSize(width, height);
-  for (int y = 0; y < height; ++y)
-    for (int x = 0; x < width; ++x) image.rows[y][x] = colour;
-  return image;
-}
+using testsupport::FilledImage;
 
 TEST(WhiteBalanceFactors, TurnTheMeansIntoGreyOfTheirLuminance) {
   float r = 0, g = 0, b = 0;
@@ -40,7 +35,7 @@ TEST(WhiteBalanceFactors, RefuseMeansThatWouldWipeOrPoisonAChannel) {
 }
 
 TEST(WhiteBalanceFromSelection, ScalesTheWholeImageByTheSelectionsFactors) {
-  FloatImage image = Filled(4, 3, FloatPixel(1.0f, 1.0f, 1.0f));
+  FloatImage image = FilledImage(4, 3, FloatPixel(1.0f, 1.0f, 1.0f));
   image.rows[1][1] = FloatPixel(0.1f, 0.5f, 0.2f);
   image.rows[1][2] = FloatPixel(0.3f, 0.3f, 0.0f);  // means (0.2, 0.4, 0.1)
   ASSERT_TRUE(WhiteBalanceFromSelection(image, {1, 1, 2, 1}));
@@ -54,7 +49,7 @@ TEST(WhiteBalanceFromSelection, ScalesTheWholeImageByTheSelectionsFactors) {
 }
 
 TEST(WhiteBalanceFromSelection, ChangesNothingWhenTheClampedSelectionIsEmptyOrBlack) {
-  const FloatImage original = Filled(4, 3, FloatPixel(0.5f, 0.25f, 0.0f));
+  const FloatImage original = FilledImage(4, 3, FloatPixel(0.5f, 0.25f, 0.0f));
   const SelectionCorners cases[] = {{10, 10, 12, 12}, {-5, 0, -1, 2}, {3, 2, 1, 0}, {0, 0, 3, 2}};
   for (const SelectionCorners& s : cases) {
     FloatImage image = original;
@@ -65,7 +60,7 @@ TEST(WhiteBalanceFromSelection, ChangesNothingWhenTheClampedSelectionIsEmptyOrBl
 }
 
 TEST(MeansOfSelection, ClampsTheCornersToTheImage) {
-  FloatImage image = Filled(3, 2, FloatPixel(0, 0, 0));
+  FloatImage image = FilledImage(3, 2, FloatPixel(0, 0, 0));
   image.rows[0][0] = FloatPixel(4, 8, 12);
   const ChannelMeans corner = MeansOfSelection(image, {-9, -9, 0, 0});
   EXPECT_EQ(corner.pixels, 1);
@@ -77,7 +72,7 @@ TEST(MeansOfSelection, ClampsTheCornersToTheImage) {
 }
 
 TEST(Readouts, ShowTheSumsAndMeansWithEightDecimals) {
-  const FloatImage ones = Filled(2, 2, FloatPixel(1, 1, 1));
+  const FloatImage ones = FilledImage(2, 2, FloatPixel(1, 1, 1));
   struct Case {
     bool sum;
     bool withSelection;
@@ -103,7 +98,7 @@ TEST(Readouts, ShowTheSumsAndMeansWithEightDecimals) {
 }
 
 TEST(Readouts, KeepChannelsApartAndCountTheClampedSelection) {
-  FloatImage image = Filled(3, 2, FloatPixel(0.5f, 0.25f, -2.0f));
+  FloatImage image = FilledImage(3, 2, FloatPixel(0.5f, 0.25f, -2.0f));
   const SelectionCorners beyond{1, 1, 7, 9};  // clamps to two pixels
   EXPECT_EQ(SumReadout(image, &beyond).text,
             "\t整个图像\t选择\n红:\t3.00000000\t1.00000000\n绿:\t1.50000000\t0.50000000\n"
