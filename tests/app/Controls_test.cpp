@@ -86,15 +86,24 @@ const char kEveryKind[] =
     "  button 2 \"取消\"\n"
     "end\n";
 
+// A window with a menu bar: its client area starts under the bar.
+const char kWithMenu[] =
+    "dialog 9204 \"点\"\n"
+    "menu 9205\n"
+    "listctrl 11 \"\"\n";
+const char kMenu[] = "popup \"点(&P)\"\n  item 9206 \"&新建点\"\nend\n";
+
 class ControlsTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     static const res::EmbeddedFile files[] = {
         {"dialog_9201.txt", reinterpret_cast<const unsigned char*>(kControls), sizeof(kControls) - 1},
         {"dialog_9202.txt", reinterpret_cast<const unsigned char*>(kPlaced), sizeof(kPlaced) - 1},
-        {"dialog_9203.txt", reinterpret_cast<const unsigned char*>(kEveryKind), sizeof(kEveryKind) - 1}};
+        {"dialog_9203.txt", reinterpret_cast<const unsigned char*>(kEveryKind), sizeof(kEveryKind) - 1},
+        {"dialog_9204.txt", reinterpret_cast<const unsigned char*>(kWithMenu), sizeof(kWithMenu) - 1},
+        {"menu_9205.txt", reinterpret_cast<const unsigned char*>(kMenu), sizeof(kMenu) - 1}};
     static bool once = false;
-    if (!once) res::RegisterFiles(files, 3);
+    if (!once) res::RegisterFiles(files, 5);
     once = true;
   }
   void TearDown() override {
@@ -346,6 +355,25 @@ TEST_F(ControlsTest, MovedControlLeavesTheAutomaticLayout) {
     EXPECT_LT(layout->indexOf(edit->Widget()), 0);
     EXPECT_TRUE(d.Type(10, "still works"));
     d.Click(1);
+  });
+  dlg.DoModal();
+}
+
+// Client coordinates start under the menu bar: a list moved to the origin
+// and given the client size fills the window below the bar.
+TEST_F(ControlsTest, PlacementIsInTheClientAreaUnderTheMenuBar) {
+  RecordingDlg dlg(9204);
+  modal::ExpectDialog(9204, [&](DialogDriver& d) {
+    ASSERT_NE(dlg.GetMenu(), nullptr);
+    CRect client;
+    dlg.GetClientRect(&client);
+    CControl* list = dlg.GetDlgItem(11);
+    list->SetWindowPos(nullptr, 0, 0, client.Width(), client.Height(), 0);
+    CRect r;
+    list->GetWindowRect(&r);
+    EXPECT_EQ(r, CRect(0, 0, client.Width(), client.Height()));
+    EXPECT_GT(list->Widget()->y(), 0) << "below the menu bar";
+    d.Escape();
   });
   dlg.DoModal();
 }
