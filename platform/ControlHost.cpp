@@ -405,9 +405,7 @@ BOOL CControl::SetWindowPos(const CWnd* insertAfter, int x, int y, int width, in
   if (!(flags & SWP_NOMOVE) || !(flags & SWP_NOSIZE)) {
     CRect r;
     GetWindowRect(&r);
-    if (flags & SWP_NOMOVE) x = r.left, y = r.top;
-    if (flags & SWP_NOSIZE) width = r.Width(), height = r.Height();
-    MoveWindow(x, y, width, height);
+    MoveWindow(PositionAfter(r, x, y, width, height, flags));
   }
   if (insertAfter == &CWnd::wndTop) impl_->widget->raise();
   return TRUE;

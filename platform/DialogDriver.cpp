@@ -70,6 +70,18 @@ void SendMouse(QWidget* target, QEvent::Type type, QPoint at, Qt::KeyboardModifi
 
 ListWidget* ListIn(CControl* c) { return c ? dynamic_cast<ListWidget*>(c->Widget()) : nullptr; }
 
+// The centre of a cell, scrolled into view as a user would, in the viewport's pixels.
+bool CellCentre(CControl* c, int row, int column, QPoint* at) {
+  ListWidget* list = ListIn(c);
+  if (!list || !list->Valid(row)) return false;
+  CListCtrl ctrlList(*c);
+  ctrlList.EnsureVisible(row, FALSE);
+  CRect cell;
+  if (!ctrlList.GetSubItemRect(row, column, LVIR_LABEL, cell)) return false;
+  *at = list->ToViewport(CPoint(cell.left + cell.Width() / 2, cell.top + cell.Height() / 2));
+  return true;
+}
+
 }  // namespace
 
 DialogDriver::DialogDriver(CDialog* dialog) : dialog_(dialog) { LayOut(); }
@@ -183,13 +195,9 @@ bool DialogDriver::PressKey(int id, unsigned code) {
 
 bool DialogDriver::ClickCell(int id, int row, int column, bool ctrl, bool shift) {
   CControl* c = Reachable(id, true);
+  QPoint at;
+  if (!CellCentre(c, row, column, &at)) return false;
   ListWidget* list = ListIn(c);
-  if (!list || !list->Valid(row)) return false;
-  CListCtrl ctrlList(*c);
-  ctrlList.EnsureVisible(row, FALSE);
-  CRect cell;
-  if (!ctrlList.GetSubItemRect(row, column, LVIR_LABEL, cell)) return false;
-  const QPoint at = list->ToViewport(CPoint(cell.left + cell.Width() / 2, cell.top + cell.Height() / 2));
   Qt::KeyboardModifiers modifiers;
   if (ctrl) modifiers |= Qt::ControlModifier;
   if (shift) modifiers |= Qt::ShiftModifier;
@@ -200,13 +208,9 @@ bool DialogDriver::ClickCell(int id, int row, int column, bool ctrl, bool shift)
 
 bool DialogDriver::DoubleClickRow(int id, int row) {
   CControl* c = Reachable(id, true);
+  QPoint at;
+  if (!CellCentre(c, row, 0, &at)) return false;
   ListWidget* list = ListIn(c);
-  if (!list || !list->Valid(row)) return false;
-  CListCtrl ctrlList(*c);
-  ctrlList.EnsureVisible(row, FALSE);
-  CRect cell;
-  if (!ctrlList.GetSubItemRect(row, 0, LVIR_LABEL, cell)) return false;
-  const QPoint at = list->ToViewport(CPoint(cell.left + cell.Width() / 2, cell.top + cell.Height() / 2));
   // The order Qt reports a double click in: press, release, double click, release.
   for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease, QEvent::MouseButtonDblClick,
                             QEvent::MouseButtonRelease}) {
