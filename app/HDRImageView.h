@@ -152,6 +152,12 @@ class CHDRImageView : public CView {
   // HDRImageViewNewImages.cpp: arithmetic and duplicate, which may open windows.
   void OnApplyImage();
   void OnDuplicate();
+  // HDRImageViewPanorama.cpp
+  void OnPanoramaConvert();
+  void OnDiffuseConvolution();
+  // The convolution on worker threads under a progress display; false when
+  // the user cancelled it or it failed (*result is then as it was).
+  bool ConvolveUnderProgress(float exponent, FloatImage* result);
   // HDRImageViewSelection.cpp
   void OnDashedOutline();
   void OnCircle();

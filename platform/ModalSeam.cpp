@@ -18,7 +18,7 @@
 namespace modal {
 namespace {
 
-enum class Kind { MessageBox, FileDialog, ColourChooser, PopupMenu, Dialog, ShellOpen };
+enum class Kind { MessageBox, FileDialog, ColourChooser, PopupMenu, Dialog, ShellOpen, Progress };
 const char* KindName(Kind k) {
   switch (k) {
     case Kind::MessageBox: return "message box";
@@ -27,6 +27,7 @@ const char* KindName(Kind k) {
     case Kind::PopupMenu: return "popup menu";
     case Kind::Dialog: return "dialog";
     case Kind::ShellOpen: return "shell open";
+    case Kind::Progress: return "progress display";
   }
   return "?";
 }
@@ -39,6 +40,7 @@ struct Expectation {
   std::vector<std::pair<int, COLORREF>> customEdits;
   int templateId = 0;
   DialogScript script;
+  std::function<void()> whileRunning;
 };
 
 struct State {
@@ -50,6 +52,7 @@ struct State {
   std::vector<ColourChooserRecord> colours;
   std::vector<PopupMenuRecord> popups;
   std::vector<std::string> shellOpens;
+  std::vector<ProgressRecord> progresses;
   int depth = 0;
 };
 State& SeamState() {
@@ -127,6 +130,14 @@ void ExpectShellOpen() {
   SeamState().queue.push_back(e);
 }
 
+void ExpectProgress(int answer, std::function<void()> whileRunning) {
+  Expectation e;
+  e.kind = Kind::Progress;
+  e.answer = answer;
+  e.whileRunning = std::move(whileRunning);
+  SeamState().queue.push_back(std::move(e));
+}
+
 std::string Unmet() {
   std::string out;
   for (const Expectation& e : SeamState().queue) {
@@ -145,12 +156,14 @@ void Reset() {
   s.colours.clear();
   s.popups.clear();
   s.shellOpens.clear();
+  s.progresses.clear();
 }
 const std::vector<MessageBoxRecord>& MessageBoxes() { return SeamState().boxes; }
 const std::vector<FileDialogRecord>& FileDialogs() { return SeamState().files; }
 const std::vector<ColourChooserRecord>& ColourChoosers() { return SeamState().colours; }
 const std::vector<PopupMenuRecord>& PopupMenus() { return SeamState().popups; }
 const std::vector<std::string>& ShellOpens() { return SeamState().shellOpens; }
+const std::vector<ProgressRecord>& Progresses() { return SeamState().progresses; }
 
 void ReportFailure(const std::string& what) {
   if (SeamState().report)
@@ -378,6 +391,18 @@ void ShellOpen(const std::string& target) {
   }
   QDesktopServices::openUrl(QUrl::fromUserInput(QString::fromStdString(target)));
 }
+
+bool TakeProgressScript(ProgressScript* script, const std::string& what) {
+  Expectation e;
+  if (!Take(Kind::Progress, 0, &e, what)) return false;
+  *script = [answer = e.answer, whileRunning = std::move(e.whileRunning)] {
+    if (whileRunning) whileRunning();
+    return answer;
+  };
+  return true;
+}
+
+void RecordProgress(const ProgressRecord& record) { SeamState().progresses.push_back(record); }
 
 }  // namespace modal
 

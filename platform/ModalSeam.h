@@ -53,6 +53,16 @@ struct PopupMenuRecord {
 
 using DialogScript = std::function<void(DialogDriver&)>;
 
+struct ProgressRecord {
+  std::string caption, label;
+  int maximum = 0;
+  int position = 0;  // where the work stood when it ended
+  bool cancelled = false;
+};
+// What a user does while a progress display is up; returns IDOK to wait for
+// the end or IDCANCEL to press Cancel.
+using ProgressScript = std::function<int()>;
+
 // Test side.
 void SetTesting(bool on);
 bool Testing();
@@ -70,6 +80,9 @@ void ExpectColourChooserCancel();
 void ExpectPopupMenu(UINT command);
 void ExpectDialog(int templateId, DialogScript script);
 void ExpectShellOpen();
+// The progress display waits for its work to end (IDOK) or is cancelled at
+// once (IDCANCEL); whileRunning runs first, while the work goes on.
+void ExpectProgress(int answer, std::function<void()> whileRunning = nullptr);
 // Describes the expectations nobody consumed (empty when all were met).
 std::string Unmet();
 // Forgets expectations and records.
@@ -79,6 +92,7 @@ const std::vector<FileDialogRecord>& FileDialogs();
 const std::vector<ColourChooserRecord>& ColourChoosers();
 const std::vector<PopupMenuRecord>& PopupMenus();
 const std::vector<std::string>& ShellOpens();
+const std::vector<ProgressRecord>& Progresses();
 
 // Layer side.
 void ReportFailure(const std::string& what);
@@ -95,6 +109,9 @@ bool AnswerPopupMenu(PopupMenuRecord* request);
 // The script for a dialog about to run; false (after reporting) when none was expected.
 bool TakeDialogScript(int templateId, DialogScript* script);
 void ShellOpen(const std::string& target);
+// The script for a progress display about to run; false (after reporting) when none was expected.
+bool TakeProgressScript(ProgressScript* script, const std::string& what);
+void RecordProgress(const ProgressRecord& record);
 
 // While a modal runs the frame and the tool windows report themselves disabled.
 int Depth();
