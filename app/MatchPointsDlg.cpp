@@ -64,6 +64,7 @@ BOOL CMatchPointsDlg::OnInitDialog() {
     const int match = m_matchImageList.AddString(doc->GetTitle().c_str());
     m_matchImageList.SetItemData(match, uintptr_t(doc));
   }
+  m_matchImageList.SetCurSel(-1);  // the match image is the user's to choose
   return TRUE;
 }
 

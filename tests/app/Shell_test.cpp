@@ -73,7 +73,9 @@ bool ExpectedEnabled(const MenuRow& row, bool withDocument) {
       ID_IMAGE_DCT, ID_IMAGE_IDCT, ID_EFFECT_VIGNETTE, ID_EFFECT_RANDOM, ID_EFFECT_SEPIA, ID_EFFECT_QUANTISE,
       ID_EFFECT_SIGNED_QUANTISE, ID_EFFECT_CAMERA_CURVE, ID_PIXEL_SCALE, ID_PIXEL_CLEAR, ID_PIXEL_EXPAND_TO_EXPOSURE,
       ID_PIXEL_CLAMP_TO_EXPOSURE, ID_PIXEL_THRESHOLD, ID_PIXEL_WHITE_BALANCE, ID_INFO_SUM, ID_INFO_AVERAGE,
-      ID_IMAGE_CALCULATE, ID_IMAGE_DUPLICATE};
+      ID_IMAGE_CALCULATE, ID_IMAGE_DUPLICATE,
+      // the panorama commands
+      ID_PANORAMA_CONVERT, ID_PANORAMA_DIFFUSE_CONVOLVE};
   switch (row.legend) {
     case '0': return true;
     case '-': return false;
@@ -84,10 +86,11 @@ bool ExpectedEnabled(const MenuRow& row, bool withDocument) {
       return true;
     case 'D':
     case 'V':
-    case 'I': return withDocument && built.count(row.id);
+    case 'I':
+    case 'Q': return withDocument && built.count(row.id);
     case 'A':
     case 'F': return built.count(row.id) > 0;
-    default: return false;  // Q: later
+    default: return false;
   }
 }
 
