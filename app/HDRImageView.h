@@ -152,6 +152,10 @@ class CHDRImageView : public CView {
   // HDRImageViewNewImages.cpp: arithmetic and duplicate, which may open windows.
   void OnApplyImage();
   void OnDuplicate();
+  // HDRImageViewExchange.cpp: the clipboard and the external image editor.
+  void OnEditCopy();
+  void OnEditPaste();
+  void OnEditInImageEditor();
   // HDRImageViewPanorama.cpp
   void OnPanoramaConvert();
   void OnDiffuseConvolution();

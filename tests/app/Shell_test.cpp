@@ -74,8 +74,9 @@ bool ExpectedEnabled(const MenuRow& row, bool withDocument) {
       ID_EFFECT_SIGNED_QUANTISE, ID_EFFECT_CAMERA_CURVE, ID_PIXEL_SCALE, ID_PIXEL_CLEAR, ID_PIXEL_EXPAND_TO_EXPOSURE,
       ID_PIXEL_CLAMP_TO_EXPOSURE, ID_PIXEL_THRESHOLD, ID_PIXEL_WHITE_BALANCE, ID_INFO_SUM, ID_INFO_AVERAGE,
       ID_IMAGE_CALCULATE, ID_IMAGE_DUPLICATE,
-      // the panorama commands
-      ID_PANORAMA_CONVERT, ID_PANORAMA_DIFFUSE_CONVOLVE};
+      // the panorama commands, the clipboard and the external editor
+      ID_PANORAMA_CONVERT, ID_PANORAMA_DIFFUSE_CONVOLVE, ID_EDIT_COPY, ID_EDIT_PASTE,
+      ID_FILE_EDIT_IN_IMAGE_EDITOR};
   switch (row.legend) {
     case '0': return true;
     case '-': return false;
