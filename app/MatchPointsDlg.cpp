@@ -1,5 +1,6 @@
 #include "app/MatchPointsDlg.h"
 
+#include "app/DocumentList.h"
 #include "app/HDRApp.h"
 #include "app/HDRDoc.h"
 #include <cstdlib>
@@ -19,11 +20,6 @@ const char* const kFormatTexts[] = {
     "Not Implemented - Cubic Environment (DX Picture Sequence)",
     "Not Implemented - Perspective",
 };
-
-CHDRDoc* SelectedDocument(const CComboBox& list) {
-  const int index = list.GetCurSel();
-  return index < 0 ? nullptr : reinterpret_cast<CHDRDoc*>(list.GetItemData(index));
-}
 
 }  // namespace
 
@@ -56,14 +52,8 @@ BOOL CMatchPointsDlg::OnInitDialog() {
   }
   m_sourceFormatList.SetCurSel(0);
   m_matchFormatList.SetCurSel(0);
-  for (CDocument* d : theApp.m_pDocTemplate->Documents()) {
-    auto* doc = static_cast<CHDRDoc*>(d);
-    const int source = m_sourceImageList.AddString(doc->GetTitle().c_str());
-    m_sourceImageList.SetItemData(source, uintptr_t(doc));
-    if (doc == m_viewDocument) m_sourceImageList.SetCurSel(source);
-    const int match = m_matchImageList.AddString(doc->GetTitle().c_str());
-    m_matchImageList.SetItemData(match, uintptr_t(doc));
-  }
+  FillDocumentList(m_sourceImageList, m_viewDocument);
+  FillDocumentList(m_matchImageList, nullptr);
   m_matchImageList.SetCurSel(-1);  // the match image is the user's to choose
   return TRUE;
 }

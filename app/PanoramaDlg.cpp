@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "app/DocumentList.h"
 #include "app/HDRApp.h"
 #include "app/HDRDoc.h"
 #include "app/MatchPointsDlg.h"
@@ -78,23 +79,12 @@ BOOL CPanoramaDlg::OnInitDialog() {
   m_bilinearCheck.SetCheck(BST_CHECKED);
   m_keepAspectCheck.SetCheck(BST_CHECKED);
   m_keepAspect = true;
-  for (CDocument* d : theApp.m_pDocTemplate->Documents()) {
-    auto* doc = static_cast<CHDRDoc*>(d);
-    const int source = m_sourceImageList.AddString(doc->GetTitle().c_str());
-    m_sourceImageList.SetItemData(source, uintptr_t(doc));
-    if (doc == m_viewDocument) m_sourceImageList.SetCurSel(source);
-    const int target = m_targetImageList.AddString(doc->GetTitle().c_str());
-    m_targetImageList.SetItemData(target, uintptr_t(doc));
-  }
+  FillDocumentList(m_sourceImageList, m_viewDocument);
+  FillDocumentList(m_targetImageList, nullptr);  // "New Image" stays selected
   OnSelchangeSourceImage();
   m_settings.rotation = PanoramaSettings::IdentityRotation();
   m_settings.rotationChoice = PanoramaRotationChoice::None;
   return TRUE;
-}
-
-CHDRDoc* CPanoramaDlg::SelectedDocument(const CComboBox& list) const {
-  const int index = list.GetCurSel();
-  return index < 0 ? nullptr : reinterpret_cast<CHDRDoc*>(list.GetItemData(index));
 }
 
 PanoramaFormat CPanoramaDlg::SelectedTargetFormat() const {

@@ -39,7 +39,6 @@ class CPanoramaDlg : public CDialog {
   void OnSelchangeTargetFormat();
   void OnSelchangeSourceFormat();
   PanoramaFormat SelectedTargetFormat() const;
-  CHDRDoc* SelectedDocument(const CComboBox& list) const;
 
   bool m_keepAspect = false;  // off while a coupling handler writes the other edit
 };

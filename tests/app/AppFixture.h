@@ -14,6 +14,8 @@
 #include "app/MainFrm.h"
 #include "tests/common/TestSupport.h"
 #include "image/FloatImage.h"
+#include "platform/Document.h"
+#include "platform/Frame.h"
 #include "platform/KeyInput.h"
 #include "platform/ModalSeam.h"
 
@@ -24,6 +26,29 @@ inline bool UseSharedApp() {
   modal::Reset();
   KeyState::ClearForced();
   return true;
+}
+
+// A new document window showing image under title, the active one
+// afterwards; null when none could be made.
+inline CHDRDoc* OpenImageWindow(const FloatImage& image, const char* title) {
+  CMDIChildWnd* frame = nullptr;
+  CHDRDoc* doc = NewDocumentWindow(&frame);
+  if (!doc) return nullptr;
+  *doc->m_image = image;
+  doc->SetTitle(title);
+  doc->GetDocTemplate()->InitialUpdateFrame(frame, doc);
+  return doc;
+}
+
+// Closes every document window without the save question, as a test of the
+// shared editor ends.
+inline void CloseEveryDocument() {
+  const std::vector<CDocument*> docs = theApp.m_pDocTemplate->Documents();
+  for (CDocument* d : docs) {
+    d->SetModifiedFlag(FALSE);
+    d->OnCloseDocument();
+  }
+  QApplication::processEvents();
 }
 
 class AppTest : public ::testing::Test {

@@ -26,8 +26,11 @@
 #include "platform/Frame.h"
 #include "platform/ModalSeam.h"
 #include "tests/app/AppFixture.h"
+#include "tests/common/TestImages.h"
 
 namespace {
+
+using testsupport::SamePixels;
 
 FloatImage Fixture(int w, int h) {
   FloatImage image;
@@ -38,11 +41,6 @@ FloatImage Fixture(int w, int h) {
   return image;
 }
 
-bool SamePixels(const FloatImage& a, const FloatImage& b) {
-  if (a.width != b.width || a.height != b.height || a.IsEmpty() || b.IsEmpty()) return false;
-  return std::memcmp(a.rows[0], b.rows[0], size_t(a.PixelCount()) * sizeof(FloatPixel)) == 0;
-}
-
 class ImageExchangeTest : public testing::Test {
  protected:
   void SetUp() override {
@@ -50,23 +48,10 @@ class ImageExchangeTest : public testing::Test {
     QGuiApplication::clipboard()->clear();
   }
   void TearDown() override {
-    const std::vector<CDocument*> docs = theApp.m_pDocTemplate->Documents();
-    for (CDocument* d : docs) {
-      d->SetModifiedFlag(FALSE);
-      d->OnCloseDocument();
-    }
-    QApplication::processEvents();
+    CloseEveryDocument();
     EXPECT_EQ(modal::Unmet(), "");
   }
-  CHDRDoc* Open(const FloatImage& image, const char* title) {
-    CMDIChildWnd* frame = nullptr;
-    CHDRDoc* doc = NewDocumentWindow(&frame);
-    if (!doc) return nullptr;
-    *doc->m_image = image;
-    doc->SetTitle(title);
-    doc->GetDocTemplate()->InitialUpdateFrame(frame, doc);
-    return doc;
-  }
+  CHDRDoc* Open(const FloatImage& image, const char* title) { return OpenImageWindow(image, title); }
   static CHDRImageView* View() { return theApp.m_pActiveView; }
   static CHDRDoc* ActiveDoc() { return static_cast<CHDRDoc*>(View()->GetDocument()); }
   // The clipboard's packed bitmap, as the program reads it.

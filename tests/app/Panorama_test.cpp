@@ -28,8 +28,11 @@
 #include "platform/PostedCall.h"
 #include "platform/ProgressDialog.h"
 #include "tests/app/AppFixture.h"
+#include "tests/common/TestImages.h"
 
 namespace {
+
+using testsupport::SamePixels;
 
 using F = PanoramaFormat;
 
@@ -45,12 +48,6 @@ FloatImage DirectionPicture(int w, int h) {
   return image;
 }
 
-bool SamePixels(const FloatImage& a, const FloatImage& b) {
-  if (a.width != b.width || a.height != b.height) return false;
-  if (a.IsEmpty() || b.IsEmpty()) return a.IsEmpty() == b.IsEmpty();
-  return std::memcmp(a.rows[0], b.rows[0], size_t(a.PixelCount()) * sizeof(FloatPixel)) == 0;
-}
-
 // The index of the item with text in a combo box of the dialog, or -1.
 int ItemIndex(DialogDriver& d, int id, const std::string& text) {
   CControl* list = d.Dialog().GetDlgItem(id);
@@ -63,24 +60,11 @@ class PanoramaTest : public testing::Test {
  protected:
   void SetUp() override { ASSERT_TRUE(UseSharedApp()); }
   void TearDown() override {
-    const std::vector<CDocument*> docs = theApp.m_pDocTemplate->Documents();
-    for (CDocument* d : docs) {
-      d->SetModifiedFlag(FALSE);
-      d->OnCloseDocument();
-    }
-    QApplication::processEvents();
+    CloseEveryDocument();
     EXPECT_EQ(modal::Unmet(), "");
     EXPECT_EQ(theApp.WaitCursorDepth(), 0);
   }
-  CHDRDoc* Open(const FloatImage& image, const char* title) {
-    CMDIChildWnd* frame = nullptr;
-    CHDRDoc* doc = NewDocumentWindow(&frame);
-    if (!doc) return nullptr;
-    *doc->m_image = image;
-    doc->SetTitle(title);
-    doc->GetDocTemplate()->InitialUpdateFrame(frame, doc);
-    return doc;
-  }
+  CHDRDoc* Open(const FloatImage& image, const char* title) { return OpenImageWindow(image, title); }
   CHDRDoc* ActiveDoc() { return static_cast<CHDRDoc*>(theApp.m_pActiveView->GetDocument()); }
   CHDRDoc* DocTitled(const std::string& title) {
     for (CDocument* d : theApp.m_pDocTemplate->Documents())
