@@ -54,7 +54,8 @@ class CDialog : public CWnd {
   virtual BOOL OnNotify(NMHDR* notice, LRESULT* result);
   virtual void OnHScroll(UINT code, UINT pos, CControl* control);
   virtual void OnVScroll(UINT code, UINT pos, CControl* control);
-  // Each paint of the dialog window; a dialog answered by a test script is
+  // A paint of the dialog window: each one until the dialog draws on its
+  // surface, then where that is invalid. A dialog answered by a test script is
   // painted once, right after its initialisation.
   virtual void OnPaint() {}
 
@@ -77,6 +78,11 @@ class CDialog : public CWnd {
   // The retained client image, made on first use (the dialog's background colour).
   DrawSurface* DrawingSurface() override;
   DrawSurface* SurfaceInUse() const { return surface_.get(); }
+  // A drawing dialog is painted (OnPaint) where it was invalidated.
+  void Invalidate(BOOL erase = TRUE) override;
+  void InvalidateRect(const CRect* rect, BOOL erase = TRUE) override;
+  // Runs OnPaint now when some of the dialog is invalid.
+  void UpdateWindow() override;
   void GetClientRect(CRect* rect) const override;
   // Moves the drawing and the controls.
   void ScrollWindow(int dx, int dy) override;

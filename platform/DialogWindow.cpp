@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegion>
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <cstdio>
@@ -51,7 +52,10 @@ void DialogWindow::reject() {
 void DialogWindow::paintEvent(QPaintEvent* e) {
   QDialog::paintEvent(e);
   if (!owner_) return;
-  owner_->OnPaint();
+  // Like the window system's paint message: a dialog that draws is asked to
+  // paint only where it is invalid; its surface shows the rest.
+  DrawSurface* drawn = owner_->SurfaceInUse();
+  if (!drawn || !drawn->Invalid().isEmpty()) owner_->OnPaint();
   // What the dialog drew lies under its controls, which paint themselves.
   if (DrawSurface* s = owner_->SurfaceInUse()) {
     QPainter p(this);
@@ -141,6 +145,7 @@ void CDialog::BuildWindowParts(const res::DialogTemplate& tmpl) {
       menuSink_->showing = [this](CMenu* popup) { UpdateMenuPopup(popup); };
       menu_->SetSink(menuSink_.get());
       window_->ShowMenuBar(menu_.get());
+      UpdateMenuPopup(menu_.get());
     } else {
       std::fprintf(stderr, "menu %u of dialog %d is missing\n", tmpl.menu, tmpl.id);
       menu_.reset();
@@ -158,6 +163,21 @@ DrawSurface* CDialog::DrawingSurface() {
     surface_->InvalidateAll();
   }
   return surface_.get();
+}
+
+void CDialog::Invalidate(BOOL erase) {
+  if (surface_) surface_->InvalidateAll();
+  CWnd::Invalidate(erase);
+}
+
+void CDialog::InvalidateRect(const CRect* rect, BOOL erase) {
+  if (!rect) return Invalidate(erase);
+  if (surface_) surface_->InvalidateRect(*rect);
+}
+
+void CDialog::UpdateWindow() {
+  if (surface_ && !surface_->Invalid().isEmpty()) OnPaint();
+  CWnd::UpdateWindow();
 }
 
 void CDialog::GetClientRect(CRect* rect) const {

@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "platform/App.h"
+#include "platform/DC.h"
 #include "platform/ModalSeam.h"
 #include "platform/Surface.h"
 #include "platform/WindowInput.h"
@@ -70,6 +71,9 @@ bool CWnd::HasTimer(UINT id) const { return timers_ && timers_->Has(id); }
 void CWnd::KillAllTimers() {
   if (timers_) timers_->StopAll();
 }
+
+CDC* CWnd::GetDC() { return new CClientDC(this); }
+void CWnd::ReleaseDC(CDC* dc) { delete dc; }
 
 void CWnd::ScrollWindow(int dx, int dy) {
   if (DrawSurface* s = DrawingSurface()) s->Scroll(dx, dy);

@@ -10,6 +10,7 @@ class QWidget;
 class CFrameWnd;
 class DrawSurface;
 class WindowTimers;
+class CDC;
 
 constexpr unsigned long WS_POPUP = 0x80000000UL;
 constexpr unsigned long WS_CAPTION = 0x00C00000UL;
@@ -91,6 +92,9 @@ class CWnd : public CCmdTarget {
   bool HasTimer(UINT id) const;
   // Moves the client area's pixels (and a dialog's controls) by (dx, dy).
   virtual void ScrollWindow(int dx, int dy);
+  // A client DC on the heap, for code that gets one and releases it.
+  CDC* GetDC();
+  void ReleaseDC(CDC* dc);
   // The window's retained client image, or null for windows that draw none.
   virtual DrawSurface* DrawingSurface() { return nullptr; }
   // The clipboard, owned by this window until CloseClipboard.
