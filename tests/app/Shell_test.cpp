@@ -80,7 +80,10 @@ bool ExpectedEnabled(const MenuRow& row, bool withDocument) {
       ID_IMAGE_PAN_WRAP, ID_SIZE_HALF, ID_SIZE_DOUBLE, ID_SIZE_HALF_X, ID_SIZE_HALF_Y, ID_SIZE_ARBITRARY,
       ID_IMAGE_CROP, ID_PIXEL_SWAP_BYTE_ORDER, ID_FILTER_GAUSSIAN_BLUR, ID_FILTER_X_DERIVATIVE,
       ID_FILTER_Y_DERIVATIVE, ID_FILTER_INTERLACE, ID_FILTER_HORIZONTAL_MOTION_BLUR, ID_FILTER_NEIGHBOUR_AVERAGE,
-      ID_FILTER_GRADIENT, ID_FILTER_CORNER_DETECT, ID_FILTER_SMALL_CIRCLE_BLUR};
+      ID_FILTER_GRADIENT, ID_FILTER_CORNER_DETECT, ID_FILTER_SMALL_CIRCLE_BLUR,
+      // the panorama commands, the clipboard and the external editor
+      ID_PANORAMA_CONVERT, ID_PANORAMA_DIFFUSE_CONVOLVE, ID_EDIT_COPY, ID_EDIT_PASTE,
+      ID_FILE_EDIT_IN_IMAGE_EDITOR};
   switch (row.legend) {
     case '0': return true;
     case '-': return false;
@@ -91,10 +94,11 @@ bool ExpectedEnabled(const MenuRow& row, bool withDocument) {
       return true;
     case 'D':
     case 'V':
-    case 'I': return withDocument && built.count(row.id);
+    case 'I':
+    case 'Q': return withDocument && built.count(row.id);
     case 'A':
     case 'F': return built.count(row.id) > 0;
-    default: return false;  // Q: later
+    default: return false;
   }
 }
 
