@@ -115,6 +115,7 @@ bool CDialog::BuildWindow() {
   window_->setWindowTitle(QtText(tmpl.title));
   host_ = std::make_unique<ControlHost>();
   host_->onCommand = [this](UINT id, UINT code) { OnCommand(id, code); };
+  host_->onNotify = [this](NMHDR* notice, LRESULT* result) { OnNotify(notice, result); };
   host_->onScroll = [this](bool horizontal, UINT code, int pos, CControl* control) {
     if (horizontal)
       OnHScroll(code, UINT(pos), control);
@@ -226,6 +227,8 @@ BOOL CDialog::OnCommand(UINT id, UINT code) {
   }
   return FALSE;
 }
+
+BOOL CDialog::OnNotify(NMHDR* notice, LRESULT* result) { return OnNotifyMsg(notice, result) ? TRUE : FALSE; }
 
 void CDialog::OnHScroll(UINT, UINT, CControl*) {}
 void CDialog::OnVScroll(UINT, UINT, CControl*) {}

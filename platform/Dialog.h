@@ -45,6 +45,9 @@ class CDialog : public CWnd {
 
   // A control notice (a click is BN_CLICKED with the control's id).
   virtual BOOL OnCommand(UINT id, UINT code);
+  // A notice with a record (a list's NMLISTVIEW): the ON_NOTIFY entry for its
+  // control and code; *result goes back to the control.
+  virtual BOOL OnNotify(NMHDR* notice, LRESULT* result);
   virtual void OnHScroll(UINT code, UINT pos, CControl* control);
   virtual void OnVScroll(UINT code, UINT pos, CControl* control);
   // Each paint of the dialog window; a dialog answered by a test script is

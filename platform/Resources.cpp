@@ -237,10 +237,18 @@ bool DialogControl::Has(const char* flag) const {
   return false;
 }
 
-// dialog <id> "title"
-// <kind> <id> "text" [flags...]     (static, edit, button, check, radio, combo, list,
+CRect DialogUnitsToPixels(const CRect& u) {
+  auto x = [](int v) { return (v * kDialogBaseUnitX + (v < 0 ? -2 : 2)) / 4; };
+  auto y = [](int v) { return (v * kDialogBaseUnitY + (v < 0 ? -4 : 4)) / 8; };
+  return CRect(x(u.left), y(u.top), x(u.right), y(u.bottom));
+}
+
+// dialog <id> "title" [size <w> <h>]
+// <kind> <id> "text" [flags...] [at <x> <y> <w> <h>]
+//                                    (static, edit, button, check, radio, combo, list,
 //                                     listctrl, slider, tab; id -1 for plain labels)
 // group "text" ... end / row ... end (nesting for the automatic layout)
+// With "size", every control but a row carries "at", in dialog units.
 bool ParseDialog(const std::string& text, DialogTemplate* tmpl, std::string* error) {
   *tmpl = DialogTemplate();
   std::vector<std::vector<DialogControl>*> stack{&tmpl->controls};
@@ -252,10 +260,17 @@ bool ParseDialog(const std::string& text, DialogTemplate* tmpl, std::string* err
     const std::vector<bool>& q = line.quoted;
     long v;
     if (!haveHeader) {
-      if (t.size() != 3 || t[0] != "dialog" || !ParseUInt(t[1], &v) || !q[2])
-        return "expected: dialog <id> \"title\"";
+      if ((t.size() != 3 && t.size() != 6) || t[0] != "dialog" || !ParseUInt(t[1], &v) || !q[2])
+        return "expected: dialog <id> \"title\" [size <w> <h>]";
       tmpl->id = int(v);
       tmpl->title = t[2];
+      if (t.size() == 6) {
+        long w, h;
+        if (t[3] != "size" || !ParseUInt(t[4], &w) || !ParseUInt(t[5], &h) || w <= 0 || h <= 0)
+          return "expected: size <w> <h>";
+        tmpl->width = int(w);
+        tmpl->height = int(h);
+      }
       haveHeader = true;
       return nullptr;
     }
@@ -287,8 +302,20 @@ bool ParseDialog(const std::string& text, DialogTemplate* tmpl, std::string* err
     }
     for (size_t i = flagsFrom; i < t.size(); ++i) {
       if (q[i]) return "stray text";
+      if (t[i] == "at") {
+        long r[4];
+        if (i + 4 >= t.size()) return "at needs <x> <y> <w> <h>";
+        for (int k = 0; k < 4; ++k)
+          if (!ParseUInt(t[i + 1 + size_t(k)], &r[k]) || (k >= 2 && r[k] < 0)) return "at needs <x> <y> <w> <h>";
+        c.placed = true;
+        c.rect = CRect(int(r[0]), int(r[1]), int(r[0] + r[2]), int(r[1] + r[3]));
+        i += 4;
+        continue;
+      }
       c.flags.push_back(t[i]);
     }
+    if (tmpl->Placed() && c.kind != "row" && !c.placed) return "a placed dialog's control needs at";
+    if (!tmpl->Placed() && c.placed) return "at needs a dialog with size";
     stack.back()->push_back(c);
     if (c.kind == "group" || c.kind == "row") stack.push_back(&stack.back()->back().children);
     return nullptr;

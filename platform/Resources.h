@@ -48,13 +48,23 @@ struct DialogControl {
   std::string text;
   std::vector<std::string> flags;
   std::vector<DialogControl> children;  // group and row only
+  bool placed = false;  // "at x y w h": a rectangle in dialog units
+  CRect rect;
   bool Has(const char* flag) const;
 };
 struct DialogTemplate {
   int id = 0;
   std::string title;
+  // "size w h" in the header: the dialog and every control are placed by their
+  // rectangles in dialog units; otherwise everything is laid out automatically.
+  int width = 0, height = 0;
+  bool Placed() const { return width > 0; }
   std::vector<DialogControl> controls;
 };
+// Dialog units to client pixels, with the one base-unit pair of the template
+// font (a horizontal unit is a quarter of 6 pixels, a vertical one an eighth of 13).
+constexpr int kDialogBaseUnitX = 6, kDialogBaseUnitY = 13;
+CRect DialogUnitsToPixels(const CRect& units);
 bool LoadDialog(int id, DialogTemplate* tmpl);
 
 struct ToolBarButton {
