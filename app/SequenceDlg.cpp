@@ -93,7 +93,10 @@ void CSequenceDlg::OnLoadImages() {
   }
 }
 
+void (*CSequenceDlg::AddImageFileObserver)(const std::string&) = nullptr;
+
 void CSequenceDlg::AddImageFile(const std::string& path) {
+  if (AddImageFileObserver) AddImageFileObserver(path);
   SequenceLoadMessage message;
   if (!m_sequence.AddFile(path, &message)) {
     MessageBox(message.text.c_str(), message.caption.c_str(), MB_OK);

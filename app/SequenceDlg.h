@@ -30,6 +30,9 @@ class CSequenceDlg : public CDialog {
   void UpdateRow(int row);
   void UpdateAllRows();
 
+  // Tests: told of each file as it is added (the wait cursor is on then).
+  static void (*AddImageFileObserver)(const std::string& path);
+
   ExposureSequence m_sequence;
   int m_editRow = -1, m_editColumn = -1;
   CButton m_channelB, m_channelG, m_channelR, m_channelAll;
