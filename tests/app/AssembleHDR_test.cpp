@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -366,3 +368,142 @@ TEST_F(AssembleHDRTest, CalibrationSequenceDialogSteps) {
 }
 
 }  // namespace
+
+// ---- tried as a new user would: a bracket of a known scene, assembled through
+// the dialogs, saved as Radiance, and scored against the scene next to OpenCV.
+
+constexpr int kSceneWidth = 240, kSceneHeight = 160, kExposures = 7;
+
+// Smooth light over about nine stops, a little different in each channel, so
+// that each exposure sees part of it well and the brightest clips.
+double SceneLight(int x, int y, int c) {
+  const double u = x / double(kSceneWidth - 1), v = y / double(kSceneHeight - 1);
+  const double f = 0.55 * u + 0.45 * (0.5 + 0.5 * std::sin(6.0 * v + 2.0 * u) * std::cos(5.0 * u));
+  const double tint[3] = {1.0, 0.85, 0.7};
+  return tint[c] * std::exp2(-9.0 + 8.8 * f);
+}
+
+// Exposure k (light × 2^k, clipped at 1) as a PPM: 8-bit through gamma 2.2,
+// or 16-bit linear for ImageMagick to encode.
+std::string WriteExposure(const std::string& name, int k, bool sixteenBit) {
+  std::string text = "P6\n" + std::to_string(kSceneWidth) + " " + std::to_string(kSceneHeight) + "\n" +
+                     (sixteenBit ? "65535\n" : "255\n");
+  std::vector<uint8_t> bytes(text.begin(), text.end());
+  for (int y = 0; y < kSceneHeight; ++y)
+    for (int x = 0; x < kSceneWidth; ++x)
+      for (int c = 0; c < 3; ++c) {
+        const double exposed = std::min(1.0, SceneLight(x, y, c) * std::exp2(k));
+        if (sixteenBit) {
+          const long v = std::lround(65535 * exposed);
+          bytes.push_back(uint8_t(v >> 8));
+          bytes.push_back(uint8_t(v & 255));
+        } else {
+          bytes.push_back(uint8_t(std::lround(255 * std::pow(exposed, 1 / 2.2))));
+        }
+      }
+  const std::string path = testsupport::TempPath(name);
+  EXPECT_TRUE(testsupport::WriteFileBytes(path, bytes));
+  return path;
+}
+
+std::string WriteScene() {
+  std::vector<float> light;
+  for (int y = 0; y < kSceneHeight; ++y)
+    for (int x = 0; x < kSceneWidth; ++x)
+      for (int c = 0; c < 3; ++c) light.push_back(float(SceneLight(x, y, c)));
+  std::vector<uint8_t> bytes(light.size() * 4);
+  std::memcpy(bytes.data(), light.data(), bytes.size());
+  const std::string path = testsupport::TempPath("scene.f32");
+  EXPECT_TRUE(testsupport::WriteFileBytes(path, bytes));
+  return path;
+}
+
+class AssembleHDRNewUserTest : public AssembleHDRTest {
+ protected:
+  // Load (in a shuffled order), Calculate, Generate, then File/Save As Radiance.
+  // ratios: each row's measured step over the row above.
+  void AssembleAndSave(const V& paths, const std::string& out, std::vector<double>* ratios) {
+    V shuffled = paths;
+    std::reverse(shuffled.begin(), shuffled.end());
+    std::swap(shuffled[1], shuffled[4]);
+    modal::ExpectDialog(kDlg, [&](DialogDriver& d) {
+      Load(d, shuffled);
+      ASSERT_TRUE(d.Click(kCalculate));
+      const ExposureSequence& s = d.As<CAssembleHDRDlg>().Sequence();
+      for (int r = 0; r < s.RowCount(); ++r) {
+        EXPECT_EQ(s.Row(r).path, paths[size_t(r)]);
+        if (r > 0) ratios->push_back(double(s.Scale(r)) / double(s.Scale(r - 1)));
+      }
+      d.Click(IDOK);
+    });
+    ASSERT_TRUE(AfxRunCommand(ID_CREATE_ASSEMBLEHDR));
+    ASSERT_EQ(Docs().size(), 1u);
+    std::remove(out.c_str());
+    modal::ExpectDialog(IDD_SAVE_FORMAT, [](DialogDriver& d) { d.Click(IDC_SAVE_FORMAT_RADIANCE); });
+    modal::ExpectFileDialog({out});
+    ASSERT_TRUE(Frame()->RunCommand(ID_FILE_SAVE_AS));
+    ASSERT_TRUE(testsupport::FileExists(out));
+  }
+
+  // The oracle's lines: name -> median, p95, max.
+  std::string Score(const std::string& result, const V& exposures) {
+    std::string command = "/usr/bin/python3 " + testsupport::ShellQuote(std::string(LUMIVEX_SOURCE_DIR) +
+                                                                        "/tests/app/assembly_oracle.py") +
+                          " " + testsupport::ShellQuote(WriteScene()) + " " + std::to_string(kSceneWidth) +
+                          " " + std::to_string(kSceneHeight) + " " + testsupport::ShellQuote(result);
+    for (int k = 0; k < int(exposures.size()); ++k)
+      command += " " + std::to_string(std::exp2(k)) + " " + testsupport::ShellQuote(exposures[size_t(k)]);
+    std::string output;
+    EXPECT_EQ(testsupport::RunCommand(command, &output), 0) << output;
+    return output;
+  }
+  static double Figure(const std::string& output, const std::string& name, const std::string& what) {
+    const size_t line = output.find(name + " ");
+    if (line == std::string::npos) return -1;
+    const size_t at = output.find(what + " ", line);
+    return at == std::string::npos ? -1 : std::atof(output.c_str() + at + what.size() + 1);
+  }
+};
+
+TEST_F(AssembleHDRNewUserTest, GammaPpmBracketMatchesTheScene) {
+  REQUIRE_TOOL("python3");
+  V paths;
+  for (int k = 0; k < kExposures; ++k) paths.push_back(WriteExposure("scene" + std::to_string(k) + ".ppm", k, false));
+  std::vector<double> ratios;
+  const std::string out = testsupport::TempPath("assembled-ppm.hdr");
+  AssembleAndSave(paths, out, &ratios);
+  ASSERT_EQ(ratios.size(), size_t(kExposures - 1));
+  for (size_t i = 0; i < ratios.size(); ++i) {
+    EXPECT_NEAR(ratios[i], 2.0, 0.02) << "step " << i + 1;
+    std::printf("PPM step %zu: measured ratio %.5f (true 2)\n", i + 1, ratios[i]);
+  }
+  const std::string output = Score(out, paths);
+  std::printf("PPM |log2 error|:\n%s", output.c_str());
+  // Byte rounding of a gamma-2.2 file and the RGBE mantissa: well under 1%.
+  EXPECT_GE(Figure(output, "lumivex", "median"), 0.0);
+  EXPECT_LT(Figure(output, "lumivex", "median"), 0.01);
+  EXPECT_LT(Figure(output, "lumivex", "p95"), 0.02);
+}
+
+// ImageMagick encodes the linear exposures with the sRGB curve, which the
+// assembly's gamma 2.2 only approximates: reported, not judged.
+TEST_F(AssembleHDRNewUserTest, SrgbJpegBracketIsReported) {
+  REQUIRE_TOOL("convert-im6.q16");
+  V paths;
+  for (int k = 0; k < kExposures; ++k) {
+    const std::string linear = WriteExposure("linear" + std::to_string(k) + ".ppm", k, true);
+    paths.push_back(testsupport::TempPath("scene" + std::to_string(k) + ".jpg"));
+    ASSERT_EQ(testsupport::RunCommand("convert-im6.q16 " + testsupport::ShellQuote(linear) +
+                                      " -set colorspace RGB -colorspace sRGB -quality 95 " +
+                                      testsupport::ShellQuote(paths.back())),
+              0);
+  }
+  std::vector<double> ratios;
+  const std::string out = testsupport::TempPath("assembled-jpg.hdr");
+  AssembleAndSave(paths, out, &ratios);
+  for (size_t i = 0; i < ratios.size(); ++i)
+    std::printf("JPEG step %zu: measured ratio %.5f (true 2)\n", i + 1, ratios[i]);
+  const std::string output = Score(out, paths);
+  std::printf("JPEG |log2 error|:\n%s", output.c_str());
+  EXPECT_GE(Figure(output, "lumivex", "median"), 0.0);
+}
