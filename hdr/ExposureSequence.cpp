@@ -5,6 +5,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "image/FileFormats.h"
 
@@ -17,6 +18,28 @@ std::string Format(const char* format, ...) {
   std::vsnprintf(text, sizeof text, format, args);
   va_end(args);
   return text;
+}
+
+// Loading large photographs should cost little more than decoding them, so
+// the key's sum takes eight bytes at a time: each word adds its bytes pairwise into
+// four 16-bit lanes, which 128 words cannot overflow (2 × 255 × 128 < 2^16).
+uint64_t SumBytes(const unsigned char* p, size_t n) {
+  constexpr uint64_t kEvenBytes = 0x00FF00FF00FF00FFull, kEvenLanes = 0x0000FFFF0000FFFFull;
+  uint64_t total = 0;
+  size_t i = 0;
+  while (n - i >= 8) {
+    const size_t words = std::min<size_t>((n - i) / 8, 128);
+    uint64_t lanes = 0;
+    for (size_t w = 0; w < words; ++w, i += 8) {
+      uint64_t v;
+      std::memcpy(&v, p + i, 8);
+      lanes += (v & kEvenBytes) + ((v >> 8) & kEvenBytes);
+    }
+    lanes = (lanes & kEvenLanes) + ((lanes >> 16) & kEvenLanes);
+    total += (lanes & 0xFFFFFFFFull) + (lanes >> 32);
+  }
+  for (; i < n; ++i) total += p[i];
+  return total;
 }
 
 }  // namespace
@@ -46,14 +69,9 @@ float SequenceImage::Scale(SequenceChannel channel) const {
 double MeanByteValue(const ByteImage& image) {
   if (image.IsEmpty() || image.width <= 0 || image.height <= 0) return 0;
   const size_t rowBytes = size_t(image.width) * 3;
-  uint64_t sum = 0;
-  for (int y = 0; y < image.height; ++y) {
-    const unsigned char* row = image.rows[y];
-    uint64_t rowSum = 0;  // a row of 2^24 bytes of 255 still fits 32 bits twice over
-    for (size_t i = 0; i < rowBytes; ++i) rowSum += row[i];
-    sum += rowSum;
-  }
-  return double(sum) / (double(rowBytes) * double(image.height));
+  uint64_t total = 0;
+  for (int y = 0; y < image.height; ++y) total += SumBytes(image.rows[y], rowBytes);
+  return double(total) / (double(rowBytes) * double(image.height));
 }
 
 std::string SequenceFileName(const std::string& path) {

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -180,6 +181,18 @@ TEST(ExposureSequenceTest, KeyIsTheMeanChannelByteWithoutPadding) {
   for (int y = 0; y < 2; ++y) photo->rows[y][3] = 255;
   EXPECT_DOUBLE_EQ(MeanByteValue(*photo), 30.0);
   EXPECT_EQ(MeanByteValue(ByteImage()), 0.0);
+  // Against a plain sum: widths around the eight-byte words and the 1024-byte
+  // blocks of the fast sum, bytes near 255 where a lane could overflow.
+  std::mt19937 random(7);
+  for (int width : {1, 2, 3, 5, 341, 342, 343, 1000, 2731}) {
+    auto photo = MakePhoto(width, 3, [&](int, int) {
+      return Rgb{(unsigned char)(200 + random() % 56), (unsigned char)(random() % 256), 255};
+    });
+    uint64_t sum = 0;
+    for (int y = 0; y < 3; ++y)
+      for (int i = 0; i < 3 * width; ++i) sum += photo->rows[y][i];
+    EXPECT_DOUBLE_EQ(MeanByteValue(*photo), double(sum) / (9.0 * width)) << width;
+  }
   EXPECT_EQ(SequenceFileName("/a/b.c/d.ppm"), "d.ppm");
   EXPECT_EQ(SequenceFileName("C:\\x\\y.bmp"), "y.bmp");
   EXPECT_EQ(SequenceFileName("plain"), "plain");
