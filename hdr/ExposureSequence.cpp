@@ -2,23 +2,14 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
+#include "hdr/Formatted.h"
 #include "image/FileFormats.h"
 
 namespace {
-
-std::string Format(const char* format, ...) {
-  char text[512];
-  va_list args;
-  va_start(args, format);
-  std::vsnprintf(text, sizeof text, format, args);
-  va_end(args);
-  return text;
-}
 
 // Loading large photographs should cost little more than decoding them, so
 // the key's sum takes eight bytes at a time: each word adds its bytes pairwise into
@@ -140,11 +131,11 @@ std::string ExposureSequence::CellText(int row, int column) const {
   const float rel = cur / PreviousScale(row);
   switch (column) {
     case kSequenceNameColumn: return r.name;
-    case 1: return Format("%2.4f", double(rel));
-    case 2: return Format("%2.4f", double(cur));
-    case 3: return Format("%2.4f", std::log2(double(rel)));
-    case 4: return Format("%2.4f", std::log2(double(cur)));
-    case kSequenceKeyColumn: return Format("%2.2f", r.key);
+    case 1: return Formatted("%2.4f", double(rel));
+    case 2: return Formatted("%2.4f", double(cur));
+    case 3: return Formatted("%2.4f", std::log2(double(rel)));
+    case 4: return Formatted("%2.4f", std::log2(double(cur)));
+    case kSequenceKeyColumn: return Formatted("%2.2f", r.key);
     default: return r.notes;
   }
 }
@@ -182,7 +173,7 @@ void MeasureSequenceScales(ExposureSequence& sequence, float lo, float hi, const
     scale = ratio * scale;
     sequence.SetScale(row, scale);
     // No error estimate is made; the figure stays 1.
-    sequence.Row(row).notes = Format("Overlap %1.2f%%; 错误 %1.2f", double(overlap) * 100, 1.0);
+    sequence.Row(row).notes = Formatted("Overlap %1.2f%%; 错误 %1.2f", double(overlap) * 100, 1.0);
   }
 }
 
@@ -210,7 +201,7 @@ bool ResolveMergeExposures(const ExposureSequence& sequence, std::vector<MergeEx
     for (int c = 0; c < 3; ++c) {
       if (std::isfinite(scales[c]) && scales[c] > 0) continue;
       // A failed measurement (ratio 0) or a typed value the merge cannot divide by.
-      *message = Format("第 %d 行 (%s) 的%s尺度 %g 无效：尺度必须是大于 0 的有限数", row + 1, r.name.c_str(),
+      *message = Formatted("第 %d 行 (%s) 的%s尺度 %g 无效：尺度必须是大于 0 的有限数", row + 1, r.name.c_str(),
                         channel == AllChannels ? "" : kChannelNames[c], double(scales[c]));
       exposures->clear();
       return false;

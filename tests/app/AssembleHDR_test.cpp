@@ -64,11 +64,6 @@ class AssembleHDRTest : public AppTest {
     g_responseCurveChoice = ResponseCurveChoice();
     ASSERT_TRUE(Start());
   }
-  std::vector<CHDRDoc*> Docs() {
-    std::vector<CHDRDoc*> docs;
-    for (CDocument* d : theApp.m_pDocTemplate->Documents()) docs.push_back(static_cast<CHDRDoc*>(d));
-    return docs;
-  }
   // Loads paths through the load button; the file dialog answers with them.
   static void Load(DialogDriver& d, const std::vector<std::string>& paths) {
     modal::ExpectFileDialog(paths);
@@ -287,13 +282,7 @@ TEST_F(AssembleHDRTest, GenerateOfASyntheticBracketIsTheMergeInANewDocument) {
 
   float curve[256];
   BuildGammaTable(2.2f, curve);
-  std::vector<MergeExposure> e;
-  for (int k = 0; k < 4; ++k) {
-    MergeExposure x;
-    x.image = bracket.pointers[size_t(k)];
-    x.scaleRed = x.scaleGreen = x.scaleBlue = bracket.scales[size_t(k)];
-    e.push_back(x);
-  }
+  const std::vector<MergeExposure> e = bracket.Exposures();
   FloatImage expected;
   ASSERT_EQ(AssembleHDR(e.data(), 4, curve, curve, curve, expected), HdrMergeResult::Success);
   const FloatImage& got = *doc->m_image;

@@ -385,13 +385,7 @@ TEST(ExposureSequenceTest, CalculateThenGenerateOfASyntheticBracket) {
   ASSERT_TRUE(ResolveMergeExposures(s, &e, &message));
   FloatImage fromTable, direct;
   ASSERT_EQ(AssembleHDR(e.data(), int(e.size()), g.table, g.table, g.table, fromTable), HdrMergeResult::Success);
-  std::vector<MergeExposure> truth;
-  for (int k = 0; k < 5; ++k) {
-    MergeExposure x;
-    x.image = bracket.pointers[size_t(k)];
-    x.scaleRed = x.scaleGreen = x.scaleBlue = bracket.scales[size_t(k)];
-    truth.push_back(x);
-  }
+  const std::vector<MergeExposure> truth = bracket.Exposures();
   ASSERT_EQ(AssembleHDR(truth.data(), 5, g.table, g.table, g.table, direct), HdrMergeResult::Success);
   ASSERT_EQ(fromTable.width, 64);
   ASSERT_EQ(fromTable.height, 48);
