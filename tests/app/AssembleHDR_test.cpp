@@ -312,6 +312,17 @@ TEST_F(AssembleHDRTest, SizeMismatchLeavesTheEmptyDocumentAsTheMergeReports) {
 }
 
 TEST_F(AssembleHDRTest, ChangeCurveShowsTheGammaAndCopiesTheCurves) {
+  // Channel c of byte b reads (c + 1) · (b + 0.5) / 1000; the file holds natural logarithms.
+  std::string text = "C = [\n";
+  for (int b = 0; b < 256; ++b) {
+    char line[128];
+    std::snprintf(line, sizeof line, "%.9g %.9g %.9g\n", std::log((b + 0.5) / 1000.0),
+                  std::log(2 * (b + 0.5) / 1000.0), std::log(3 * (b + 0.5) / 1000.0));
+    text += line;
+  }
+  text += "];\n";
+  const std::string curve = testsupport::TempPath("linear-curve.m");
+  ASSERT_TRUE(testsupport::WriteFileText(curve, text));
   modal::ExpectDialog(kDlg, [&](DialogDriver& d) {
     auto& dlg = d.As<CAssembleHDRDlg>();
     g_responseCurveChoice.applyToAll = true;
@@ -332,6 +343,18 @@ TEST_F(AssembleHDRTest, ChangeCurveShowsTheGammaAndCopiesTheCurves) {
     d.Click(kCurve);
     EXPECT_EQ(d.Text(kLabel), "伽玛 1.00");
     EXPECT_NEAR(dlg.m_curves[2][64], 64 / 255.0, 1e-6);
+    // A curve file chosen on its page: the label names it and the merge uses its curves.
+    modal::ExpectDialog(IDD_RESPONSE_CURVE, [&](DialogDriver& c) {
+      ASSERT_TRUE(c.SelectTab(IDC_RESPONSE_CURVE_TAB, 1));
+      c.Click(IDC_RESPONSE_CURVE_RENORMALISE);  // no renormalising: the file's own values
+      modal::ExpectFileDialog({curve});
+      ASSERT_TRUE(c.Click(IDC_RESPONSE_CURVE_BROWSE));
+      c.Click(IDOK);
+    });
+    d.Click(kCurve);
+    EXPECT_EQ(d.Text(kLabel), "伽玛曲线:\nlinear-curve.m");
+    EXPECT_EQ(dlg.m_curveFileName, "linear-curve.m");
+    for (int c = 0; c < 3; ++c) EXPECT_NEAR(dlg.m_curves[c][200], (c + 1) * 200.5 / 1000.0, 1e-5) << c;
     d.Escape();
   });
   ASSERT_TRUE(AfxRunCommand(ID_CREATE_ASSEMBLEHDR));
