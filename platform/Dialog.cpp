@@ -1,14 +1,13 @@
 #include "platform/Dialog.h"
 
-#include <QCloseEvent>
-#include <QDialog>
-#include <QKeyEvent>
-#include <QPlainTextEdit>
-#include <QPushButton>
 #include <cstdio>
 
 #include "platform/App.h"
 #include "platform/ControlImpl.h"
+#include "platform/DialogWindow.h"
+#include "platform/Menu.h"
+#include "platform/Surface.h"
+#include "platform/WindowInput.h"
 #include "platform/ModalSeam.h"
 #include "platform/PostedCall.h"
 #include "platform/QtText.h"
@@ -50,50 +49,6 @@ void DDX_Radio(CDataExchange* dx, int firstId, int& value) {
   }
 }
 
-// ---- the dialog window
-
-class DialogWindow : public QDialog {
- public:
-  DialogWindow(CDialog* owner, QWidget* parent) : QDialog(parent), owner_(owner) {}
-  void Detach() { owner_ = nullptr; }
-
- protected:
-  void keyPressEvent(QKeyEvent* e) override {
-    if (!owner_) return;
-    int key = e->key();
-    if ((key == Qt::Key_Return || key == Qt::Key_Enter) && e->modifiers() == Qt::NoModifier) {
-      QWidget* f = focusWidget();
-      if (qobject_cast<QPlainTextEdit*>(f)) return QDialog::keyPressEvent(e);
-      if (auto* b = qobject_cast<QPushButton*>(f)) {
-        b->click();
-        return;
-      }
-      owner_->DialogKey(true);
-      return;
-    }
-    if (key == Qt::Key_Escape && e->modifiers() == Qt::NoModifier) {
-      owner_->DialogKey(false);
-      return;
-    }
-    QDialog::keyPressEvent(e);
-  }
-  void closeEvent(QCloseEvent* e) override {
-    e->ignore();
-    if (owner_) owner_->DialogKey(false);
-  }
-  void reject() override {
-    if (owner_) owner_->DialogKey(false);
-  }
-  void accept() override {}
-  void paintEvent(QPaintEvent* e) override {
-    QDialog::paintEvent(e);
-    if (owner_) owner_->OnPaint();
-  }
-
- private:
-  CDialog* owner_;
-};
-
 // ---- CDialog
 
 CDialog::CDialog(UINT templateId, CWnd* parent) : templateId_(templateId), parent_(parent) {}
@@ -124,12 +79,16 @@ bool CDialog::BuildWindow() {
   };
   host_->Build(tmpl, window_, false);
   AttachWidget(window_);
+  BuildWindowParts(tmpl);
   ended_ = false;
   endCode_ = 0;
   return true;
 }
 
 void CDialog::TearDown() {
+  // Timers and the capture end with the window.
+  KillAllTimers();
+  ReleaseCapture();
   if (host_) host_->DetachAll();
   if (window_) {
     window_->Detach();
@@ -138,6 +97,8 @@ void CDialog::TearDown() {
     window_ = nullptr;
   }
   AttachWidget(nullptr);
+  surface_.reset();
+  menu_.reset();
 }
 
 int CDialog::DoModal() {

@@ -1,23 +1,33 @@
 #include "platform/DialogDriver.h"
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QHeaderView>
+#include <QImage>
 #include <QKeyEvent>
 #include <QLayout>
-#include <QMouseEvent>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPixmap>
 #include <QPlainTextEdit>
 #include <QRegularExpression>
+#include <QResizeEvent>
+#include <QScrollBar>
 #include <QSlider>
 #include <QTabBar>
+#include <functional>
+#include <vector>
 
 #include "platform/ControlImpl.h"
 #include "platform/Dialog.h"
+#include "platform/DialogWindow.h"
 #include "platform/KeyInput.h"
 #include "platform/ListWidget.h"
+#include "platform/Menu.h"
 
 namespace {
 
@@ -60,17 +70,45 @@ void SendMouse(QWidget* target, QEvent::Type type, QPoint at, Qt::KeyboardModifi
 
 ListWidget* ListIn(CControl* c) { return c ? dynamic_cast<ListWidget*>(c->Widget()) : nullptr; }
 
+// The centre of a cell, scrolled into view as a user would, in the viewport's pixels.
+bool CellCentre(CControl* c, int row, int column, QPoint* at) {
+  ListWidget* list = ListIn(c);
+  if (!list || !list->Valid(row)) return false;
+  CListCtrl ctrlList(*c);
+  ctrlList.EnsureVisible(row, FALSE);
+  CRect cell;
+  if (!ctrlList.GetSubItemRect(row, column, LVIR_LABEL, cell)) return false;
+  *at = list->ToViewport(CPoint(cell.left + cell.Width() / 2, cell.top + cell.Height() / 2));
+  return true;
+}
+
 }  // namespace
 
-DialogDriver::DialogDriver(CDialog* dialog) : dialog_(dialog) {
-  QWidget* w = dialog->GetWidget();
+DialogDriver::DialogDriver(CDialog* dialog) : dialog_(dialog) { LayOut(); }
+
+void DialogDriver::LayOut() {
+  QWidget* w = dialog_->GetWidget();
   if (!w || w->isVisible()) return;
   if (QLayout* layout = w->layout()) {
+    // A hidden control keeps the size it asked for before the script filled it.
+    for (QWidget* child : w->findChildren<QWidget*>()) child->updateGeometry();
+    layout->invalidate();
     layout->activate();
-    w->adjustSize();
+    // Shown, it takes the size its controls ask for unless it was given one;
+    // it grows when they need more.
+    if (!w->testAttribute(Qt::WA_Resized))
+      w->adjustSize();
+    else
+      w->resize(w->size().expandedTo(w->sizeHint()));
     layout->activate();
   }
   SendPendingGeometry(w);
+}
+
+QImage DialogDriver::Screenshot() {
+  LayOut();
+  QWidget* w = dialog_->GetWidget();
+  return w ? w->grab().toImage() : QImage();
 }
 
 CControl* DialogDriver::Reachable(int id, bool mustBeVisible) const {
@@ -157,13 +195,9 @@ bool DialogDriver::PressKey(int id, unsigned code) {
 
 bool DialogDriver::ClickCell(int id, int row, int column, bool ctrl, bool shift) {
   CControl* c = Reachable(id, true);
+  QPoint at;
+  if (!CellCentre(c, row, column, &at)) return false;
   ListWidget* list = ListIn(c);
-  if (!list || !list->Valid(row)) return false;
-  CListCtrl ctrlList(*c);
-  ctrlList.EnsureVisible(row, FALSE);
-  CRect cell;
-  if (!ctrlList.GetSubItemRect(row, column, LVIR_LABEL, cell)) return false;
-  const QPoint at = list->ToViewport(CPoint(cell.left + cell.Width() / 2, cell.top + cell.Height() / 2));
   Qt::KeyboardModifiers modifiers;
   if (ctrl) modifiers |= Qt::ControlModifier;
   if (shift) modifiers |= Qt::ShiftModifier;
@@ -174,13 +208,9 @@ bool DialogDriver::ClickCell(int id, int row, int column, bool ctrl, bool shift)
 
 bool DialogDriver::DoubleClickRow(int id, int row) {
   CControl* c = Reachable(id, true);
+  QPoint at;
+  if (!CellCentre(c, row, 0, &at)) return false;
   ListWidget* list = ListIn(c);
-  if (!list || !list->Valid(row)) return false;
-  CListCtrl ctrlList(*c);
-  ctrlList.EnsureVisible(row, FALSE);
-  CRect cell;
-  if (!ctrlList.GetSubItemRect(row, 0, LVIR_LABEL, cell)) return false;
-  const QPoint at = list->ToViewport(CPoint(cell.left + cell.Width() / 2, cell.top + cell.Height() / 2));
   // The order Qt reports a double click in: press, release, double click, release.
   for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease, QEvent::MouseButtonDblClick,
                             QEvent::MouseButtonRelease}) {
@@ -290,3 +320,121 @@ void DialogDriver::CloseBox() {
 }
 
 bool DialogDriver::Ended() const { return dialog_->HasEnded(); }
+
+// ---- the dialog as a window
+
+bool DialogDriver::FireTimer(UINT id) {
+  if (dialog_->HasEnded() || !dialog_->HasTimer(id)) return false;
+  dialog_->OnTimer(id);
+  return true;
+}
+
+bool DialogDriver::MouseAt(Mouse action, CPoint p, UINT flags) {
+  auto* window = static_cast<DialogWindow*>(dialog_->GetWidget());
+  if (!window || dialog_->HasEnded()) return false;
+  const QRect client = window->ClientRect();
+  const QPoint at = QPoint(p.x, p.y) + client.topLeft();
+  if (!dialog_->HasCapture()) {
+    if (!client.contains(at) || !dialog_->IsWindowEnabled()) return false;
+    QWidget* under = window->childAt(at);
+    if (under && under != window) return false;  // the control's, not the dialog's
+  }
+  Qt::MouseButtons held;
+  if (flags & MK_LBUTTON) held |= Qt::LeftButton;
+  if (flags & MK_RBUTTON) held |= Qt::RightButton;
+  if (flags & MK_MBUTTON) held |= Qt::MiddleButton;
+  Qt::KeyboardModifiers mods;
+  if (flags & MK_SHIFT) mods |= Qt::ShiftModifier;
+  if (flags & MK_CONTROL) mods |= Qt::ControlModifier;
+  QEvent::Type type = QEvent::MouseMove;
+  Qt::MouseButton button = Qt::NoButton;
+  switch (action) {
+    case Mouse::Move: break;
+    case Mouse::LeftDown: type = QEvent::MouseButtonPress, button = Qt::LeftButton; break;
+    case Mouse::LeftDoubleClick: type = QEvent::MouseButtonDblClick, button = Qt::LeftButton; break;
+    case Mouse::LeftUp: type = QEvent::MouseButtonRelease, button = Qt::LeftButton; break;
+    case Mouse::RightDown: type = QEvent::MouseButtonPress, button = Qt::RightButton; break;
+    case Mouse::RightUp: type = QEvent::MouseButtonRelease, button = Qt::RightButton; break;
+  }
+  if (type == QEvent::MouseButtonRelease)
+    held &= ~Qt::MouseButtons(button);
+  else
+    held |= button;
+  QMouseEvent event(type, QPointF(at), QPointF(window->mapToGlobal(at)), button, held, mods);
+  QApplication::sendEvent(window, &event);
+  return true;
+}
+
+QAction* DialogDriver::OpenMenuItem(UINT id) {
+  CMenu* bar = dialog_->GetMenu();
+  if (!bar || dialog_->HasEnded()) return nullptr;
+  // The chain of popups down to the item, each opened as the user would.
+  std::vector<CMenu*> chain;
+  std::function<bool(CMenu*)> find = [&](CMenu* m) {
+    for (const CMenu::Item& it : m->Items()) {
+      if (it.popup) {
+        chain.push_back(it.popup);
+        if (find(it.popup)) return true;
+        chain.pop_back();
+      } else if (!it.separator && it.id == id) {
+        return true;
+      }
+    }
+    return false;
+  };
+  if (!find(bar) || chain.empty()) return nullptr;
+  for (CMenu* popup : chain) emit popup->Popup()->aboutToShow();
+  return chain.back()->ActionOf(id);
+}
+
+bool DialogDriver::MenuCommand(UINT id) {
+  QAction* a = OpenMenuItem(id);
+  if (!a || !a->isEnabled() || !dialog_->IsWindowEnabled()) return false;
+  a->trigger();
+  return true;
+}
+
+bool DialogDriver::MenuItemEnabled(UINT id) {
+  QAction* a = OpenMenuItem(id);
+  return a && a->isEnabled();
+}
+
+bool DialogDriver::MenuItemChecked(UINT id) const {
+  CMenu* bar = dialog_->GetMenu();
+  return bar && bar->GetMenuState(id, MF_BYCOMMAND) != kMenuNotFound &&
+         (bar->GetMenuState(id, MF_BYCOMMAND) & MF_CHECKED);
+}
+
+bool DialogDriver::Scroll(UINT code, int thumbPos) {
+  QScrollBar* bar = dialog_->VerticalScrollBar();
+  if (!bar || bar->isHidden() || dialog_->HasEnded() || !dialog_->IsWindowEnabled()) return false;
+  switch (code) {
+    case SB_LINEUP: bar->triggerAction(QAbstractSlider::SliderSingleStepSub); return true;
+    case SB_LINEDOWN: bar->triggerAction(QAbstractSlider::SliderSingleStepAdd); return true;
+    case SB_PAGEUP: bar->triggerAction(QAbstractSlider::SliderPageStepSub); return true;
+    case SB_PAGEDOWN: bar->triggerAction(QAbstractSlider::SliderPageStepAdd); return true;
+    case SB_TOP: bar->triggerAction(QAbstractSlider::SliderToMinimum); return true;
+    case SB_BOTTOM: bar->triggerAction(QAbstractSlider::SliderToMaximum); return true;
+    case SB_THUMBTRACK:
+    case SB_THUMBPOSITION:
+      bar->setSliderDown(true);
+      bar->setSliderPosition(thumbPos);
+      bar->setSliderDown(false);
+      return true;
+    default: return false;
+  }
+}
+
+void DialogDriver::Resize(int cx, int cy) {
+  auto* window = static_cast<DialogWindow*>(dialog_->GetWidget());
+  if (!window) return;
+  const QRect client = window->ClientRect();
+  const QSize size(cx + window->width() - client.width(), cy + window->height() - client.height());
+  const QSize old = window->size();
+  window->resize(size);
+  // A hidden window hears of its new size only when shown; the user's sizing is heard at once.
+  if (!window->isVisible()) {
+    QResizeEvent event(size, old);
+    QApplication::sendEvent(window, &event);
+  }
+}

@@ -1,5 +1,6 @@
 #include "platform/Resources.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -244,6 +245,7 @@ CRect DialogUnitsToPixels(const CRect& u) {
 }
 
 // dialog <id> "title" [size <w> <h>]
+// menu <id> / style toolwindow resizable   (optional, before the controls)
 // <kind> <id> "text" [flags...] [at <x> <y> <w> <h>]
 //                                    (static, edit, button, check, radio, combo, list,
 //                                     listctrl, slider, tab; id -1 for plain labels)
@@ -272,6 +274,22 @@ bool ParseDialog(const std::string& text, DialogTemplate* tmpl, std::string* err
         tmpl->height = int(h);
       }
       haveHeader = true;
+      return nullptr;
+    }
+    if (t[0] == "menu" || t[0] == "style") {
+      if (stack.size() != 1 || !tmpl->controls.empty()) return "window lines come before the controls";
+      if (t[0] == "menu") {
+        if (t.size() != 2 || !ParseUInt(t[1], &v)) return "expected: menu <id>";
+        tmpl->menu = UINT(v);
+        return nullptr;
+      }
+      static const char* known[] = {"toolwindow", "resizable"};
+      for (size_t i = 1; i < t.size(); ++i) {
+        if (q[i] || std::find_if(std::begin(known), std::end(known),
+                                 [&](const char* k) { return t[i] == k; }) == std::end(known))
+          return "unknown window style";
+        tmpl->styles.push_back(t[i]);
+      }
       return nullptr;
     }
     if (t[0] == "end") {
@@ -326,6 +344,10 @@ bool ParseDialog(const std::string& text, DialogTemplate* tmpl, std::string* err
   return true;
 }
 
+bool DialogTemplate::HasStyle(const char* style) const {
+  return std::find(styles.begin(), styles.end(), style) != styles.end();
+}
+
 bool LoadDialog(int id, DialogTemplate* tmpl) { return LoadFile("dialog", id, tmpl, ParseDialog); }
 
 // One line per button: "button <command>" or "separator".
@@ -352,5 +374,59 @@ bool ParseToolBar(const std::string& text, std::vector<ToolBarButton>* buttons, 
 bool LoadToolBar(UINT id, std::vector<ToolBarButton>* buttons) {
   return LoadFile("toolbar", id, buttons, ParseToolBar);
 }
+
+// icon <id> <width> <height> / colour <char> <RRGGBB|none> / row "..."
+bool ParseIcon(const std::string& text, raster::Picture* icon, std::string* error) {
+  *icon = raster::Picture();
+  std::map<char, uint32_t> colours;
+  bool haveHeader = false;
+  int rows = 0;
+  auto each = [&](const Line& line) -> const char* {
+    const std::vector<std::string>& t = line.words;
+    long v, w;
+    if (!haveHeader) {
+      if (t.size() != 4 || t[0] != "icon" || !ParseUInt(t[1], &v) || !ParseUInt(t[2], &w) ||
+          !ParseUInt(t[3], &v) || w < 1 || v < 1 || w > 256 || v > 256)
+        return "expected: icon <id> <width> <height> (1 to 256)";
+      icon->width = int(w);
+      icon->height = int(v);
+      haveHeader = true;
+      return nullptr;
+    }
+    if (t[0] == "colour") {
+      if (t.size() != 3 || t[1].size() != 1) return "expected: colour <char> <RRGGBB|none>";
+      if (t[2] == "none") {
+        colours[t[1][0]] = 0;
+        return nullptr;
+      }
+      char* end = nullptr;
+      const unsigned long rgb = std::strtoul(t[2].c_str(), &end, 16);
+      if (t[2].size() != 6 || *end) return "a colour is six hex digits";
+      colours[t[1][0]] = 0xFF000000u | uint32_t(rgb);
+      return nullptr;
+    }
+    if (t[0] == "row") {
+      if (t.size() != 2 || !line.quoted[1]) return "expected: row \"...\"";
+      if (rows >= icon->height) return "more rows than the height";
+      if (int(t[1].size()) != icon->width) return "a row is not as wide as the icon";
+      for (char c : t[1]) {
+        auto it = colours.find(c);
+        if (it == colours.end()) return "a row uses a colour not defined";
+        icon->pixels.push_back(it->second);
+      }
+      ++rows;
+      return nullptr;
+    }
+    return "unknown line";
+  };
+  if (!ReadLines(text, each, error)) return false;
+  if (!haveHeader || rows != icon->height) {
+    if (error) *error = "fewer rows than the height";
+    return false;
+  }
+  return true;
+}
+
+bool LoadIcon(UINT id, raster::Picture* icon) { return LoadFile("icon", long(id), icon, ParseIcon); }
 
 }  // namespace res

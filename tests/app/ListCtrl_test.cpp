@@ -23,7 +23,7 @@
 namespace {
 
 const char kListTemplate[] =
-    "dialog 9101 \"列表\"\n"
+    "dialog 9301 \"列表\"\n"
     "listctrl 100 \"\" showselalways editlabels\n"
     "listctrl 101 \"\" single\n"
     "edit 110 \"\"\n"
@@ -33,7 +33,7 @@ const char kListTemplate[] =
 // A sequence table with an editor over its cells: a click opens it, Enter (the
 // hidden default button) commits and moves it down, losing the focus commits.
 const char kCellTemplate[] =
-    "dialog 9102 \"Cells\"\n"
+    "dialog 9302 \"Cells\"\n"
     "listctrl 1424 \"\" single showselalways\n"
     "button 1013 \"载入图片\"\n"
     "edit 1624 \"\" hidden\n"
@@ -44,8 +44,8 @@ class ListTestBase : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     static const res::EmbeddedFile files[] = {
-        {"dialog_9101.txt", reinterpret_cast<const unsigned char*>(kListTemplate), sizeof(kListTemplate) - 1},
-        {"dialog_9102.txt", reinterpret_cast<const unsigned char*>(kCellTemplate), sizeof(kCellTemplate) - 1}};
+        {"dialog_9301.txt", reinterpret_cast<const unsigned char*>(kListTemplate), sizeof(kListTemplate) - 1},
+        {"dialog_9302.txt", reinterpret_cast<const unsigned char*>(kCellTemplate), sizeof(kCellTemplate) - 1}};
     static bool once = false;
     if (!once) res::RegisterFiles(files, 2);
     once = true;
@@ -89,7 +89,7 @@ class ListDlg : public CDialog {
   DECLARE_COMMAND_TABLE()
 
  public:
-  ListDlg() : CDialog(9101) {}
+  ListDlg() : CDialog(9301) {}
   BOOL OnInitDialog() override {
     CDialog::OnInitDialog();
     for (int id : {100, 101}) {
@@ -154,7 +154,7 @@ using Lines = std::vector<std::string>;
 
 TEST_F(ListCtrlTest, ColumnsRowsCellsAndItemData) {
   ListDlg dlg;
-  modal::ExpectDialog(9101, [&](DialogDriver& d) {
+  modal::ExpectDialog(9301, [&](DialogDriver& d) {
     CListCtrl& l = dlg.list;
     EXPECT_EQ(l.GetColumnCount(), 3);
     EXPECT_EQ(l.GetColumnWidth(0), 90);
@@ -197,7 +197,7 @@ TEST_F(ListCtrlTest, ColumnsRowsCellsAndItemData) {
 // Whole text, without regard to case, the first match after start, no wrap.
 TEST_F(ListCtrlTest, FindItemByWholeTextWithoutCase) {
   ListDlg dlg;
-  modal::ExpectDialog(9101, [&](DialogDriver& d) {
+  modal::ExpectDialog(9301, [&](DialogDriver& d) {
     dlg.list.InsertItem(4, "PT_1");
     struct Case {
       const char* text;
@@ -215,7 +215,7 @@ TEST_F(ListCtrlTest, FindItemByWholeTextWithoutCase) {
 
 TEST_F(ListCtrlTest, ClicksSendChangingBeforeChangedThenTheClick) {
   ListDlg dlg;
-  modal::ExpectDialog(9101, [&](DialogDriver& d) {
+  modal::ExpectDialog(9301, [&](DialogDriver& d) {
     const UINT both = LVIS_SELECTED | LVIS_FOCUSED;
     ASSERT_TRUE(d.ClickCell(100, 1, 1));
     EXPECT_EQ(dlg.Take(), (Lines{"changing 1 0>3", "changed 1 0>3", "click 1,1"}));
@@ -263,7 +263,7 @@ TEST_F(ListCtrlTest, ClicksSendChangingBeforeChangedThenTheClick) {
 
 TEST_F(ListCtrlTest, DoubleClickActivatesKeysAndColumnClicksNotify) {
   ListDlg dlg;
-  modal::ExpectDialog(9101, [&](DialogDriver& d) {
+  modal::ExpectDialog(9301, [&](DialogDriver& d) {
     ASSERT_TRUE(d.DoubleClickRow(100, 2));
     EXPECT_EQ(dlg.Take(), (Lines{"changing 2 0>3", "changed 2 0>3", "click 2,0", "dblclick 2,0", "activate 2"}));
     ASSERT_TRUE(d.PressKey(100, VK_DELETE));
@@ -305,7 +305,7 @@ TEST_F(ListCtrlTest, LabelEditingEndsWithAcceptRefuseCancelAndFocusLoss) {
   for (const Case& c : cases) {
     ListDlg dlg;
     dlg.acceptEdits = c.accept;
-    modal::ExpectDialog(9101, [&](DialogDriver& d) {
+    modal::ExpectDialog(9301, [&](DialogDriver& d) {
       EXPECT_FALSE(d.TypeLabel(100, "x")) << "no editor is open yet";
       ASSERT_TRUE(dlg.list.EditLabel(1));
       EXPECT_TRUE(dlg.list.IsEditingLabel());
@@ -325,7 +325,7 @@ TEST_F(ListCtrlTest, LabelEditingEndsWithAcceptRefuseCancelAndFocusLoss) {
 TEST_F(ListCtrlTest, RenameChainOpensTheNextRow) {
   ListDlg dlg;
   dlg.chain = true;
-  modal::ExpectDialog(9101, [&](DialogDriver& d) {
+  modal::ExpectDialog(9301, [&](DialogDriver& d) {
     ASSERT_TRUE(d.DoubleClickRow(100, 2));
     dlg.list.EditLabel(2);  // what an activate handler does
     d.TypeLabel(100, "third");
@@ -349,7 +349,7 @@ int CompareDescending(uintptr_t a, uintptr_t b, uintptr_t sign) { return (int(a)
 
 TEST_F(ListCtrlTest, SortIsStableAndRowsKeepTheirDataTextAndSelection) {
   ListDlg dlg;
-  modal::ExpectDialog(9101, [&](DialogDriver& d) {
+  modal::ExpectDialog(9301, [&](DialogDriver& d) {
     CListCtrl& l = dlg.list;
     l.DeleteAllItems();
     const uintptr_t keys[] = {31, 12, 35, 10, 33, 11};
@@ -376,7 +376,7 @@ TEST_F(ListCtrlTest, SortIsStableAndRowsKeepTheirDataTextAndSelection) {
 // Every cell's centre hits that cell; the bounds of column 0 span the row.
 TEST_F(ListCtrlTest, SubItemRectanglesAndHitTestAgreeAndEnsureVisibleScrolls) {
   ListDlg dlg;
-  modal::ExpectDialog(9101, [&](DialogDriver& d) {
+  modal::ExpectDialog(9301, [&](DialogDriver& d) {
     CListCtrl& l = dlg.list;
     for (int r = 0; r < 4; ++r)
       for (int c = 0; c < 3; ++c) {
@@ -423,7 +423,7 @@ QRgb CellPixel(CListCtrl& l, int row, int column) {
 // The hot row, full-row selection, grid lines and "selection always shown" are drawn.
 TEST_F(ListCtrlTest, HotRowSelectionAndExtendedStylesAreDrawn) {
   ListDlg dlg;
-  modal::ExpectDialog(9101, [&](DialogDriver& d) {
+  modal::ExpectDialog(9301, [&](DialogDriver& d) {
     CListCtrl& l = dlg.list;
     const QRgb plain = CellPixel(l, 0, 1);
     EXPECT_EQ(l.SetHotItem(1), -1);
@@ -457,7 +457,7 @@ class CellDlg : public CDialog {
   DECLARE_COMMAND_TABLE()
 
  public:
-  CellDlg() : CDialog(9102) {}
+  CellDlg() : CDialog(9302) {}
   void DoDataExchange(CDataExchange* dx) override {
     DDX_Control(dx, 1424, list);
     DDX_Control(dx, 1624, editor);
@@ -522,7 +522,7 @@ using CellEditorTest = ListTestBase;
 
 TEST_F(CellEditorTest, EditorOverTheCellCommitsOnEnterAndOnFocusLoss) {
   CellDlg dlg;
-  modal::ExpectDialog(9102, [&](DialogDriver& d) {
+  modal::ExpectDialog(9302, [&](DialogDriver& d) {
     EXPECT_FALSE(d.IsVisible(1624));
     ASSERT_TRUE(d.ClickCell(1424, 0, 2));
     ASSERT_TRUE(d.IsVisible(1624));
