@@ -1,6 +1,8 @@
 // The exposure-sequence dialogs driven as a user would: Create/Assemble HDR,
 // loading photographs, the step buttons, the cell editor, the channel radios,
 // Calculate, Change curve and Generate into a new document, and dialog 159.
+#include <QImage>
+#include <QString>
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -104,6 +106,11 @@ TEST_F(AssembleHDRTest, LoadsDarkestFirstWithTheWaitCursorAndTheOneStopPreset) {
     // A later load sorts with the rows there.
     Load(d, {WriteGrey("darker.ppm", 10)});
     EXPECT_EQ(Names(dlg.m_list), (V{"darker.ppm", "dark.ppm", "mid.ppm", "bright.ppm"}));
+    // What the user sees, with the editor open over a cell.
+    d.ClickCell(kList, 1, 2);
+    const QImage shot = d.Screenshot();
+    EXPECT_FALSE(shot.isNull());
+    shot.save(QString::fromStdString(std::string(LUMIVEX_BINARY_DIR) + "/assemble-hdr-dialog.png"));
     d.Escape();
   });
   ASSERT_TRUE(AfxRunCommand(ID_CREATE_ASSEMBLEHDR));
