@@ -6,6 +6,7 @@
 #include "app/HDRDoc.h"
 #include "app/HDRImageView.h"
 #include "app/HDRImageViewParts.h"
+#include "app/WaitCursorScope.h"
 
 void (*CHDRImageView::ImageOperationObserver)(CHDRImageView*) = nullptr;
 

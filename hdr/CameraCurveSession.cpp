@@ -1,25 +1,10 @@
 #include "hdr/CameraCurveSession.h"
 
-#include <cstdarg>
-#include <cstdio>
 #include <new>
 
 #include "hdr/CurveFileWriter.h"
+#include "hdr/Formatted.h"
 #include "hdr/ResponseCurveSolver.h"
-
-namespace {
-
-std::string Formatted(const char* format, ...) __attribute__((format(printf, 1, 2)));
-std::string Formatted(const char* format, ...) {
-  char text[256];
-  va_list args;
-  va_start(args, format);
-  std::vsnprintf(text, sizeof text, format, args);
-  va_end(args);
-  return text;
-}
-
-}  // namespace
 
 std::string IterationLabel(int iterations) { return Formatted("迭代: %d", iterations); }
 std::string ByteLabel(int byteValue) { return Formatted("解 (%d):", byteValue); }

@@ -80,6 +80,12 @@ class AppTest : public ::testing::Test {
   }
   CMainFrame* Frame() { return theApp.m_pMainFrame; }
   int WindowCount() { return Frame() ? int(Frame()->Children().size()) : 0; }
+  // The open documents, oldest first.
+  std::vector<CHDRDoc*> Docs() {
+    std::vector<CHDRDoc*> docs;
+    for (CDocument* d : theApp.m_pDocTemplate->Documents()) docs.push_back(static_cast<CHDRDoc*>(d));
+    return docs;
+  }
   CHDRDoc* ActiveDoc() { return Frame() ? static_cast<CHDRDoc*>(Frame()->GetActiveDocument()) : nullptr; }
 
   // A small Radiance picture written by our own writer.

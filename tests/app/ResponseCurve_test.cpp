@@ -69,11 +69,6 @@ class ResponseCurveTest : public AppTest {
     g_responseCurveChoice = ResponseCurveChoice();
     ASSERT_TRUE(Start());
   }
-  std::vector<CHDRDoc*> Docs() {
-    std::vector<CHDRDoc*> docs;
-    for (CDocument* d : theApp.m_pDocTemplate->Documents()) docs.push_back(static_cast<CHDRDoc*>(d));
-    return docs;
-  }
   static CHDRImageView* ViewOf(CHDRDoc* doc) { return static_cast<CHDRImageView*>(doc->Views().front()); }
   void OpenByName(const std::vector<std::string>& paths) {
     modal::ExpectFileDialog(paths);

@@ -9,6 +9,7 @@
 #include <random>
 #include <vector>
 
+#include "hdr/HdrMerge.h"
 #include "image/ByteImage.h"
 
 namespace synthetic {
@@ -56,6 +57,13 @@ struct Bracket {
   std::vector<const ByteImage*> pointers;
   std::vector<float> scales;
   Response response[3];  // red, green, blue
+
+  // The photographs with their true scales, for the merge.
+  std::vector<MergeExposure> Exposures() const {
+    std::vector<MergeExposure> out;
+    for (size_t k = 0; k < photos.size(); ++k) out.push_back({photos[k].get(), scales[k], scales[k], scales[k]});
+    return out;
+  }
 
   // The true curve of channel c (0 red, 1 green, 2 blue) at byte b, normalised
   // to 1 at byte 128 as the solver's curves are.
