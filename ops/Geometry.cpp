@@ -102,12 +102,13 @@ float CubicWeight(float t) {
   return -0.75f * t * t * t + 3.75f * t * t - 6.0f * t + 3.0f;
 }
 
-// The four taps of one target coordinate along one axis. A tap outside the
-// source gets weight 0, so it is skipped like a tap of zero weight; taps of
-// zero weight get zeroWeightIndex.
+// The four taps of one target coordinate along one axis, and the inverse of
+// their weight sum. A tap outside the source gets weight 0, so it is skipped
+// like a tap of zero weight; taps of zero weight get zeroWeightIndex.
 struct Taps {
   int index[4];
   float weight[4];
+  double inverseSum;
 };
 
 std::vector<Taps> AxisTaps(int sourceSize, int targetSize, int zeroWeightIndex) {
@@ -119,101 +120,129 @@ std::vector<Taps> AxisTaps(int sourceSize, int targetSize, int zeroWeightIndex) 
     if (std::isnan(u)) u = 0.0f;  // 0 · ∞ or 0 / 0 for a target of one pixel
     u = std::min(std::max(u, 0.0f), last);
     const int base = int(std::floor(u));
+    double sum = 0.0;
     for (int k = 0; k < 4; ++k) {
       const int t = base - 1 + k;
       const bool inside = t >= 0 && t < sourceSize;
       const float weight = inside ? CubicWeight(std::fabs(u - float(t))) : 0.0f;
       taps[size_t(j)].index[k] = weight != 0.0f ? t : zeroWeightIndex;
       taps[size_t(j)].weight[k] = weight;
+      sum += weight;
     }
+    // Never 0: the tap nearest u weighs at least K(0.5) ≈ 0.59, and only the
+    // two outer taps can be negative, by at most K(4/3) ≈ −0.11 each.
+    taps[size_t(j)].inverseSum = 1.0 / sum;
   }
   return taps;
 }
 
-// ln(c + 0.0001) of whole source rows, four rows kept: the taps of one target
-// row are four consecutive source rows, which fall into distinct slots. Each
-// row has 4 finite floats to spare: a pixel's 3 logarithms load as 4 floats,
-// and the spare one-pixel column (index width) stands in for taps of zero
-// weight, as the row of zeros does for rows of zero weight.
-class LogRows {
+// The 4 × 4 taps are separable: a target pixel is the column taps' sums of
+// four source rows, summed by the row taps, so each band filters its source
+// rows across once ("across rows", target width × source height) and then
+// down. The weight sum factors the same way, into the axes' sums.
+//
+// ln(c + 0.0001) of one source row at a time, then its taps across: a row of
+// 3 × target width sums, four of them kept (the taps of one target row are
+// four consecutive source rows, which fall into distinct slots). The log row
+// has 4 finite floats to spare: a pixel's 3 logarithms load as 4 floats, and
+// the spare one-pixel column (index width) stands in for taps of zero weight,
+// so a zero weight multiplies a number and adds ±0, which changes no sum. The
+// rows across have 4 floats to spare for the same loads and stores of 4, and a
+// row of zeros stands in for source rows of zero weight.
+class AcrossRows {
  public:
-  explicit LogRows(const FloatImage& source)
-      : source_(source), floats_(size_t(source.width) * 3), stride_(floats_ + 4), storage_(stride_ * 5) {}
+  AcrossRows(const FloatImage& source, const std::vector<Taps>& columns)
+      : source_(source),
+        columns_(columns),
+        sourceFloats_(size_t(source.width) * 3),
+        logs_(sourceFloats_ + 4),
+        stride_(columns.size() * 3 + 4),
+        storage_(stride_ * 5) {}
+
+  size_t Floats() const { return stride_ - 4; }
   const float* ZeroRow() const { return storage_.data() + 4 * stride_; }
+
   const float* Row(int y) {
     float* slot = storage_.data() + size_t(y % 4) * stride_;
     if (tag_[y % 4] != y) {
-      const float* in = reinterpret_cast<const float*>(source_.rows[y]);
-      const Float4 zero = SplatFloat4(0.0f), offset = SplatFloat4(kLogOffset);
-      size_t i = 0;
-      for (; i + 4 <= floats_; i += 4) {
-        const Float4 c = LoadFloat4(in + i);
-        StoreFloat4(slot + i, Log4(SelectFloat4(c < zero, zero, c) + offset));
+      LogsOfRow(y);
+      const float* logs = logs_.data();
+      const size_t width = columns_.size();
+      for (size_t j = 0; j < width; ++j) {
+        const Taps& tx = columns_[j];
+        Float4 sum = SplatFloat4(tx.weight[0]) * LoadFloat4(logs + 3 * size_t(tx.index[0]));
+        for (int m = 1; m < 4; ++m) sum += SplatFloat4(tx.weight[m]) * LoadFloat4(logs + 3 * size_t(tx.index[m]));
+        // The fourth float lands on the next pixel's red, which comes next.
+        StoreFloat4(slot + 3 * j, sum);
       }
-      float tail[4] = {0, 0, 0, 0};
-      std::memcpy(tail, in + i, (floats_ - i) * sizeof(float));
-      const Float4 c = LoadFloat4(tail);
-      StoreFloat4(slot + i, Log4(SelectFloat4(c < zero, zero, c) + offset));
       tag_[y % 4] = y;
     }
     return slot;
   }
 
  private:
+  // Components below 0 count as 0, so every logarithm is a number or +∞.
+  void LogsOfRow(int y) {
+    const float* in = reinterpret_cast<const float*>(source_.rows[y]);
+    float* out = logs_.data();
+    const Float4 zero = SplatFloat4(0.0f), offset = SplatFloat4(kLogOffset);
+    size_t i = 0;
+    for (; i + 4 <= sourceFloats_; i += 4) {
+      const Float4 c = LoadFloat4(in + i);
+      StoreFloat4(out + i, Log4(SelectFloat4(c < zero, zero, c) + offset));
+    }
+    float tail[4] = {0, 0, 0, 0};
+    std::memcpy(tail, in + i, (sourceFloats_ - i) * sizeof(float));
+    const Float4 c = LoadFloat4(tail);
+    StoreFloat4(out + i, Log4(SelectFloat4(c < zero, zero, c) + offset));
+  }
+
   const FloatImage& source_;
-  size_t floats_, stride_;
+  const std::vector<Taps>& columns_;
+  size_t sourceFloats_;
+  std::vector<float> logs_;
+  size_t stride_;
   std::vector<float> storage_;
   int tag_[4] = {-1, -1, -1, -1};
 };
 
-// P neighbouring target pixels of one row, their taps interleaved so that
-// their sums, each a chain of 16 dependent additions, advance side by side.
-// A tap of zero weight reads a finite stand-in and so adds ±0, which leaves
-// both sums exactly as skipping it would (neither sum can be −0). The fourth
-// lane of each Float4 carries the next pixel's red along and is thrown away.
-template <int P>
-void ResizePixels(const Taps* tx, const float* const* tapRows, const float* ky, FloatPixel* out) {
-  double weightSum[P];
-  Float4 acc[P];
-  for (int p = 0; p < P; ++p) weightSum[p] = 0.0, acc[p] = SplatFloat4(0.0f);
-  // Unrolled, the sums live in registers instead of on the stack.
-#pragma GCC unroll 4
-  for (int k = 0; k < 4; ++k) {
-#pragma GCC unroll 4
-    for (int m = 0; m < 4; ++m) {
-#pragma GCC unroll 4
-      for (int p = 0; p < P; ++p) {
-        const float w = tx[p].weight[m] * ky[k];
-        weightSum[p] += w;
-        acc[p] += SplatFloat4(w) * LoadFloat4(tapRows[k] + 3 * size_t(tx[p].index[m]));
-      }
-    }
-  }
-  float means[4 * P];
-  for (int p = 0; p < P; ++p) {
-    const double inverse = 1.0 / weightSum[p];
-    for (int c = 0; c < 3; ++c) means[3 * p + c] = float(acc[p][c] * inverse);
-  }
-  // 3 P values through as few exponentials of four as hold them.
-  float* values = reinterpret_cast<float*>(out);
-  for (int i = 0; i < 3 * P; i += 4) {
-    const Float4 value = Exp4(LoadFloat4(means + i)) - kLogOffset;
-    for (int c = 0; c < 4 && i + c < 3 * P; ++c) values[i + c] = value[c];
-  }
+// 1 / weight sum of each column, once per component: the row's sums are one
+// run of 3 × width floats.
+std::vector<double> ComponentInverseSums(const std::vector<Taps>& columns) {
+  std::vector<double> inverse(columns.size() * 3 + 4, 1.0);
+  for (size_t j = 0; j < columns.size(); ++j)
+    for (size_t c = 0; c < 3; ++c) inverse[3 * j + c] = columns[j].inverseSum;
+  return inverse;
 }
+
+typedef double Double4 __attribute__((vector_size(32)));
 
 void ResizeRows(const FloatImage& source, FloatImage& result, const std::vector<Taps>& columns,
                 const std::vector<Taps>& rows, int begin, int end) {
-  LogRows logs(source);
-  const int targetWidth = result.width;
+  AcrossRows across(source, columns);
+  const std::vector<double> columnInverse = ComponentInverseSums(columns);
+  const size_t floats = across.Floats();
   for (int i = begin; i < end; ++i) {
     const Taps& ty = rows[size_t(i)];
     const float* tapRows[4];
-    for (int k = 0; k < 4; ++k) tapRows[k] = ty.weight[k] != 0.0f ? logs.Row(ty.index[k]) : logs.ZeroRow();
-    FloatPixel* out = result.rows[i];
-    int j = 0;
-    for (; j + 4 <= targetWidth; j += 4) ResizePixels<4>(&columns[size_t(j)], tapRows, ty.weight, out + j);
-    for (; j < targetWidth; ++j) ResizePixels<1>(&columns[size_t(j)], tapRows, ty.weight, out + j);
+    for (int k = 0; k < 4; ++k) tapRows[k] = ty.weight[k] != 0.0f ? across.Row(ty.index[k]) : across.ZeroRow();
+    const Float4 w0 = SplatFloat4(ty.weight[0]), w1 = SplatFloat4(ty.weight[1]);
+    const Float4 w2 = SplatFloat4(ty.weight[2]), w3 = SplatFloat4(ty.weight[3]);
+    const double rowInverse = ty.inverseSum;
+    float* out = reinterpret_cast<float*>(result.rows[i]);
+    for (size_t f = 0; f < floats; f += 4) {
+      const Float4 sum = w0 * LoadFloat4(tapRows[0] + f) + w1 * LoadFloat4(tapRows[1] + f) +
+                         w2 * LoadFloat4(tapRows[2] + f) + w3 * LoadFloat4(tapRows[3] + f);
+      Double4 inverse;
+      std::memcpy(&inverse, columnInverse.data() + f, sizeof inverse);
+      const Float4 mean = __builtin_convertvector(__builtin_convertvector(sum, Double4) * (inverse * rowInverse), Float4);
+      const Float4 value = Exp4(mean) - kLogOffset;
+      if (f + 4 <= floats) {
+        StoreFloat4(out + f, value);
+      } else {
+        for (size_t c = 0; f + c < floats; ++c) out[f + c] = value[c];
+      }
+    }
   }
 }
 
@@ -229,7 +258,10 @@ ResizeResult ResizeLogBicubic(FloatImage& image, int64_t width, int64_t height) 
   try {
     const std::vector<Taps> columns = AxisTaps(image.width, int(width), image.width);
     const std::vector<Taps> rows = AxisTaps(image.height, int(height), 0);
-    ParallelRows(int(height), MinRowsForWork(width * 16, kPixelsPerTask * 4),
+    // A band filters across the up to 3 source rows it shares with the next
+    // band once more; bands of 24 rows or more keep that repeat small.
+    const int bandRows = std::max(24, MinRowsForWork(width * 16, kPixelsPerTask * 4));
+    ParallelRows(int(height), bandRows,
                  [&](int begin, int end) { ResizeRows(image, result, columns, rows, begin, end); });
   } catch (const std::bad_alloc&) {
     outOfMemory = true;
