@@ -102,13 +102,13 @@ float CubicWeight(float t) {
   return -0.75f * t * t * t + 3.75f * t * t - 6.0f * t + 3.0f;
 }
 
-// The four taps of one target coordinate along one axis, and the inverse of
-// their weight sum. A tap outside the source gets weight 0, so it is skipped
-// like a tap of zero weight; taps of zero weight get zeroWeightIndex.
+// The four taps of one target coordinate along one axis, their weights
+// divided by the weights' sum (in double precision) so that the taps inside
+// the source add up to 1. A tap outside the source gets weight 0, so it is
+// skipped like a tap of zero weight; taps of zero weight get zeroWeightIndex.
 struct Taps {
   int index[4];
   float weight[4];
-  double inverseSum;
 };
 
 std::vector<Taps> AxisTaps(int sourceSize, int targetSize, int zeroWeightIndex) {
@@ -120,130 +120,137 @@ std::vector<Taps> AxisTaps(int sourceSize, int targetSize, int zeroWeightIndex) 
     if (std::isnan(u)) u = 0.0f;  // 0 · ∞ or 0 / 0 for a target of one pixel
     u = std::min(std::max(u, 0.0f), last);
     const int base = int(std::floor(u));
+    float weight[4];
     double sum = 0.0;
     for (int k = 0; k < 4; ++k) {
       const int t = base - 1 + k;
       const bool inside = t >= 0 && t < sourceSize;
-      const float weight = inside ? CubicWeight(std::fabs(u - float(t))) : 0.0f;
-      taps[size_t(j)].index[k] = weight != 0.0f ? t : zeroWeightIndex;
-      taps[size_t(j)].weight[k] = weight;
-      sum += weight;
+      weight[k] = inside ? CubicWeight(std::fabs(u - float(t))) : 0.0f;
+      taps[size_t(j)].index[k] = weight[k] != 0.0f ? t : zeroWeightIndex;
+      sum += weight[k];
     }
     // Never 0: the tap nearest u weighs at least K(0.5) ≈ 0.59, and only the
     // two outer taps can be negative, by at most K(4/3) ≈ −0.11 each.
-    taps[size_t(j)].inverseSum = 1.0 / sum;
+    for (int k = 0; k < 4; ++k) taps[size_t(j)].weight[k] = float(weight[k] / sum);
   }
   return taps;
 }
 
 // The 4 × 4 taps are separable: a target pixel is the column taps' sums of
 // four source rows, summed by the row taps, so each band filters its source
-// rows across once ("across rows", target width × source height) and then
-// down. The weight sum factors the same way, into the axes' sums.
+// rows across once (ln(c + 0.0001) of a source row, then its column taps) and
+// then down. The weight sum factors the same way, into the axes' sums, which
+// the weights of each axis are divided by beforehand.
 //
-// ln(c + 0.0001) of one source row at a time, then its taps across: a row of
-// 3 × target width sums, four of them kept (the taps of one target row are
-// four consecutive source rows, which fall into distinct slots). The log row
-// has 4 finite floats to spare: a pixel's 3 logarithms load as 4 floats, and
-// the spare one-pixel column (index width) stands in for taps of zero weight,
-// so a zero weight multiplies a number and adds ±0, which changes no sum. The
-// rows across have 4 floats to spare for the same loads and stores of 4, and a
-// row of zeros stands in for source rows of zero weight.
+// A row of logarithms has 8 finite floats to spare: a pixel's 3 logarithms
+// load as 4 floats, and the spare one-pixel column (index width) stands in for
+// taps of zero weight, so a zero weight multiplies a number and adds ±0, which
+// changes no sum. A row filtered across has 3 × target width floats and 8 to
+// spare for the same reasons; a row of zeros stands in for source rows of zero
+// weight.
+constexpr size_t kSpareFloats = 8;
+
+// Components below 0 count as 0, so every logarithm is a number or +∞.
+template <class V>
+VECTOR_MATH_INLINE V LogsOfComponents(const V& c) {
+  const V zero = SplatFloats<V>(0.0f);
+  return LogFloats(SelectFloats<V>(c < zero, zero, c) + kLogOffset);
+}
+
+template <class V>
+VECTOR_MATH_INLINE void LogsOfRow(const float* in, size_t floats, float* out) {
+  constexpr size_t n = sizeof(V) / sizeof(float);
+  size_t i = 0;
+  for (; i + n <= floats; i += n) StoreFloats(out + i, LogsOfComponents(LoadFloats<V>(in + i)));
+  float tail[n] = {};
+  std::memcpy(tail, in + i, (floats - i) * sizeof(float));
+  StoreFloats(out + i, LogsOfComponents(LoadFloats<V>(tail)));
+}
+
+VECTOR_MATH_INLINE void FilterAcross(const float* logs, const std::vector<Taps>& columns, float* out) {
+  const size_t width = columns.size();
+  for (size_t j = 0; j < width; ++j) {
+    const Taps& tx = columns[j];
+    Float4 sum = tx.weight[0] * LoadFloats<Float4>(logs + 3 * size_t(tx.index[0]));
+    for (int m = 1; m < 4; ++m) sum += tx.weight[m] * LoadFloats<Float4>(logs + 3 * size_t(tx.index[m]));
+    // The fourth float lands on the next pixel's red, which comes next.
+    StoreFloats(out + 3 * j, sum);
+  }
+}
+
+// One target row from its four rows filtered across: the row taps' sum, back
+// through the exponential.
+template <class V>
+VECTOR_MATH_INLINE void FilterDown(const float* const* tapRows, const Taps& ty, size_t floats, float* out) {
+  constexpr size_t n = sizeof(V) / sizeof(float);
+  for (size_t f = 0; f < floats; f += n) {
+    V sum = ty.weight[0] * LoadFloats<V>(tapRows[0] + f);
+    for (int k = 1; k < 4; ++k) sum += ty.weight[k] * LoadFloats<V>(tapRows[k] + f);
+    const V value = ExpFloats(sum) - kLogOffset;
+    if (f + n <= floats) {
+      StoreFloats(out + f, value);
+    } else {
+      for (size_t c = 0; f + c < floats; ++c) out[f + c] = value[c];
+    }
+  }
+}
+
+// The rows filtered across, four kept: the taps of one target row are four
+// consecutive source rows, which fall into distinct slots.
 class AcrossRows {
  public:
   AcrossRows(const FloatImage& source, const std::vector<Taps>& columns)
       : source_(source),
         columns_(columns),
-        sourceFloats_(size_t(source.width) * 3),
-        logs_(sourceFloats_ + 4),
-        stride_(columns.size() * 3 + 4),
+        logs_(size_t(source.width) * 3 + kSpareFloats),
+        stride_(columns.size() * 3 + kSpareFloats),
         storage_(stride_ * 5) {}
 
-  size_t Floats() const { return stride_ - 4; }
+  size_t Floats() const { return stride_ - kSpareFloats; }
   const float* ZeroRow() const { return storage_.data() + 4 * stride_; }
 
-  const float* Row(int y) {
+  template <class V>
+  VECTOR_MATH_INLINE const float* Row(int y) {
     float* slot = storage_.data() + size_t(y % 4) * stride_;
     if (tag_[y % 4] != y) {
-      LogsOfRow(y);
-      const float* logs = logs_.data();
-      const size_t width = columns_.size();
-      for (size_t j = 0; j < width; ++j) {
-        const Taps& tx = columns_[j];
-        Float4 sum = SplatFloat4(tx.weight[0]) * LoadFloat4(logs + 3 * size_t(tx.index[0]));
-        for (int m = 1; m < 4; ++m) sum += SplatFloat4(tx.weight[m]) * LoadFloat4(logs + 3 * size_t(tx.index[m]));
-        // The fourth float lands on the next pixel's red, which comes next.
-        StoreFloat4(slot + 3 * j, sum);
-      }
+      LogsOfRow<V>(reinterpret_cast<const float*>(source_.rows[y]), logs_.size() - kSpareFloats, logs_.data());
+      FilterAcross(logs_.data(), columns_, slot);
       tag_[y % 4] = y;
     }
     return slot;
   }
 
  private:
-  // Components below 0 count as 0, so every logarithm is a number or +∞.
-  void LogsOfRow(int y) {
-    const float* in = reinterpret_cast<const float*>(source_.rows[y]);
-    float* out = logs_.data();
-    const Float4 zero = SplatFloat4(0.0f), offset = SplatFloat4(kLogOffset);
-    size_t i = 0;
-    for (; i + 4 <= sourceFloats_; i += 4) {
-      const Float4 c = LoadFloat4(in + i);
-      StoreFloat4(out + i, Log4(SelectFloat4(c < zero, zero, c) + offset));
-    }
-    float tail[4] = {0, 0, 0, 0};
-    std::memcpy(tail, in + i, (sourceFloats_ - i) * sizeof(float));
-    const Float4 c = LoadFloat4(tail);
-    StoreFloat4(out + i, Log4(SelectFloat4(c < zero, zero, c) + offset));
-  }
-
   const FloatImage& source_;
   const std::vector<Taps>& columns_;
-  size_t sourceFloats_;
   std::vector<float> logs_;
   size_t stride_;
   std::vector<float> storage_;
   int tag_[4] = {-1, -1, -1, -1};
 };
 
-// 1 / weight sum of each column, once per component: the row's sums are one
-// run of 3 × width floats.
-std::vector<double> ComponentInverseSums(const std::vector<Taps>& columns) {
-  std::vector<double> inverse(columns.size() * 3 + 4, 1.0);
-  for (size_t j = 0; j < columns.size(); ++j)
-    for (size_t c = 0; c < 3; ++c) inverse[3 * j + c] = columns[j].inverseSum;
-  return inverse;
-}
-
-typedef double Double4 __attribute__((vector_size(32)));
-
-void ResizeRows(const FloatImage& source, FloatImage& result, const std::vector<Taps>& columns,
-                const std::vector<Taps>& rows, int begin, int end) {
+template <class V>
+VECTOR_MATH_INLINE void ResizeRowsWith(const FloatImage& source, FloatImage& result, const std::vector<Taps>& columns,
+                                       const std::vector<Taps>& rows, int begin, int end) {
   AcrossRows across(source, columns);
-  const std::vector<double> columnInverse = ComponentInverseSums(columns);
-  const size_t floats = across.Floats();
   for (int i = begin; i < end; ++i) {
     const Taps& ty = rows[size_t(i)];
     const float* tapRows[4];
-    for (int k = 0; k < 4; ++k) tapRows[k] = ty.weight[k] != 0.0f ? across.Row(ty.index[k]) : across.ZeroRow();
-    const Float4 w0 = SplatFloat4(ty.weight[0]), w1 = SplatFloat4(ty.weight[1]);
-    const Float4 w2 = SplatFloat4(ty.weight[2]), w3 = SplatFloat4(ty.weight[3]);
-    const double rowInverse = ty.inverseSum;
-    float* out = reinterpret_cast<float*>(result.rows[i]);
-    for (size_t f = 0; f < floats; f += 4) {
-      const Float4 sum = w0 * LoadFloat4(tapRows[0] + f) + w1 * LoadFloat4(tapRows[1] + f) +
-                         w2 * LoadFloat4(tapRows[2] + f) + w3 * LoadFloat4(tapRows[3] + f);
-      Double4 inverse;
-      std::memcpy(&inverse, columnInverse.data() + f, sizeof inverse);
-      const Float4 mean = __builtin_convertvector(__builtin_convertvector(sum, Double4) * (inverse * rowInverse), Float4);
-      const Float4 value = Exp4(mean) - kLogOffset;
-      if (f + 4 <= floats) {
-        StoreFloat4(out + f, value);
-      } else {
-        for (size_t c = 0; f + c < floats; ++c) out[f + c] = value[c];
-      }
-    }
+    for (int k = 0; k < 4; ++k) tapRows[k] = ty.weight[k] != 0.0f ? across.Row<V>(ty.index[k]) : across.ZeroRow();
+    FilterDown<V>(tapRows, ty, across.Floats(), reinterpret_cast<float*>(result.rows[i]));
   }
+}
+
+#ifdef VECTOR_MATH_TWO_BUILDS
+VECTOR_MATH_AVX2 void ResizeRows(const FloatImage& source, FloatImage& result, const std::vector<Taps>& columns,
+                                 const std::vector<Taps>& rows, int begin, int end) {
+  ResizeRowsWith<Float8>(source, result, columns, rows, begin, end);
+}
+VECTOR_MATH_BASELINE
+#endif
+void ResizeRows(const FloatImage& source, FloatImage& result, const std::vector<Taps>& columns,
+                const std::vector<Taps>& rows, int begin, int end) {
+  ResizeRowsWith<Float4>(source, result, columns, rows, begin, end);
 }
 
 }  // namespace
