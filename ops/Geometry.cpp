@@ -241,15 +241,18 @@ VECTOR_MATH_INLINE void ResizeRowsWith(const FloatImage& source, FloatImage& res
   }
 }
 
-#ifdef VECTOR_MATH_TWO_BUILDS
-VECTOR_MATH_AVX2 void ResizeRows(const FloatImage& source, FloatImage& result, const std::vector<Taps>& columns,
-                                 const std::vector<Taps>& rows, int begin, int end) {
+#ifdef VECTOR_MATH_AVX2
+VECTOR_MATH_AVX2 void ResizeRowsAvx2(const FloatImage& source, FloatImage& result, const std::vector<Taps>& columns,
+                                     const std::vector<Taps>& rows, int begin, int end) {
   ResizeRowsWith<Float8>(source, result, columns, rows, begin, end);
 }
-VECTOR_MATH_BASELINE
 #endif
+
 void ResizeRows(const FloatImage& source, FloatImage& result, const std::vector<Taps>& columns,
                 const std::vector<Taps>& rows, int begin, int end) {
+#ifdef VECTOR_MATH_AVX2
+  if (ProcessorHasAvx2()) return ResizeRowsAvx2(source, result, columns, rows, begin, end);
+#endif
   ResizeRowsWith<Float4>(source, result, columns, rows, begin, end);
 }
 

@@ -13,25 +13,23 @@
 typedef float Float4 __attribute__((vector_size(16)));
 typedef float Float8 __attribute__((vector_size(32)));
 
-// A function whose loops run these on 8 floats can be defined twice, once
-// after VECTOR_MATH_AVX2 running them on Float8 and once after
-// VECTOR_MATH_BASELINE on Float4 (without AVX, 8 floats cost more than twice
-// 4), and the start of the program picks the definition the processor runs.
-// The AVX2 build has no fused multiply-adds (those need their own target), so
-// both give the same bits. VECTOR_MATH_TWO_BUILDS says whether to define both;
-// without it only the Float4 one is defined, with no attribute.
+// A loop running these on 8 floats is built twice: in a function marked
+// VECTOR_MATH_AVX2 on Float8, and in a plain one on Float4 (without AVX, 8
+// floats cost more than twice 4); the caller runs the first only when
+// ProcessorHasAvx2(). The AVX2 build has no fused multiply-adds (those need
+// their own target), so both give the same bits. Without VECTOR_MATH_AVX2 (not
+// x86-64) only the Float4 build exists.
 //
 // Functions passing 8 floats by value in registers would pass them differently
-// in builds with and without AVX, which GCC warns about (-Wpsabi) in the file
-// that includes this one too; they are all inline, compiled into the function
-// that calls them, so no call between two builds exists.
-#if defined(__GNUC__) && !defined(__clang__)
+// in builds with and without AVX, which GCC and Clang warn about (-Wpsabi) in
+// the file that includes this one too; they are all inline, compiled into the
+// function that calls them, so no call between two builds exists.
+#if defined(__GNUC__)
 #pragma GCC diagnostic ignored "-Wpsabi"
 #endif
-#if defined(__x86_64__) && defined(__linux__)
-#define VECTOR_MATH_TWO_BUILDS 1
+#if defined(__x86_64__)
 #define VECTOR_MATH_AVX2 __attribute__((target("avx2")))
-#define VECTOR_MATH_BASELINE __attribute__((target("default")))
+inline bool ProcessorHasAvx2() { return __builtin_cpu_supports("avx2"); }
 #endif
 
 // Compiled into every caller, so that an AVX2 caller runs them as AVX2.
