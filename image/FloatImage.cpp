@@ -1,11 +1,28 @@
 #include "image/FloatImage.h"
 
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <sys/mman.h>
 #include <utility>
 
 #include "image/ImageLimits.h"
+
+namespace {
+
+// A large pixel block is backed by 2 MB pages where the system allows it on
+// request: the first write into each 4 KB page is a fault, and on a large image
+// those faults cost as much as the operation writing it.
+void AdviseLargePages(void* block, size_t bytes) {
+  constexpr uintptr_t kLargePage = uintptr_t(2) << 20;
+  const uintptr_t begin = reinterpret_cast<uintptr_t>(block);
+  const uintptr_t first = (begin + kLargePage - 1) & ~(kLargePage - 1), last = (begin + bytes) & ~(kLargePage - 1);
+  // Only a hint: a kernel without large pages leaves the block as it was.
+  if (last > first) (void)madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
+}
+
+}  // namespace
 
 FloatImage::FloatImage(const FloatImage& source) { *this = source; }
 
@@ -37,6 +54,7 @@ void FloatImage::SetSize(int w, int h) {
     std::free(newRows);
     return;
   }
+  AdviseLargePages(block, size_t(bytes));
   for (int i = 0; i < h; ++i) newRows[i] = block + size_t(i) * size_t(w);
   rows = newRows;
   width = w;

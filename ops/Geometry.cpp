@@ -102,9 +102,10 @@ float CubicWeight(float t) {
   return -0.75f * t * t * t + 3.75f * t * t - 6.0f * t + 3.0f;
 }
 
-// The four taps of one target coordinate along one axis. A tap outside the
-// source gets weight 0, so it is skipped like a tap of zero weight; taps of
-// zero weight get zeroWeightIndex.
+// The four taps of one target coordinate along one axis, their weights
+// divided by the weights' sum (in double precision) so that the taps inside
+// the source add up to 1. A tap outside the source gets weight 0, so it is
+// skipped like a tap of zero weight; taps of zero weight get zeroWeightIndex.
 struct Taps {
   int index[4];
   float weight[4];
@@ -119,41 +120,101 @@ std::vector<Taps> AxisTaps(int sourceSize, int targetSize, int zeroWeightIndex) 
     if (std::isnan(u)) u = 0.0f;  // 0 · ∞ or 0 / 0 for a target of one pixel
     u = std::min(std::max(u, 0.0f), last);
     const int base = int(std::floor(u));
+    float weight[4];
+    double sum = 0.0;
     for (int k = 0; k < 4; ++k) {
       const int t = base - 1 + k;
       const bool inside = t >= 0 && t < sourceSize;
-      const float weight = inside ? CubicWeight(std::fabs(u - float(t))) : 0.0f;
-      taps[size_t(j)].index[k] = weight != 0.0f ? t : zeroWeightIndex;
-      taps[size_t(j)].weight[k] = weight;
+      weight[k] = inside ? CubicWeight(std::fabs(u - float(t))) : 0.0f;
+      taps[size_t(j)].index[k] = weight[k] != 0.0f ? t : zeroWeightIndex;
+      sum += weight[k];
     }
+    // Never 0: the tap nearest u weighs at least K(0.5) ≈ 0.59, and only the
+    // two outer taps can be negative, by at most K(4/3) ≈ −0.11 each.
+    for (int k = 0; k < 4; ++k) taps[size_t(j)].weight[k] = float(weight[k] / sum);
   }
   return taps;
 }
 
-// ln(c + 0.0001) of whole source rows, four rows kept: the taps of one target
-// row are four consecutive source rows, which fall into distinct slots. Each
-// row has 4 finite floats to spare: a pixel's 3 logarithms load as 4 floats,
-// and the spare one-pixel column (index width) stands in for taps of zero
-// weight, as the row of zeros does for rows of zero weight.
-class LogRows {
+// The 4 × 4 taps are separable: a target pixel is the column taps' sums of
+// four source rows, summed by the row taps, so each band filters its source
+// rows across once (ln(c + 0.0001) of a source row, then its column taps) and
+// then down. The weight sum factors the same way, into the axes' sums, which
+// the weights of each axis are divided by beforehand.
+//
+// A row of logarithms has 8 finite floats to spare: a pixel's 3 logarithms
+// load as 4 floats, and the spare one-pixel column (index width) stands in for
+// taps of zero weight, so a zero weight multiplies a number and adds ±0, which
+// changes no sum. A row filtered across has 3 × target width floats and 8 to
+// spare for the same reasons; a row of zeros stands in for source rows of zero
+// weight.
+constexpr size_t kSpareFloats = 8;
+
+// Components below 0 count as 0, so every logarithm is a number or +∞.
+template <class V>
+VECTOR_MATH_INLINE V LogsOfComponents(const V& c) {
+  const V zero = SplatFloats<V>(0.0f);
+  return LogFloats(SelectFloats<V>(c < zero, zero, c) + kLogOffset);
+}
+
+template <class V>
+VECTOR_MATH_INLINE void LogsOfRow(const float* in, size_t floats, float* out) {
+  constexpr size_t n = sizeof(V) / sizeof(float);
+  size_t i = 0;
+  for (; i + n <= floats; i += n) StoreFloats(out + i, LogsOfComponents(LoadFloats<V>(in + i)));
+  float tail[n] = {};
+  std::memcpy(tail, in + i, (floats - i) * sizeof(float));
+  StoreFloats(out + i, LogsOfComponents(LoadFloats<V>(tail)));
+}
+
+VECTOR_MATH_INLINE void FilterAcross(const float* logs, const std::vector<Taps>& columns, float* out) {
+  const size_t width = columns.size();
+  for (size_t j = 0; j < width; ++j) {
+    const Taps& tx = columns[j];
+    Float4 sum = tx.weight[0] * LoadFloats<Float4>(logs + 3 * size_t(tx.index[0]));
+    for (int m = 1; m < 4; ++m) sum += tx.weight[m] * LoadFloats<Float4>(logs + 3 * size_t(tx.index[m]));
+    // The fourth float lands on the next pixel's red, which comes next.
+    StoreFloats(out + 3 * j, sum);
+  }
+}
+
+// One target row from its four rows filtered across: the row taps' sum, back
+// through the exponential.
+template <class V>
+VECTOR_MATH_INLINE void FilterDown(const float* const* tapRows, const Taps& ty, size_t floats, float* out) {
+  constexpr size_t n = sizeof(V) / sizeof(float);
+  for (size_t f = 0; f < floats; f += n) {
+    V sum = ty.weight[0] * LoadFloats<V>(tapRows[0] + f);
+    for (int k = 1; k < 4; ++k) sum += ty.weight[k] * LoadFloats<V>(tapRows[k] + f);
+    const V value = ExpFloats(sum) - kLogOffset;
+    if (f + n <= floats) {
+      StoreFloats(out + f, value);
+    } else {
+      for (size_t c = 0; f + c < floats; ++c) out[f + c] = value[c];
+    }
+  }
+}
+
+// The rows filtered across, four kept: the taps of one target row are four
+// consecutive source rows, which fall into distinct slots.
+class AcrossRows {
  public:
-  explicit LogRows(const FloatImage& source)
-      : source_(source), floats_(size_t(source.width) * 3), stride_(floats_ + 4), storage_(stride_ * 5) {}
+  AcrossRows(const FloatImage& source, const std::vector<Taps>& columns)
+      : source_(source),
+        columns_(columns),
+        logs_(size_t(source.width) * 3 + kSpareFloats),
+        stride_(columns.size() * 3 + kSpareFloats),
+        storage_(stride_ * 5) {}
+
+  size_t Floats() const { return stride_ - kSpareFloats; }
   const float* ZeroRow() const { return storage_.data() + 4 * stride_; }
-  const float* Row(int y) {
+
+  template <class V>
+  VECTOR_MATH_INLINE const float* Row(int y) {
     float* slot = storage_.data() + size_t(y % 4) * stride_;
     if (tag_[y % 4] != y) {
-      const float* in = reinterpret_cast<const float*>(source_.rows[y]);
-      const Float4 zero = SplatFloat4(0.0f), offset = SplatFloat4(kLogOffset);
-      size_t i = 0;
-      for (; i + 4 <= floats_; i += 4) {
-        const Float4 c = LoadFloat4(in + i);
-        StoreFloat4(slot + i, Log4(SelectFloat4(c < zero, zero, c) + offset));
-      }
-      float tail[4] = {0, 0, 0, 0};
-      std::memcpy(tail, in + i, (floats_ - i) * sizeof(float));
-      const Float4 c = LoadFloat4(tail);
-      StoreFloat4(slot + i, Log4(SelectFloat4(c < zero, zero, c) + offset));
+      LogsOfRow<V>(reinterpret_cast<const float*>(source_.rows[y]), logs_.size() - kSpareFloats, logs_.data());
+      FilterAcross(logs_.data(), columns_, slot);
       tag_[y % 4] = y;
     }
     return slot;
@@ -161,60 +222,38 @@ class LogRows {
 
  private:
   const FloatImage& source_;
-  size_t floats_, stride_;
+  const std::vector<Taps>& columns_;
+  std::vector<float> logs_;
+  size_t stride_;
   std::vector<float> storage_;
   int tag_[4] = {-1, -1, -1, -1};
 };
 
-// P neighbouring target pixels of one row, their taps interleaved so that
-// their sums, each a chain of 16 dependent additions, advance side by side.
-// A tap of zero weight reads a finite stand-in and so adds ±0, which leaves
-// both sums exactly as skipping it would (neither sum can be −0). The fourth
-// lane of each Float4 carries the next pixel's red along and is thrown away.
-template <int P>
-void ResizePixels(const Taps* tx, const float* const* tapRows, const float* ky, FloatPixel* out) {
-  double weightSum[P];
-  Float4 acc[P];
-  for (int p = 0; p < P; ++p) weightSum[p] = 0.0, acc[p] = SplatFloat4(0.0f);
-  // Unrolled, the sums live in registers instead of on the stack.
-#pragma GCC unroll 4
-  for (int k = 0; k < 4; ++k) {
-#pragma GCC unroll 4
-    for (int m = 0; m < 4; ++m) {
-#pragma GCC unroll 4
-      for (int p = 0; p < P; ++p) {
-        const float w = tx[p].weight[m] * ky[k];
-        weightSum[p] += w;
-        acc[p] += SplatFloat4(w) * LoadFloat4(tapRows[k] + 3 * size_t(tx[p].index[m]));
-      }
-    }
-  }
-  float means[4 * P];
-  for (int p = 0; p < P; ++p) {
-    const double inverse = 1.0 / weightSum[p];
-    for (int c = 0; c < 3; ++c) means[3 * p + c] = float(acc[p][c] * inverse);
-  }
-  // 3 P values through as few exponentials of four as hold them.
-  float* values = reinterpret_cast<float*>(out);
-  for (int i = 0; i < 3 * P; i += 4) {
-    const Float4 value = Exp4(LoadFloat4(means + i)) - kLogOffset;
-    for (int c = 0; c < 4 && i + c < 3 * P; ++c) values[i + c] = value[c];
-  }
-}
-
-void ResizeRows(const FloatImage& source, FloatImage& result, const std::vector<Taps>& columns,
-                const std::vector<Taps>& rows, int begin, int end) {
-  LogRows logs(source);
-  const int targetWidth = result.width;
+template <class V>
+VECTOR_MATH_INLINE void ResizeRowsWith(const FloatImage& source, FloatImage& result, const std::vector<Taps>& columns,
+                                       const std::vector<Taps>& rows, int begin, int end) {
+  AcrossRows across(source, columns);
   for (int i = begin; i < end; ++i) {
     const Taps& ty = rows[size_t(i)];
     const float* tapRows[4];
-    for (int k = 0; k < 4; ++k) tapRows[k] = ty.weight[k] != 0.0f ? logs.Row(ty.index[k]) : logs.ZeroRow();
-    FloatPixel* out = result.rows[i];
-    int j = 0;
-    for (; j + 4 <= targetWidth; j += 4) ResizePixels<4>(&columns[size_t(j)], tapRows, ty.weight, out + j);
-    for (; j < targetWidth; ++j) ResizePixels<1>(&columns[size_t(j)], tapRows, ty.weight, out + j);
+    for (int k = 0; k < 4; ++k) tapRows[k] = ty.weight[k] != 0.0f ? across.Row<V>(ty.index[k]) : across.ZeroRow();
+    FilterDown<V>(tapRows, ty, across.Floats(), reinterpret_cast<float*>(result.rows[i]));
   }
+}
+
+#ifdef VECTOR_MATH_AVX2
+VECTOR_MATH_AVX2 void ResizeRowsAvx2(const FloatImage& source, FloatImage& result, const std::vector<Taps>& columns,
+                                     const std::vector<Taps>& rows, int begin, int end) {
+  ResizeRowsWith<Float8>(source, result, columns, rows, begin, end);
+}
+#endif
+
+void ResizeRows(const FloatImage& source, FloatImage& result, const std::vector<Taps>& columns,
+                const std::vector<Taps>& rows, int begin, int end) {
+#ifdef VECTOR_MATH_AVX2
+  if (ProcessorHasAvx2()) return ResizeRowsAvx2(source, result, columns, rows, begin, end);
+#endif
+  ResizeRowsWith<Float4>(source, result, columns, rows, begin, end);
 }
 
 }  // namespace
@@ -229,7 +268,10 @@ ResizeResult ResizeLogBicubic(FloatImage& image, int64_t width, int64_t height) 
   try {
     const std::vector<Taps> columns = AxisTaps(image.width, int(width), image.width);
     const std::vector<Taps> rows = AxisTaps(image.height, int(height), 0);
-    ParallelRows(int(height), MinRowsForWork(width * 16, kPixelsPerTask * 4),
+    // A band filters across the up to 3 source rows it shares with the next
+    // band once more; bands of 24 rows or more keep that repeat small.
+    const int bandRows = std::max(24, MinRowsForWork(width * 16, kPixelsPerTask * 4));
+    ParallelRows(int(height), bandRows,
                  [&](int begin, int end) { ResizeRows(image, result, columns, rows, begin, end); });
   } catch (const std::bad_alloc&) {
     outOfMemory = true;

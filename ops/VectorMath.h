@@ -1,48 +1,88 @@
 #pragma once
-// Natural logarithm and exponential of four floats at once, through the
-// compiler's generic vectors (SSE on x86-64, NEON on ARM), for loops that
-// spend most of their time in logf and expf. Both are within about 2 units in
-// the last place of the correctly rounded value over the normal range; they
-// keep infinities and NaN. Each lane is computed alone, so a lane's result
-// does not depend on its neighbours.
+// Natural logarithm and exponential of four or eight floats at once, through
+// the compiler's generic vectors (SSE or AVX on x86-64, NEON on ARM), for loops
+// that spend most of their time in logf and expf. Both are within about 2
+// units in the last place of the correctly rounded value over the normal
+// range; they keep infinities and NaN. Each lane is computed alone by the same
+// operations whatever the width, so a lane's result depends neither on its
+// neighbours nor on the width (no fused multiply-adds: those are compiled only
+// where the target has them, and would round differently).
 #include <cstdint>
 #include <cstring>
 
 typedef float Float4 __attribute__((vector_size(16)));
-typedef int32_t Int4 __attribute__((vector_size(16)));
+typedef float Float8 __attribute__((vector_size(32)));
 
-inline Float4 LoadFloat4(const float* p) {
-  Float4 v;
+// A loop running these on 8 floats is built twice: in a function marked
+// VECTOR_MATH_AVX2 on Float8, and in a plain one on Float4 (without AVX, 8
+// floats cost more than twice 4); the caller runs the first only when
+// ProcessorHasAvx2(). The AVX2 build has no fused multiply-adds (those need
+// their own target), so both give the same bits. Without VECTOR_MATH_AVX2 (not
+// x86-64) only the Float4 build exists.
+//
+// Functions passing 8 floats by value in registers would pass them differently
+// in builds with and without AVX, which GCC and Clang warn about (-Wpsabi) in
+// the file that includes this one too; they are all inline, compiled into the
+// function that calls them, so no call between two builds exists.
+#if defined(__GNUC__)
+#pragma GCC diagnostic ignored "-Wpsabi"
+#endif
+#if defined(__x86_64__)
+#define VECTOR_MATH_AVX2 __attribute__((target("avx2")))
+inline bool ProcessorHasAvx2() { return __builtin_cpu_supports("avx2"); }
+#endif
+
+// Compiled into every caller, so that an AVX2 caller runs them as AVX2.
+#define VECTOR_MATH_INLINE inline __attribute__((always_inline))
+
+template <class V>
+VECTOR_MATH_INLINE V LoadFloats(const float* p) {
+  V v;
   std::memcpy(&v, p, sizeof v);
   return v;
 }
 
-inline void StoreFloat4(float* p, Float4 v) { std::memcpy(p, &v, sizeof v); }
+template <class V>
+VECTOR_MATH_INLINE void StoreFloats(float* p, const V& v) {
+  std::memcpy(p, &v, sizeof v);
+}
 
-inline Float4 SplatFloat4(float f) { return Float4{f, f, f, f}; }
+template <class V>
+VECTOR_MATH_INLINE V SplatFloats(float f) {
+  return V{} + f;
+}
+
+// The lanes' mask type: a comparison gives −1 where true, 0 where false.
+template <class V>
+using MaskOf = decltype(V{} < V{});
 
 // Vector casts reinterpret the bits, lane by lane.
-inline Int4 BitsOf(Float4 v) { return reinterpret_cast<Int4>(v); }
-inline Float4 FloatsOf(Int4 v) { return reinterpret_cast<Float4>(v); }
+template <class V>
+VECTOR_MATH_INLINE MaskOf<V> BitsOf(const V& v) {
+  return reinterpret_cast<MaskOf<V>>(v);
+}
 
-inline Float4 SelectFloat4(Int4 mask, Float4 ifTrue, Float4 ifFalse) {
-  return FloatsOf((BitsOf(ifTrue) & mask) | (BitsOf(ifFalse) & ~mask));
+template <class V>
+VECTOR_MATH_INLINE V SelectFloats(const MaskOf<V>& mask, const V& ifTrue, const V& ifFalse) {
+  return reinterpret_cast<V>((BitsOf(ifTrue) & mask) | (BitsOf(ifFalse) & ~mask));
 }
 
 // ln x for x > 0; ln 0 = −∞, ln of a negative number or NaN is NaN, ln ∞ = ∞.
 // Denormal inputs are taken as 0.
-inline Float4 Log4(Float4 x) {
-  const Int4 bits = BitsOf(x);
+template <class V>
+VECTOR_MATH_INLINE V LogFloats(const V& x) {
+  using Mask = MaskOf<V>;
+  const Mask bits = BitsOf(x);
   // x = m · 2^e with m in [0.5, 1).
-  Int4 e = ((bits >> 23) & 0xff) - 126;
-  const Int4 mantissaBits = (bits & 0x007fffff) | 0x3f000000;
-  Float4 m = FloatsOf(mantissaBits);
-  const Int4 small = m < SplatFloat4(0.707106781186547524f);
+  Mask e = ((bits >> 23) & 0xff) - 126;
+  const Mask mantissaBits = (bits & 0x007fffff) | 0x3f000000;
+  V m = reinterpret_cast<V>(mantissaBits);
+  const Mask small = m < 0.707106781186547524f;
   e += small;  // the mask is −1 where true
-  m = SelectFloat4(small, m + m, m) - 1.0f;
-  const Float4 ef = __builtin_convertvector(e, Float4);
-  const Float4 z = m * m;
-  Float4 y = SplatFloat4(7.0376836292e-2f);
+  m = SelectFloats<V>(small, m + m, m) - 1.0f;
+  const V ef = __builtin_convertvector(e, V);
+  const V z = m * m;
+  V y = SplatFloats<V>(7.0376836292e-2f);
   y = y * m - 1.1514610310e-1f;
   y = y * m + 1.1676998740e-1f;
   y = y * m - 1.2420140846e-1f;
@@ -54,27 +94,29 @@ inline Float4 Log4(Float4 x) {
   y = y * m * z;
   y += -2.12194440e-4f * ef;
   y += -0.5f * z;
-  Float4 r = m + y;
+  V r = m + y;
   r += 0.693359375f * ef;
-  const Float4 inf = SplatFloat4(__builtin_inff());
-  r = SelectFloat4(x < SplatFloat4(1.17549435e-38f), -inf, r);
-  r = SelectFloat4(x < SplatFloat4(0.0f), SplatFloat4(__builtin_nanf("")), r);
-  r = SelectFloat4(x == inf, inf, r);
-  return SelectFloat4(x != x, x, r);
+  const V inf = SplatFloats<V>(__builtin_inff());
+  r = SelectFloats<V>(x < 1.17549435e-38f, -inf, r);
+  r = SelectFloats<V>(x < 0.0f, SplatFloats<V>(__builtin_nanf("")), r);
+  r = SelectFloats<V>(x == inf, inf, r);
+  return SelectFloats<V>(x != x, x, r);
 }
 
 // e^x; ∞ above the float range, e^−87 for x from −87 down to −104 and 0 below;
 // NaN stays NaN.
-inline Float4 Exp4(Float4 x) {
-  const Float4 clamped = SelectFloat4(x > SplatFloat4(88.72283905f), SplatFloat4(88.72283905f),
-                                      SelectFloat4(x < SplatFloat4(-87.0f), SplatFloat4(-87.0f), x));
-  const Float4 t = clamped * 1.44269504088896341f + 0.5f;
-  Int4 n = __builtin_convertvector(t, Int4);
-  n += (__builtin_convertvector(n, Float4) > t);  // truncation to floor: the mask is −1 where true
-  const Float4 fx = __builtin_convertvector(n, Float4);
-  Float4 r = clamped - fx * 0.693359375f - fx * -2.12194440e-4f;
-  const Float4 z = r * r;
-  Float4 y = SplatFloat4(1.9875691500e-4f);
+template <class V>
+VECTOR_MATH_INLINE V ExpFloats(const V& x) {
+  using Mask = MaskOf<V>;
+  const V clamped = SelectFloats<V>(x > 88.72283905f, SplatFloats<V>(88.72283905f),
+                                    SelectFloats<V>(x < -87.0f, SplatFloats<V>(-87.0f), x));
+  const V t = clamped * 1.44269504088896341f + 0.5f;
+  Mask n = __builtin_convertvector(t, Mask);
+  n += (__builtin_convertvector(n, V) > t);  // truncation to floor: the mask is −1 where true
+  const V fx = __builtin_convertvector(n, V);
+  V r = clamped - fx * 0.693359375f - fx * -2.12194440e-4f;
+  const V z = r * r;
+  V y = SplatFloats<V>(1.9875691500e-4f);
   y = y * r + 1.3981999507e-3f;
   y = y * r + 8.3334519073e-3f;
   y = y * r + 4.1665795894e-2f;
@@ -82,9 +124,9 @@ inline Float4 Exp4(Float4 x) {
   y = y * r + 5.0000001201e-1f;
   y = y * z + r + 1.0f;
   // 2^(n − 1) · 2, so that n = 128 at the top of the range still has an exponent.
-  Float4 result = y * FloatsOf((n + 126) << 23) * 2.0f;
-  const Float4 inf = SplatFloat4(__builtin_inff());
-  result = SelectFloat4(x > SplatFloat4(88.72283905f), inf, result);
-  result = SelectFloat4(x < SplatFloat4(-103.972084f), SplatFloat4(0.0f), result);
-  return SelectFloat4(x != x, x, result);
+  V result = y * reinterpret_cast<V>((n + 126) << 23) * 2.0f;
+  const V inf = SplatFloats<V>(__builtin_inff());
+  result = SelectFloats<V>(x > 88.72283905f, inf, result);
+  result = SelectFloats<V>(x < -103.972084f, SplatFloats<V>(0.0f), result);
+  return SelectFloats<V>(x != x, x, result);
 }

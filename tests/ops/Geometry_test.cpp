@@ -1,5 +1,6 @@
 #include "ops/Geometry.h"
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <functional>
@@ -151,6 +152,52 @@ TEST(GeometryResize, OnePixelWideOrHighSamplesTheFirstColumnOrRow) {
   FloatImage row(original);
   ASSERT_EQ(ResizeLogBicubic(row, 6, 1), ResizeResult::Done);
   for (int x = 0; x < 6; ++x) EXPECT_NEAR(row.rows[0][x].r, original.rows[0][x].r, 2e-7);
+}
+
+// The weighted geometric mean over the 4 × 4 taps of target pixel (j, i),
+// written out as one double-precision sum per pixel: positions in single
+// precision as the resize computes them, everything after in double.
+double ReferenceLogMean(const FloatImage& source, int targetWidth, int targetHeight, int j, int i, int c) {
+  auto position = [](int index, int sourceSize, int targetSize) {
+    float u = float(index) * (float(sourceSize - 1) / float(targetSize - 1));
+    if (std::isnan(u)) u = 0.0f;
+    return std::min(std::max(u, 0.0f), float(sourceSize - 1));
+  };
+  auto kernel = [](double t) {
+    return t <= 1 ? 1.25 * t * t * t - 2.25 * t * t + 1 : -0.75 * t * t * t + 3.75 * t * t - 6 * t + 3;
+  };
+  const float u = position(j, source.width, targetWidth), v = position(i, source.height, targetHeight);
+  double sum = 0, weights = 0;
+  for (int ty = int(std::floor(v)) - 1; ty <= int(std::floor(v)) + 2; ++ty)
+    for (int tx = int(std::floor(u)) - 1; tx <= int(std::floor(u)) + 2; ++tx) {
+      if (tx < 0 || ty < 0 || tx >= source.width || ty >= source.height) continue;
+      const double w = kernel(std::fabs(double(u) - tx)) * kernel(std::fabs(double(v) - ty));
+      const float* p = &source.rows[ty][tx].r;
+      sum += w * std::log(double(std::max(p[c], 0.0f)) + double(0.0001f));
+      weights += w;
+    }
+  return sum / weights;
+}
+
+// Down in one direction and up in the other, borders included: every
+// logarithm of a result (ln(c + 0.0001)) is the reference's within the error
+// of single-precision sums of logarithms as large as ln(0.0001) ≈ −9.2 with
+// weights of both signs (about 1.4e-5 at worst here); a wrong tap or weight is
+// off by far more.
+TEST(GeometryResize, MatchesTheGeometricMeanOfItsTaps) {
+  const FloatImage source = NoiseImage(37, 23, 5, -0.2f, 4.0f);
+  for (const auto& [w, h] : {std::pair{29, 31}, std::pair{50, 9}, std::pair{1, 23}}) {
+    FloatImage image(source);
+    ASSERT_EQ(ResizeLogBicubic(image, w, h), ResizeResult::Done);
+    double worst = 0;
+    for (int i = 0; i < h; ++i)
+      for (int j = 0; j < w; ++j)
+        for (int c = 0; c < 3; ++c) {
+          const double logOfResult = std::log(double((&image.rows[i][j].r)[c]) + double(0.0001f));
+          worst = std::max(worst, std::fabs(logOfResult - ReferenceLogMean(source, w, h, j, i, c)));
+        }
+    EXPECT_LT(worst, 4e-5) << w << "x" << h;
+  }
 }
 
 // A component below 0 has no logarithm: it counts as 0, so its neighbours stay
