@@ -3,6 +3,7 @@
 #include "platform/Controls.h"
 
 #include <QBoxLayout>
+#include <algorithm>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QEvent>
@@ -21,6 +22,7 @@
 
 #include "platform/ControlImpl.h"
 #include "platform/Dialog.h"
+#include "platform/DialogWindow.h"
 #include "platform/ListWidget.h"
 #include "platform/QtText.h"
 
@@ -57,6 +59,18 @@ class FocusWatch : public QObject {
 };
 
 }  // namespace
+
+// A drop-down list's rectangle leaves room for its list: the box itself is as
+// high as its selection field.
+int FieldHeight(QWidget* w, int height) {
+  return qobject_cast<QComboBox*>(w) ? std::min(height, w->sizeHint().height()) : height;
+}
+
+// Where a dialog's client area starts in its window: under its menu bar.
+QPoint ClientOrigin(QWidget* window) {
+  auto* dialog = dynamic_cast<DialogWindow*>(window);
+  return dialog ? dialog->ClientRect().topLeft() : QPoint();
+}
 
 void TakeOutOfLayout(QWidget* w) {
   QWidget* top = w->window();
@@ -145,7 +159,8 @@ void ControlHost::BuildPlaced(const std::vector<res::DialogControl>& list, QWidg
     if (d.kind == "group") {
       // A group box is a sibling drawn under the controls it frames.
       auto* box = new QGroupBox(QtText(d.text), parent);
-      box->setGeometry(r.left, r.top, r.Width(), r.Height());
+      const QPoint origin = ClientOrigin(parent);
+      box->setGeometry(origin.x() + r.left, origin.y() + r.top, r.Width(), r.Height());
       box->lower();
       BuildPlaced(d.children, parent);
       continue;
@@ -160,7 +175,8 @@ CControl ControlHost::CreateAt(const res::DialogControl& d, const CRect& r) {
   QWidget* w = Make(d, impl.get(), top_);
   if (!w) return CControl();
   w->setProperty("placed", true);
-  w->setGeometry(r.left, r.top, r.Width(), r.Height());
+  const QPoint origin = ClientOrigin(top_);
+  w->setGeometry(origin.x() + r.left, origin.y() + r.top, r.Width(), FieldHeight(w, r.Height()));
   return Adopt(impl, d, w);
 }
 
@@ -369,7 +385,7 @@ void CControl::GetWindowRect(CRect* rect) const {
   *rect = CRect();
   if (!IsAttached()) return;
   QWidget* w = impl_->widget;
-  const QPoint at = w->mapTo(w->window(), QPoint(0, 0));
+  const QPoint at = w->mapTo(w->window(), QPoint(0, 0)) - ClientOrigin(w->window());
   *rect = CRect(at.x(), at.y(), at.x() + w->width(), at.y() + w->height());
 }
 
@@ -377,8 +393,9 @@ void CControl::MoveWindow(int x, int y, int width, int height, BOOL) {
   if (!IsAttached()) return;
   QWidget* w = impl_->widget;
   if (!w->property("placed").toBool()) TakeOutOfLayout(w);
-  const QPoint origin = w->parentWidget() ? w->parentWidget()->mapTo(w->window(), QPoint(0, 0)) : QPoint();
-  w->setGeometry(x - origin.x(), y - origin.y(), std::max(0, width), std::max(0, height));
+  const QPoint origin = (w->parentWidget() ? w->parentWidget()->mapTo(w->window(), QPoint(0, 0)) : QPoint()) -
+                       ClientOrigin(w->window());
+  w->setGeometry(x - origin.x(), y - origin.y(), std::max(0, width), FieldHeight(w, std::max(0, height)));
 }
 
 void CControl::MoveWindow(const CRect& r, BOOL repaint) { MoveWindow(r.left, r.top, r.Width(), r.Height(), repaint); }
@@ -388,9 +405,7 @@ BOOL CControl::SetWindowPos(const CWnd* insertAfter, int x, int y, int width, in
   if (!(flags & SWP_NOMOVE) || !(flags & SWP_NOSIZE)) {
     CRect r;
     GetWindowRect(&r);
-    if (flags & SWP_NOMOVE) x = r.left, y = r.top;
-    if (flags & SWP_NOSIZE) width = r.Width(), height = r.Height();
-    MoveWindow(x, y, width, height);
+    MoveWindow(PositionAfter(r, x, y, width, height, flags));
   }
   if (insertAfter == &CWnd::wndTop) impl_->widget->raise();
   return TRUE;

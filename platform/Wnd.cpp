@@ -134,9 +134,8 @@ BOOL CWnd::SetWindowPos(const CWnd* insertAfter, int x, int y, int width, int he
   if (!(flags & SWP_NOMOVE) || !(flags & SWP_NOSIZE)) {
     CRect r;
     GetWindowRect(&r);
-    if (flags & SWP_NOMOVE) x = r.left, y = r.top;
-    if (flags & SWP_NOSIZE) width = r.Width(), height = r.Height();
-    MoveWindow(x, y, width, height);
+    r = PositionAfter(r, x, y, width, height, flags);
+    MoveWindow(r.left, r.top, r.Width(), r.Height());
   }
   if (insertAfter == &wndTop)
     if (QWidget* w = StackedWidget()) w->raise();

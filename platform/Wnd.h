@@ -26,6 +26,14 @@ constexpr int SB_HORZ = 0, SB_VERT = 1;
 // have on the primary screen, without the task bars and a caption.
 int GetSystemMetrics(int index);
 
+// The rectangle SetWindowPos gives: x, y, width and height, but the current
+// corner with SWP_NOMOVE and the current size with SWP_NOSIZE.
+inline CRect PositionAfter(const CRect& current, int x, int y, int width, int height, UINT flags) {
+  if (flags & SWP_NOMOVE) x = current.left, y = current.top;
+  if (flags & SWP_NOSIZE) width = current.Width(), height = current.Height();
+  return CRect(x, y, x + width, y + height);
+}
+
 class CWnd : public CCmdTarget {
  public:
   CWnd();
