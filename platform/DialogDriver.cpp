@@ -394,7 +394,9 @@ QAction* DialogDriver::OpenMenuItem(UINT id) {
     }
     return false;
   };
-  if (!find(bar) || chain.empty()) return nullptr;
+  if (!find(bar)) return nullptr;
+  // An item on the bar itself needs no popup opened.
+  if (chain.empty()) return bar->ActionOf(id);
   for (CMenu* popup : chain) emit popup->Popup()->aboutToShow();
   return chain.back()->ActionOf(id);
 }

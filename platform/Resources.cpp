@@ -156,7 +156,8 @@ bool ParseMenu(const std::string& text, std::vector<MenuItem>* popups, std::stri
       else
         return "unknown flag";
     }
-    if (stack.size() == 1 && item.kind != MenuItem::Popup) return "top level holds popups only";
+    // A command item may stand on a bar beside the popups (a tool window's "New").
+    if (stack.size() == 1 && item.kind == MenuItem::Separator) return "no separator on the top level";
     stack.back()->push_back(item);
     if (item.kind == MenuItem::Popup) stack.push_back(&stack.back()->back().children);
     return nullptr;
