@@ -1,5 +1,6 @@
 #include "app/ApplyImageDlg.h"
 
+#include "app/DocumentList.h"
 #include "app/HDRApp.h"
 #include "app/HDRDoc.h"
 #include "app/Resource.h"
@@ -25,16 +26,8 @@ void CApplyImageDlg::DoDataExchange(CDataExchange* dx) {
 
 BOOL CApplyImageDlg::OnInitDialog() {
   CDialog::OnInitDialog();
-  for (CDocument* d : theApp.m_pDocTemplate->Documents()) {
-    auto* doc = static_cast<CHDRDoc*>(d);
-    for (int i = 0; i < 4; ++i) {
-      const int index = m_imageLists[i].AddString(doc->GetTitle().c_str());
-      m_imageLists[i].SetItemData(index, uintptr_t(doc));
-      if (m_presets[i] == doc) m_imageLists[i].SetCurSel(index);
-    }
-  }
   for (int i = 0; i < 4; ++i)
-    if (!m_presets[i]) m_imageLists[i].SetCurSel(0);
+    if (!FillDocumentList(m_imageLists[i], m_presets[i]) && !m_presets[i]) m_imageLists[i].SetCurSel(0);
   for (const char* text : kApplyImageOpTexts) m_operationList.AddString(text);
   for (const char* text : kApplyImageTargetTexts) m_targetList.AddString(text);
   m_operationList.SetCurSel(int(ApplyImageOp::Add));
@@ -42,17 +35,11 @@ BOOL CApplyImageDlg::OnInitDialog() {
   return TRUE;
 }
 
-CHDRDoc* CApplyImageDlg::SelectedDocument(int list) const {
-  const CComboBox& box = m_imageLists[list];
-  const int index = box.GetCurSel();
-  return index < 0 ? nullptr : reinterpret_cast<CHDRDoc*>(box.GetItemData(index));
-}
-
 void CApplyImageDlg::OnOK() {
   static const FloatImage kNoImage;
   const FloatImage* images[4];
   for (int i = 0; i < 4; ++i) {
-    const CHDRDoc* doc = SelectedDocument(i);
+    const CHDRDoc* doc = SelectedDocument(m_imageLists[i]);
     images[i] = doc && doc->m_image ? doc->m_image : &kNoImage;
   }
   const int opIndex = m_operationList.GetCurSel();
@@ -75,7 +62,7 @@ void CApplyImageDlg::OnOK() {
     target->m_image->Swap(result);
     target->GetDocTemplate()->InitialUpdateFrame(frame, target);
   } else {
-    CHDRDoc* target = SelectedDocument(targetIndex - 1);
+    CHDRDoc* target = SelectedDocument(m_imageLists[targetIndex - 1]);
     if (!target || !target->m_image) return;
     target->m_image->Swap(result);
     // The pixels changed: closing its window must ask to save them.

@@ -18,7 +18,4 @@ class CApplyImageDlg : public CDialog {
   CHDRDoc* m_presets[4] = {};
   CComboBox m_imageLists[4];  // A, B, C, D
   CComboBox m_operationList, m_targetList;
-
- private:
-  CHDRDoc* SelectedDocument(int list) const;
 };

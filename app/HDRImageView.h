@@ -183,6 +183,16 @@ class CHDRImageView : public CView {
   void OnCornerDetect();
   void OnSmallCircleBlur();
   void RunFilter(void (*filter)(FloatImage& image));
+  // HDRImageViewExchange.cpp: the clipboard and the external image editor.
+  void OnEditCopy();
+  void OnEditPaste();
+  void OnEditInImageEditor();
+  // HDRImageViewPanorama.cpp
+  void OnPanoramaConvert();
+  void OnDiffuseConvolution();
+  // The convolution on worker threads under a progress display; false when
+  // the user cancelled it or it failed (*result is then as it was).
+  bool ConvolveUnderProgress(float exponent, FloatImage* result);
   // HDRImageViewSelection.cpp
   void OnDashedOutline();
   void OnCircle();

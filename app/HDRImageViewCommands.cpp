@@ -5,6 +5,7 @@
 #include "app/HDRApp.h"
 #include "app/HDRDoc.h"
 #include "app/HDRImageView.h"
+#include "app/HDRImageViewParts.h"
 
 void (*CHDRImageView::ImageOperationObserver)(CHDRImageView*) = nullptr;
 
@@ -19,25 +20,6 @@ void CHDRImageView::OnFileSaveAs() {
   doc->m_lentDisplayImage = nullptr;
 }
 
-namespace {
-
-// Ends the wait cursor also when the operation throws (a failed allocation).
-class WaitCursorScope {
- public:
-  explicit WaitCursorScope(bool on) : on_(on) {
-    if (on_) theApp.DoWaitCursor(1);
-  }
-  ~WaitCursorScope() {
-    if (on_) theApp.DoWaitCursor(-1);
-  }
-  WaitCursorScope(const WaitCursorScope&) = delete;
-  WaitCursorScope& operator=(const WaitCursorScope&) = delete;
-
- private:
-  bool on_;
-};
-
-}  // namespace
 
 void CHDRImageView::RunImageCommand(WaitCursor wait, Modified modified, const ImagePrompt& prompt,
                                     const ImageOperation& operation) {
@@ -45,7 +27,7 @@ void CHDRImageView::RunImageCommand(WaitCursor wait, Modified modified, const Im
   CHDRDoc* doc = GetDocument();
   if (!doc || !doc->m_image) return;
   FloatImage& image = *doc->m_image;
-  WaitCursorScope cursor(wait == WaitCursor::Yes);
+  imageview::WaitCursorScope cursor(wait == WaitCursor::Yes);
   // An empty image has no pixels to change; the commands that say so leave it unmarked.
   const bool hadPixels = !image.IsEmpty();
   operation(image);

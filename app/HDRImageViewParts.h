@@ -51,6 +51,22 @@ std::function<bool()> Asking(Dialog& dialog) {
   return [&dialog] { return dialog.DoModal() == IDOK; };
 }
 
+// Ends the wait cursor also when the operation throws (a failed allocation).
+class WaitCursorScope {
+ public:
+  explicit WaitCursorScope(bool on) : on_(on) {
+    if (on_) theApp.DoWaitCursor(1);
+  }
+  ~WaitCursorScope() {
+    if (on_) theApp.DoWaitCursor(-1);
+  }
+  WaitCursorScope(const WaitCursorScope&) = delete;
+  WaitCursorScope& operator=(const WaitCursorScope&) = delete;
+
+ private:
+  bool on_;
+};
+
 inline CRect ToCRect(const ViewRect& r) { return CRect(r.left, r.top, r.right, r.bottom); }
 inline ViewRect ToViewRect(const CRect& r) { return ViewRect{r.left, r.top, r.right, r.bottom}; }
 

@@ -46,6 +46,11 @@ void CGetNumberDlg::OnOK() {
   std::string text = m_valueEdit.GetWindowText();
   m_intValue = TextToInt(text.c_str());
   m_floatValue = TextToFloat(text.c_str());
+  if (m_refusal)
+    if (const char* message = m_refusal(m_floatValue)) {
+      MessageBox(message, nullptr, MB_OK);
+      return;
+    }
   EndDialog(IDOK);
 }
 

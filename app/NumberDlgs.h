@@ -1,5 +1,6 @@
 #pragma once
 // Modal prompts for one, two or three numbers.
+#include <functional>
 #include <string>
 
 #include "platform/Dialog.h"
@@ -16,6 +17,9 @@ class CGetNumberDlg : public CDialog {
   int m_intValue = 0;
   float m_floatValue = 0.0f;
   BOOL m_floatMode = FALSE;
+  // When set, OK shows the message it returns for the typed float and keeps
+  // the prompt open; null lets it close.
+  std::function<const char*(float value)> m_refusal;
   CStatic m_labelText;
   CEdit m_valueEdit;
 };

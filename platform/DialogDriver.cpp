@@ -395,8 +395,11 @@ QAction* DialogDriver::OpenMenuItem(UINT id) {
     return false;
   };
   if (!find(bar)) return nullptr;
-  // An item on the bar itself needs no popup opened.
-  if (chain.empty()) return bar->ActionOf(id);
+  if (chain.empty()) {
+    // An item of the bar itself: it shows the state the table gives it.
+    dialog_->UpdateMenuPopup(bar);
+    return bar->ActionOf(id);
+  }
   for (CMenu* popup : chain) emit popup->Popup()->aboutToShow();
   return chain.back()->ActionOf(id);
 }

@@ -16,6 +16,7 @@
 #include "platform/App.h"
 #include "platform/Document.h"
 #include "platform/ModalSeam.h"
+#include "platform/ProgressDialog.h"
 #include "platform/QtText.h"
 #include "platform/View.h"
 
@@ -286,6 +287,8 @@ void CMDIFrameWnd::UpdateCommandStates() {
 }
 
 void CMDIFrameWnd::OnClose() {
+  // Work under a progress display is cancelled (when the user agrees) before the close.
+  if (!ProgressAllowsClose(this, [this] { OnClose(); })) return;
   CWinApp* app = AfxGetApp();
   if (app && app->DocManager() && !app->DocManager()->SaveAllModified()) return;
   if (app && app->DocManager()) app->DocManager()->CloseAllDocuments();

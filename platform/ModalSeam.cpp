@@ -21,7 +21,7 @@
 namespace modal {
 namespace {
 
-enum class Kind { MessageBox, FileDialog, ColourChooser, PopupMenu, Dialog, ShellOpen };
+enum class Kind { MessageBox, FileDialog, ColourChooser, PopupMenu, Dialog, ShellOpen, Progress };
 const char* KindName(Kind k) {
   switch (k) {
     case Kind::MessageBox: return "message box";
@@ -30,6 +30,7 @@ const char* KindName(Kind k) {
     case Kind::PopupMenu: return "popup menu";
     case Kind::Dialog: return "dialog";
     case Kind::ShellOpen: return "shell open";
+    case Kind::Progress: return "progress display";
   }
   return "?";
 }
@@ -43,6 +44,7 @@ struct Expectation {
   int templateId = 0;
   DialogScript script;
   FileDialogScript fileScript;  // set: the real file dialog runs, driven by it
+  std::function<void()> whileRunning;
 };
 
 struct State {
@@ -54,6 +56,7 @@ struct State {
   std::vector<ColourChooserRecord> colours;
   std::vector<PopupMenuRecord> popups;
   std::vector<std::string> shellOpens;
+  std::vector<ProgressRecord> progresses;
   int depth = 0;
 };
 State& SeamState() {
@@ -138,6 +141,14 @@ void ExpectShellOpen(bool opens) {
   SeamState().queue.push_back(e);
 }
 
+void ExpectProgress(int answer, std::function<void()> whileRunning) {
+  Expectation e;
+  e.kind = Kind::Progress;
+  e.answer = answer;
+  e.whileRunning = std::move(whileRunning);
+  SeamState().queue.push_back(std::move(e));
+}
+
 std::string Unmet() {
   std::string out;
   for (const Expectation& e : SeamState().queue) {
@@ -156,12 +167,14 @@ void Reset() {
   s.colours.clear();
   s.popups.clear();
   s.shellOpens.clear();
+  s.progresses.clear();
 }
 const std::vector<MessageBoxRecord>& MessageBoxes() { return SeamState().boxes; }
 const std::vector<FileDialogRecord>& FileDialogs() { return SeamState().files; }
 const std::vector<ColourChooserRecord>& ColourChoosers() { return SeamState().colours; }
 const std::vector<PopupMenuRecord>& PopupMenus() { return SeamState().popups; }
 const std::vector<std::string>& ShellOpens() { return SeamState().shellOpens; }
+const std::vector<ProgressRecord>& Progresses() { return SeamState().progresses; }
 
 void ReportFailure(const std::string& what) {
   if (SeamState().report)
@@ -439,6 +452,18 @@ bool ShellOpen(const std::string& target) {
   }
   return QDesktopServices::openUrl(QUrl::fromUserInput(QString::fromStdString(target)));
 }
+
+bool TakeProgressScript(ProgressScript* script, const std::string& what) {
+  Expectation e;
+  if (!Take(Kind::Progress, 0, &e, what)) return false;
+  *script = [answer = e.answer, whileRunning = std::move(e.whileRunning)] {
+    if (whileRunning) whileRunning();
+    return answer;
+  };
+  return true;
+}
+
+void RecordProgress(const ProgressRecord& record) { SeamState().progresses.push_back(record); }
 
 }  // namespace modal
 

@@ -57,6 +57,16 @@ using DialogScript = std::function<void(DialogDriver&)>;
 // and ends it.
 using FileDialogScript = std::function<void(QWidget* dialog)>;
 
+struct ProgressRecord {
+  std::string caption, label;
+  int maximum = 0;
+  int position = 0;  // where the work stood when it ended
+  bool cancelled = false;
+};
+// What a user does while a progress display is up; returns IDOK to wait for
+// the end or IDCANCEL to press Cancel.
+using ProgressScript = std::function<int()>;
+
 // Test side.
 void SetTesting(bool on);
 bool Testing();
@@ -77,6 +87,9 @@ void ExpectPopupMenu(UINT command);
 void ExpectDialog(int templateId, DialogScript script);
 // The next shell open; with opens false no program could open the target.
 void ExpectShellOpen(bool opens = true);
+// The progress display waits for its work to end (IDOK) or is cancelled at
+// once (IDCANCEL); whileRunning runs first, while the work goes on.
+void ExpectProgress(int answer, std::function<void()> whileRunning = nullptr);
 // Describes the expectations nobody consumed (empty when all were met).
 std::string Unmet();
 // Forgets expectations and records.
@@ -86,6 +99,7 @@ const std::vector<FileDialogRecord>& FileDialogs();
 const std::vector<ColourChooserRecord>& ColourChoosers();
 const std::vector<PopupMenuRecord>& PopupMenus();
 const std::vector<std::string>& ShellOpens();
+const std::vector<ProgressRecord>& Progresses();
 
 // Layer side.
 void ReportFailure(const std::string& what);
@@ -104,6 +118,9 @@ bool TakeDialogScript(int templateId, DialogScript* script);
 // Opens target (a file or an address) with the program the desktop associates
 // with it; false when none could.
 bool ShellOpen(const std::string& target);
+// The script for a progress display about to run; false (after reporting) when none was expected.
+bool TakeProgressScript(ProgressScript* script, const std::string& what);
+void RecordProgress(const ProgressRecord& record);
 
 // While a modal runs the frame and the tool windows report themselves disabled.
 int Depth();

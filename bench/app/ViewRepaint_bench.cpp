@@ -3,12 +3,11 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
-#include <QStandardPaths>
 #include <QWidget>
-#include <cstdlib>
 #include <memory>
 
 #include "bench/BenchImages.h"
+#include "bench/app/BenchApp.h"
 #include "app/HDRApp.h"
 #include "app/HDRDoc.h"
 #include "app/HDRImageView.h"
@@ -32,17 +31,7 @@ const FloatImage& LargeImage() {
 CHDRImageView* LargeView() {
   static CHDRImageView* view = nullptr;
   if (view) return view;
-  setenv("QT_QPA_PLATFORM", "offscreen", 1);
-  // Neither read nor write the user's settings.
-  QStandardPaths::setTestModeEnabled(true);
-  static int argc = 1;
-  static char name[] = "lumivex_bench";
-  static char* argv[] = {name, nullptr};
-  static QApplication* app = new QApplication(argc, argv);
-  (void)app;
-  AfxQtStarted();
-  modal::SetTesting(true);
-  if (!theApp.InitInstance()) return nullptr;
+  if (!StartBenchApp()) return nullptr;
   CDocument* doc = theApp.m_pDocTemplate->OpenDocumentFile(nullptr);
   if (!doc) return nullptr;
   auto* hdr = static_cast<CHDRDoc*>(doc);

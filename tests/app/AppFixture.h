@@ -14,6 +14,8 @@
 #include "app/MainFrm.h"
 #include "tests/common/TestSupport.h"
 #include "image/FloatImage.h"
+#include "platform/Document.h"
+#include "platform/Frame.h"
 #include "platform/KeyInput.h"
 #include "platform/ModalSeam.h"
 
@@ -31,6 +33,29 @@ inline CHDRDoc* OpenImageDocument(const FloatImage& image, const std::string& na
   const std::string path = testsupport::TempPath(name + ".pfm");
   if (!image.WritePFM(path.c_str())) return nullptr;
   return static_cast<CHDRDoc*>(theApp.OpenDocumentFile(path.c_str()));
+}
+
+// A new document window showing image under title, the active one
+// afterwards; null when none could be made.
+inline CHDRDoc* OpenImageWindow(const FloatImage& image, const char* title) {
+  CMDIChildWnd* frame = nullptr;
+  CHDRDoc* doc = NewDocumentWindow(&frame);
+  if (!doc) return nullptr;
+  *doc->m_image = image;
+  doc->SetTitle(title);
+  doc->GetDocTemplate()->InitialUpdateFrame(frame, doc);
+  return doc;
+}
+
+// Closes every document window without the save question, as a test of the
+// shared editor ends.
+inline void CloseEveryDocument() {
+  const std::vector<CDocument*> docs = theApp.m_pDocTemplate->Documents();
+  for (CDocument* d : docs) {
+    d->SetModifiedFlag(FALSE);
+    d->OnCloseDocument();
+  }
+  QApplication::processEvents();
 }
 
 class AppTest : public ::testing::Test {

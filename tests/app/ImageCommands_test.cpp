@@ -35,6 +35,7 @@
 namespace {
 
 using testsupport::FilledImage;
+using testsupport::SamePixels;
 
 FloatImage Fixture(int w = 10, int h = 8) {
   FloatImage image;
@@ -47,12 +48,6 @@ FloatImage Fixture(int w = 10, int h = 8) {
 
 // A pixel's components, comparable and printable.
 std::vector<float> C(const FloatPixel& p) { return {p.r, p.g, p.b}; }
-
-bool SamePixels(const FloatImage& a, const FloatImage& b) {
-  if (a.width != b.width || a.height != b.height) return false;
-  if (a.IsEmpty() || b.IsEmpty()) return a.IsEmpty() == b.IsEmpty();
-  return std::memcmp(a.rows[0], b.rows[0], size_t(a.PixelCount()) * sizeof(FloatPixel)) == 0;
-}
 
 // What the sequence was doing while the operation ran.
 struct OperationSeen {
@@ -79,26 +74,13 @@ class ImageCommandTest : public testing::Test {
   void TearDown() override {
     CHDRImageView::ImageOperationObserver = nullptr;
     // Every window the test opened, results of arithmetic and duplicates included.
-    const std::vector<CDocument*> docs = theApp.m_pDocTemplate->Documents();
-    for (CDocument* d : docs) {
-      d->SetModifiedFlag(FALSE);
-      d->OnCloseDocument();
-    }
-    QApplication::processEvents();
+    CloseEveryDocument();
     EXPECT_EQ(modal::Unmet(), "");
     EXPECT_EQ(theApp.WaitCursorDepth(), 0);
   }
 
   // A document window showing image, the active one afterwards.
-  CHDRDoc* Open(const FloatImage& image, const char* title) {
-    CMDIChildWnd* frame = nullptr;
-    CHDRDoc* doc = NewDocumentWindow(&frame);
-    if (!doc) return nullptr;
-    *doc->m_image = image;
-    doc->SetTitle(title);
-    doc->GetDocTemplate()->InitialUpdateFrame(frame, doc);
-    return doc;
-  }
+  CHDRDoc* Open(const FloatImage& image, const char* title) { return OpenImageWindow(image, title); }
   static CHDRImageView* ActiveView() { return theApp.m_pActiveView; }
   static CMDIChildWnd* Frame(CDocument* doc) {
     return dynamic_cast<CMDIChildWnd*>(doc->Views().at(0)->GetParentFrame());

@@ -19,6 +19,7 @@
 #include "app/HDRDoc.h"
 #include "app/HDRImageView.h"
 #include "app/PointsDlg.h"
+#include "app/PanoramaDlg.h"
 #include "app/Resource.h"
 #include "image/FloatImage.h"
 #include "platform/App.h"
@@ -563,6 +564,35 @@ TEST_F(PointEditorTest, TheSnappingCommandsAskFirstAndMoveOnlyTheSelectedPoints)
   modal::ExpectMessageBox(IDOK);
   ASSERT_TRUE(driver_->MenuCommand(ID_CALC_FIND_GRID_CENTRES));
   EXPECT_EQ(modal::MessageBoxes().back().text, pt::kNoActiveDocument);
+}
+
+// A panorama conversion into a new image carries the named points along: the
+// mirrored ball's centre lands at the latitude/longitude image's centre, its
+// corner (outside the ball) is not carried.
+TEST_F(PointEditorTest, APanoramaConversionIntoANewImageCarriesThePointsAlong) {
+  CHDRImageView* v = Open(Picture(40, 40, 0.6f), "points-ball");
+  ASSERT_TRUE(v);
+  CHDRDoc* ball = v->GetDocument();
+  Model().AddPoint(nullptr, ball, "centre", 20.0f, 20.0f, nullptr, nullptr, false, false, true);
+  Model().AddPoint(nullptr, ball, "corner", 1.0f, 1.0f, nullptr, nullptr, false, false, true);
+  modal::ExpectDialog(IDD_PANORAMA, [](DialogDriver& d) {
+    d.SelectItem(IDC_PANORAMA_SOURCE_FORMAT, 0);  // Mirrored Ball
+    d.SelectItem(IDC_PANORAMA_TARGET_FORMAT, 3);  // Latitude/Longitude
+    d.Type(IDC_PANORAMA_TARGET_WIDTH, "64");
+    d.Type(IDC_PANORAMA_TARGET_HEIGHT, "32");
+    d.Click(IDOK);
+  });
+  ASSERT_TRUE(AfxRunCommand(ID_PANORAMA_CONVERT));
+  Pump();
+  CHDRDoc* made = static_cast<CHDRDoc*>(theApp.m_pActiveView->GetDocument());
+  ASSERT_NE(made, ball);
+  docs_.push_back(made);
+  ASSERT_EQ(made->m_image->width, 64);
+  ExpectAt(Row(0), made, 32.0, 16.0, 1e-3);
+  EXPECT_EQ(In(Row(1), made), nullptr);
+  ExpectAt(Row(0), ball, 20.0, 20.0);
+  EXPECT_EQ(editor_->CurrentDocument(), made) << "the new window is activated";
+  EXPECT_EQ(ListText(0, 1), "32.0000");
 }
 
 }  // namespace

@@ -69,7 +69,8 @@ bool ExpectedEnabled(const MenuRow& row, bool withDocument) {
       ID_VIEW_ZOOM_IN, ID_VIEW_ZOOM_OUT, ID_VIEW_CENTRE, ID_VIEW_FIT_WINDOW, ID_EXPOSURE_STOP_UP, ID_EXPOSURE_TENTH_STOP_UP, ID_EXPOSURE_TENTH_STOP_DOWN, ID_EXPOSURE_STOP_DOWN, ID_EXPOSURE_RESET, ID_EXPOSURE_CUSTOM, ID_GAMMA_22, ID_GAMMA_175, ID_GAMMA_10,
       ID_GAMMA_CUSTOM, ID_NEGATIVE_ABSOLUTE, ID_NEGATIVE_COLOUR, ID_NEGATIVE_OFFSET_GREY, ID_NEGATIVE_COMPLEMENTARY, ID_CHANNEL_RED, ID_CHANNEL_GREEN, ID_CHANNEL_BLUE, ID_CHANNEL_ALL, ID_SELECT_ALL, ID_SELECT_NONE, ID_DRAW_DASHED, ID_DRAW_CIRCLE,
       ID_CROP_NONE, ID_CROP_INVERT, ID_CROP_BLACK, ID_SELECT_RESTRICT_TO_IMAGE,
-      ID_SELECT_WINDOW,  // the selection-range window
+      ID_SELECT_WINDOW,       // the selection-range window
+      ID_WINDOW_POINTEDITOR,  // the point editor
       // the image commands built so far
       ID_IMAGE_DCT, ID_IMAGE_IDCT, ID_EFFECT_VIGNETTE, ID_EFFECT_RANDOM, ID_EFFECT_SEPIA, ID_EFFECT_QUANTISE,
       ID_EFFECT_SIGNED_QUANTISE, ID_EFFECT_CAMERA_CURVE, ID_PIXEL_SCALE, ID_PIXEL_CLEAR, ID_PIXEL_EXPAND_TO_EXPOSURE,
@@ -80,7 +81,10 @@ bool ExpectedEnabled(const MenuRow& row, bool withDocument) {
       ID_IMAGE_PAN_WRAP, ID_SIZE_HALF, ID_SIZE_DOUBLE, ID_SIZE_HALF_X, ID_SIZE_HALF_Y, ID_SIZE_ARBITRARY,
       ID_IMAGE_CROP, ID_PIXEL_SWAP_BYTE_ORDER, ID_FILTER_GAUSSIAN_BLUR, ID_FILTER_X_DERIVATIVE,
       ID_FILTER_Y_DERIVATIVE, ID_FILTER_INTERLACE, ID_FILTER_HORIZONTAL_MOTION_BLUR, ID_FILTER_NEIGHBOUR_AVERAGE,
-      ID_FILTER_GRADIENT, ID_FILTER_CORNER_DETECT, ID_FILTER_SMALL_CIRCLE_BLUR};
+      ID_FILTER_GRADIENT, ID_FILTER_CORNER_DETECT, ID_FILTER_SMALL_CIRCLE_BLUR,
+      // the panorama commands, the clipboard and the external editor
+      ID_PANORAMA_CONVERT, ID_PANORAMA_DIFFUSE_CONVOLVE, ID_EDIT_COPY, ID_EDIT_PASTE,
+      ID_FILE_EDIT_IN_IMAGE_EDITOR};
   switch (row.legend) {
     case '0': return true;
     case '-': return false;
@@ -91,10 +95,11 @@ bool ExpectedEnabled(const MenuRow& row, bool withDocument) {
       return true;
     case 'D':
     case 'V':
-    case 'I': return withDocument && built.count(row.id);
+    case 'I':
+    case 'Q': return withDocument && built.count(row.id);
     case 'A':
     case 'F': return built.count(row.id) > 0;
-    default: return false;  // Q: later
+    default: return false;
   }
 }
 
