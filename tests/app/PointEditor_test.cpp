@@ -163,6 +163,10 @@ TEST_F(PointEditorTest, TheWindowIsAToolWindowWithItsMenuAndColumnsAndTheCommand
   EXPECT_TRUE(editor_->m_alignToMinimum);
   EXPECT_TRUE(driver_->MenuItemChecked(ID_CALC_ALIGN_TO_MINIMUM));
   ASSERT_TRUE(driver_->MenuCommand(ID_CALC_ALIGN_TO_MINIMUM));
+  // Enter goes to the hidden default button and leaves the window up.
+  driver_->Enter();
+  EXPECT_TRUE(editor_->IsWindowVisible());
+  EXPECT_EQ(editor_->List().GetItemCount(), 2);
   // Closing only hides it; the command shows the same window again.
   driver_->CloseBox();
   EXPECT_FALSE(editor_->IsWindowVisible());
@@ -340,6 +344,34 @@ TEST_F(PointEditorTest, MarkersDrawOnPaintAndGoWithShowPointsThenTheMouseSelects
   EXPECT_EQ(editor_->m_pointSize, 9);
   v->UpdateWindow();
   EXPECT_EQ(v->Surface().pixel(23, 22) & 0xFFFFFFu, 0u);
+}
+
+// While a point is dragged in one picture its markers in the others are the
+// hot row's green; the release turns them black again.
+TEST_F(PointEditorTest, ADragColoursThePointsMarkersInItsOtherPicturesGreen) {
+  CHDRImageView* a = Open(Picture(80, 60, 0.9f), "points-hot-a");
+  CHDRImageView* b = Open(Picture(80, 60, 0.9f), "points-hot-b");
+  ASSERT_TRUE(a && b);
+  Model().AddPoint(nullptr, a->GetDocument(), "p", 30.5f, 30.5f, nullptr, nullptr, false, false, true);
+  Model().AddPoint(Row(0), b->GetDocument(), nullptr, 40.5f, 20.5f, nullptr, nullptr, false, false, true);
+  b->Invalidate(FALSE);
+  b->UpdateWindow();
+  // The arm of b's marker, beside its diagonal: (40 − 4 + 1, 20 − 4).
+  EXPECT_EQ(b->Surface().pixel(37, 16) & 0xFFFFFFu, 0u);
+  Focus(a);
+  Mouse(a, QEvent::MouseButtonPress, 31, 31, Qt::LeftButton, Qt::LeftButton);
+  EXPECT_EQ(editor_->List().GetHotItem(), 0);
+  EXPECT_EQ(b->Surface().pixel(37, 16) & 0xFFFFFFu, 0x00FF00u);
+  Mouse(a, QEvent::MouseButtonRelease, 31, 31, Qt::LeftButton, Qt::NoButton);
+  EXPECT_EQ(editor_->List().GetHotItem(), -1);
+  EXPECT_EQ(b->Surface().pixel(37, 16) & 0xFFFFFFu, 0u);
+  // Both pictures show what a fresh paint shows.
+  for (CHDRImageView* v : {a, b}) {
+    const QImage now = v->Surface().copy();
+    v->Invalidate(FALSE);
+    v->UpdateWindow();
+    EXPECT_EQ(now, v->Surface());
+  }
 }
 
 TEST_F(PointEditorTest, TheDeleteKeyInAViewDeletesTheDraggedPointOnlyDuringADrag) {
