@@ -71,6 +71,12 @@ void CPointsDlg::OnSize(UINT type, int cx, int cy) {
   if (list_.Widget() && IsWindowVisible()) list_.SetWindowPos(nullptr, 0, 0, cx, cy, 0);
 }
 
+void CPointsDlg::FillWithList() {
+  CRect client;
+  GetClientRect(&client);
+  OnSize(0, client.Width(), client.Height());
+}
+
 CHDRDoc* CPointsDlg::CurrentDocument() const {
   return static_cast<CHDRDoc*>(const_cast<void*>(model_.CurrentDocument()));
 }
@@ -348,4 +354,6 @@ void CHDRApp::OnPointEditor() {
     m_pPointsDlg->SetCurrentDocument(static_cast<CHDRDoc*>(active));
   }
   m_pPointsDlg->ShowWindow(SW_SHOWNORMAL);
+  // Shown, its menu bar has its final height: the list goes below it.
+  m_pPointsDlg->FillWithList();
 }

@@ -28,6 +28,8 @@ class CPointsDlg : public CDialog, private PointModelListener {
   void DoDataExchange(CDataExchange* dx) override;
   BOOL OnInitDialog() override;
   void OnSize(UINT type, int cx, int cy) override;
+  // The list fills the client area (the window is first sized before it shows).
+  void FillWithList();
 
   PointModel& Model() { return model_; }
   CListCtrl& List() { return list_; }
