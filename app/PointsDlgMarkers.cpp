@@ -31,67 +31,54 @@ ScreenPoint CPointsDlg::ScreenOf(const CHDRImageView* view, const PointEntry& en
   return PositionToScreen(entry.x, entry.y, view->m_zoom, view->m_originX, view->m_originY);
 }
 
+namespace {
+// One group of marker lines with a solid pen in the given mode.
+void DrawLinesWith(CDC* dc, int mode, int width, COLORREF colour, const std::vector<MarkerLine>& lines) {
+  CPen pen(PS_SOLID, width, colour);
+  dc->SetROP2(mode);
+  dc->SelectObject(&pen);
+  DrawLines(dc, lines);
+  dc->SelectStockObject(WHITE_PEN);
+}
+
+// The name beside the marker, white on a box of the background colour.
+void DrawLabel(CDC* dc, ScreenPoint at, const MarkerMeasures& m, const std::string& name, COLORREF background) {
+  dc->SetBkColor(background);
+  dc->SetTextColor(kWhite);
+  const ScreenPoint label = MarkerLabelOrigin(at, m);
+  dc->TextOut(label.x, label.y, name);
+}
+}  // namespace
+
 void CPointsDlg::DrawPoint(CHDRImageView* view, CDC* dc, const NamedPoint& point, ScreenPoint at) {
   const MarkerMeasures m = Measures(view);
   const int mode = dc->GetROP2();
-  dc->SetROP2(R2_COPYPEN);
-  CPen thick(PS_SOLID, 5, kBlack), thin(PS_SOLID, 1, kGrey);
-  if (m_wideCrosshair) {
-    dc->SelectObject(&thick);
-    DrawLines(dc, MarkerArms(at, m));
-  }
-  dc->SetROP2(R2_XORPEN);
-  dc->SelectObject(&thin);
-  DrawLines(dc, MarkerDiagonals(at, m.radius, m.gap));
-  dc->SelectStockObject(WHITE_PEN);
+  if (m_wideCrosshair) DrawLinesWith(dc, R2_COPYPEN, 5, kBlack, MarkerArms(at, m));
+  DrawLinesWith(dc, R2_XORPEN, 1, kGrey, MarkerDiagonals(at, m.radius, m.gap));
   dc->SetROP2(mode);
-  if (m_showNames) {
-    dc->SetBkColor(kBlack);
-    dc->SetTextColor(kWhite);
-    const ScreenPoint label = MarkerLabelOrigin(at, m);
-    dc->TextOut(label.x, label.y, point.name);
-  }
+  if (m_showNames) DrawLabel(dc, at, m, point.name, kBlack);
 }
 
+// Over a marker already drawn: its thin lines are taken off, the arms painted
+// in colour, and the thin lines put back on top.
 void CPointsDlg::DrawPointColored(CHDRImageView* view, CDC* dc, const NamedPoint& point, ScreenPoint at,
                                   COLORREF colour) {
   const MarkerMeasures m = Measures(view);
   const int mode = dc->GetROP2();
-  CPen thick(PS_SOLID, 5, colour), thin(PS_SOLID, 1, kGrey);
-  // The thin lines go first, so the thick arms do not leave them inverted.
-  dc->SetROP2(R2_XORPEN);
-  dc->SelectObject(&thin);
-  DrawLines(dc, MarkerDiagonals(at, m.radius, m.gap));
-  dc->SetROP2(R2_COPYPEN);
-  if (m_wideCrosshair) {
-    dc->SelectObject(&thick);
-    DrawLines(dc, MarkerArms(at, m));
-  }
-  dc->SetROP2(R2_XORPEN);
-  dc->SelectObject(&thin);
-  DrawLines(dc, MarkerDiagonals(at, m.radius, m.gap));
-  dc->SelectStockObject(WHITE_PEN);
+  const std::vector<MarkerLine> thin = MarkerDiagonals(at, m.radius, m.gap);
+  DrawLinesWith(dc, R2_XORPEN, 1, kGrey, thin);
+  if (m_wideCrosshair) DrawLinesWith(dc, R2_COPYPEN, 5, colour, MarkerArms(at, m));
+  DrawLinesWith(dc, R2_XORPEN, 1, kGrey, thin);
   dc->SetROP2(mode);
-  if (m_showNames) {
-    dc->SetBkColor(colour);
-    dc->SetTextColor(kWhite);
-    const ScreenPoint label = MarkerLabelOrigin(at, m);
-    dc->TextOut(label.x, label.y, point.name);
-  }
+  if (m_showNames) DrawLabel(dc, at, m, point.name, colour);
 }
 
+// Exclusive-or throughout, so the same call at the same place erases it.
 void CPointsDlg::DrawDragMarker(CHDRImageView* view, CDC* dc, ScreenPoint at) {
   const MarkerMeasures m = Measures(view);
   const int mode = dc->GetROP2();
-  dc->SetROP2(R2_XORPEN);
-  CPen thick(PS_SOLID, 5, kGrey), thin(PS_SOLID, 1, kGrey);
-  if (m_wideCrosshair) {
-    dc->SelectObject(&thick);
-    DrawLines(dc, MarkerArms(at, m));
-  }
-  dc->SelectObject(&thin);
-  DrawLines(dc, MarkerDiagonals(at, m.radius, m.dragGap));
-  dc->SelectStockObject(WHITE_PEN);
+  if (m_wideCrosshair) DrawLinesWith(dc, R2_XORPEN, 5, kGrey, MarkerArms(at, m));
+  DrawLinesWith(dc, R2_XORPEN, 1, kGrey, MarkerDiagonals(at, m.radius, m.dragGap));
   dc->SetROP2(mode);
 }
 
