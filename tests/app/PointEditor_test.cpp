@@ -233,6 +233,13 @@ TEST_F(PointEditorTest, ANewUserPlacesDragsRenamesDeletesSavesAndLoadsThePointsB
   EXPECT_TRUE(editor_->List().IsEditingLabel()) << "the next row's name opens";
   ASSERT_TRUE(driver_->PressKey(IDC_POINTS_LIST, VK_ESCAPE));
   EXPECT_EQ(Row(1)->name.rfind("Pt_", 0), 0u) << "cancelled: the name stays";
+  // The last row's name accepted opens nothing after it.
+  ASSERT_TRUE(driver_->DoubleClickRow(IDC_POINTS_LIST, 2));
+  ASSERT_TRUE(driver_->TypeLabel(IDC_POINTS_LIST, "last"));
+  ASSERT_TRUE(driver_->PressKey(IDC_POINTS_LIST, VK_RETURN));
+  RunPostedCalls(editor_);
+  EXPECT_EQ(Row(2)->name, "last");
+  EXPECT_FALSE(editor_->List().IsEditingLabel());
 
   // Delete in the list, after the question.
   ASSERT_TRUE(driver_->ClickCell(IDC_POINTS_LIST, 2, 0));
@@ -311,6 +318,13 @@ TEST_F(PointEditorTest, MarkersDrawOnPaintAndGoWithShowPointsThenTheMouseSelects
   // Arms from the corners of radius 4 towards radius 2, black over the picture.
   EXPECT_EQ(marked.pixel(27, 26) & 0xFFFFFFu, 0u);
   EXPECT_NE(marked, before);
+  // The window closed with its close box still lets the views edit points.
+  driver_->CloseBox();
+  ASSERT_FALSE(editor_->IsWindowVisible());
+  Drag(v, 31, 31, 33, 31);
+  ExpectAt(Row(0), v->GetDocument(), 32.5, 30.5);
+  Drag(v, 33, 31, 31, 31);
+  ASSERT_TRUE(AfxRunCommand(ID_WINDOW_POINTEDITOR));
   // Show points off: the repaint shows the picture alone, and a drag makes a selection.
   ASSERT_TRUE(driver_->MenuCommand(ID_DISPLAY_SHOW_POINTS));
   EXPECT_FALSE(driver_->MenuItemChecked(ID_DISPLAY_SHOW_POINTS));
