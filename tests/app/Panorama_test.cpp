@@ -389,9 +389,17 @@ TEST_F(PanoramaTest, ConvolutionRunsUnderTheProgressDisplay) {
   const FloatImage source = Ramp(32, 16);  // 512 pixels: no warning
   CHDRDoc* doc = Open(source, "conv.hdr");
   ASSERT_TRUE(doc);
+  ASSERT_TRUE(AfxRunCommand(ID_WINDOW_NEW));  // a second view of the document
+  ASSERT_EQ(doc->Views().size(), 2u);
+  CHDRImageView* own = theApp.m_pActiveView;
+  CView* other = doc->Views()[0] == own ? doc->Views()[1] : doc->Views()[0];
+  for (CView* v : doc->Views()) v->PaintNow();
   AnswerExponent("2");
   modal::ExpectProgress(IDOK);
   ASSERT_TRUE(AfxRunCommand(ID_PANORAMA_DIFFUSE_CONVOLVE));
+  // This view has painted the result; the other has been told of it.
+  EXPECT_FALSE(own->m_displayDirty);
+  EXPECT_TRUE(static_cast<CHDRImageView*>(other)->m_displayDirty);
   EXPECT_TRUE(modal::MessageBoxes().empty());
   ASSERT_EQ(modal::Progresses().size(), 1u);
   EXPECT_FALSE(modal::Progresses()[0].cancelled);
