@@ -23,6 +23,7 @@ class CHDRApp : public CWinApp {
   void OnAppAbout();
   void OnSelectionWindow();  // SelectRangeDlg.cpp
   void OnFileOpen();
+  void OnPointEditor();  // PointsDlg.cpp
 
   CMultiDocTemplate* m_pDocTemplate = nullptr;
   CMainFrame* m_pMainFrame = nullptr;

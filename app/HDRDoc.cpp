@@ -4,6 +4,7 @@
 
 #include "app/HDRApp.h"
 #include "app/HDRImageView.h"
+#include "app/PointsDlg.h"
 #include "app/Resource.h"
 #include "app/RawDialogs.h"
 #include "app/ResponseChoice.h"
@@ -52,7 +53,12 @@ CHDRDoc* NewDocumentWindow(CMDIChildWnd** frame) {
 
 CHDRDoc::CHDRDoc() : m_image(new FloatImage) {}
 
-CHDRDoc::~CHDRDoc() { delete m_image; }
+// The document's last view has gone: its points' positions go with it (a
+// document with another view still open keeps them).
+CHDRDoc::~CHDRDoc() {
+  if (CPointsDlg* points = theApp.m_pPointsDlg) points->RemoveDocument(this);
+  delete m_image;
+}
 
 void CHDRDoc::DeleteContents() {
   m_image->Free();

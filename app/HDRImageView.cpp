@@ -12,6 +12,8 @@
 
 #include <utility>
 
+using imageview::PointsShown;
+using imageview::PointsWindow;
 using imageview::RangeWindow;
 using imageview::SetStatusPane;
 using imageview::ToCRect;
@@ -197,6 +199,7 @@ void CHDRImageView::OnDraw(CDC* dc) {
   const CRect client = ClientRect();
   PaintImage(dc, &client);
   if (m_selection.active) RedrawSelection(nullptr, &m_selection.corners, dc);
+  if (CPointsDlg* points = PointsShown()) points->DrawPointsOfDocument(this, GetDocument(), dc);
   ShowPixelInfo();
   ShowExposureZoom();
 }
@@ -307,6 +310,7 @@ void CHDRImageView::OnActivateView(BOOL activate, CView* activateView, CView* de
       else
         w->ClearRange();
     }
+    if (CPointsDlg* points = PointsWindow()) points->SetCurrentDocument(GetDocument());
     theApp.m_pActiveView = this;
     // The panes still show the view that was active before.
     ShowPixelInfo();

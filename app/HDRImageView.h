@@ -84,8 +84,8 @@ class CHDRImageView : public CView {
 
   bool HasSelection() const { return m_selection.active; }
 
-  // Told of every press of the view's Delete rule; the point editor's delete is
-  // wired there once the editor exists. Tests watch the rule through it.
+  // Told of every press of the view's Delete rule (the point editor's delete
+  // follows it). Tests watch the rule through it.
   static void (*DeleteRuleObserver)(CHDRImageView* view);
   // Told right after each image command's operation, inside its wait cursor;
   // tests read what the command was doing there.

@@ -5,12 +5,15 @@
 
 #include "app/HDRApp.h"
 #include "app/HDRImageView.h"
+#include "app/HDRImageViewParts.h"
 #include "app/Resource.h"
 #include "app/viewmodel/DisplaySettings.h"
 #include "app/viewmodel/ViewKeys.h"
 #include "platform/App.h"
 #include "platform/Frame.h"
 #include "platform/KeyInput.h"
+
+using imageview::PointsShown;
 
 void CHDRImageView::OnKeyDown(UINT key, UINT repeat, UINT flags) {
   const bool ctrl = IsKeyDown(VK_CONTROL), shift = IsKeyDown(VK_SHIFT), alt = IsKeyDown(VK_MENU);
@@ -45,8 +48,8 @@ void CHDRImageView::OnKeyDown(UINT key, UINT repeat, UINT flags) {
       return;
     }
     case ViewKeyAction::DeletePoint:
-      // The point editor's, once it exists and shows its points.
       if (DeleteRuleObserver) DeleteRuleObserver(this);
+      if (CPointsDlg* points = PointsShown()) points->DeleteCurrentPoint(this, GetDocument());
       return;
     case ViewKeyAction::ChannelXor:
       SetChannelMask(ChannelMask ^ d.mask);
@@ -101,6 +104,12 @@ void CHDRImageView::OnLButtonDown(UINT flags, CPoint point) {
     SetCapture();
     return;
   }
+  if (CPointsDlg* points = PointsShown()) {
+    double x, y;
+    ScreenToPosition(p.x, p.y, m_zoom, m_originX, m_originY, &x, &y);
+    points->OnImageLButtonDown(this, GetDocument(), x, y, (flags & MK_CONTROL) || IsKeyDown(VK_CONTROL));
+    return;
+  }
   if (!m_selection.active) return;
   // The press position decides, not the last move before it.
   const SelectionCorners before = m_selection.corners;
@@ -116,6 +125,10 @@ void CHDRImageView::OnMouseMove(UINT flags, CPoint point) {
   m_mouseY = p.y;
   if (m_panning && ((flags & MK_MBUTTON) || ((flags & MK_LBUTTON) && !(flags & MK_SHIFT)))) {
     SetOrigin(ViewPoint{p.x + m_panOffsetX, p.y + m_panOffsetY}, true);
+  } else if (CPointsDlg* points = (flags & MK_LBUTTON) ? PointsShown() : nullptr) {
+    double x, y;
+    ScreenToPosition(p.x, p.y, m_zoom, m_originX, m_originY, &x, &y);
+    points->OnImageMouseMove(this, GetDocument(), x, y);
   } else if (m_selection.active) {
     const ViewRect s = SelectionClientRect(m_selection.corners, m_zoom, Origin());
     const SelectionCorners old = m_selection.corners;
@@ -138,10 +151,14 @@ void CHDRImageView::OnMouseMove(UINT flags, CPoint point) {
   ShowPixelInfo();
 }
 
-void CHDRImageView::OnLButtonUp(UINT flags, CPoint) {
+void CHDRImageView::OnLButtonUp(UINT flags, CPoint point) {
   if (m_panning && !(flags & MK_MBUTTON)) {
     m_panning = false;
     ReleaseCapture();
+  } else if (CPointsDlg* points = PointsShown()) {
+    double x, y;
+    ScreenToPosition(point.x, point.y, m_zoom, m_originX, m_originY, &x, &y);
+    points->OnImageLButtonUp(this, GetDocument(), x, y);
   }
   EndDrag(&m_selection);
 }

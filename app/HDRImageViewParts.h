@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/HDRApp.h"
+#include "app/PointsDlg.h"
 #include "app/SelectRangeDlg.h"
 #include "app/viewmodel/ViewGeometry.h"
 #include "platform/App.h"
@@ -28,6 +29,19 @@ inline void SetStatusPane(int pane, const std::string& text) {
 inline CSelectRangeDlg* RangeWindow() {
   CSelectRangeDlg* w = theApp.m_pSelectRangeDlg;
   return w && w->HasWindow() && w->IsWindowEnabled() ? w : nullptr;
+}
+
+// The point editor while its show-points option holds the views' paints and
+// the left button; else null.
+inline CPointsDlg* PointsShown() {
+  CPointsDlg* e = theApp.m_pPointsDlg;
+  return e && e->HasWindow() && e->m_showPoints ? e : nullptr;
+}
+
+// The point editor when it exists and takes input (no modal dialog runs).
+inline CPointsDlg* PointsWindow() {
+  CPointsDlg* e = theApp.m_pPointsDlg;
+  return e && e->HasWindow() && e->IsWindowEnabled() ? e : nullptr;
 }
 
 // The prompt of RunImageCommand that runs dialog (a number prompt or the

@@ -2,6 +2,7 @@
 
 #include "app/HDRApp.h"
 #include "app/HDRDoc.h"
+#include "app/PointsDlg.h"
 #include "app/RawDialogs.h"
 #include "app/ResponseCurveDlg.h"
 #include "app/SequenceDlg.h"
@@ -28,6 +29,12 @@ static const UINT kIndicators[] = {ID_SEPARATOR,       ID_INDICATOR_PIXEL, ID_IN
 
 CMainFrame::CMainFrame() = default;
 CMainFrame::~CMainFrame() = default;
+
+void CMainFrame::DestroyWindow() {
+  delete theApp.m_pPointsDlg;
+  theApp.m_pPointsDlg = nullptr;
+  CMDIFrameWnd::DestroyWindow();
+}
 
 int CMainFrame::OnCreate() {
   if (CMDIFrameWnd::OnCreate() == -1) return -1;

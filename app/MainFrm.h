@@ -8,6 +8,8 @@ class CMainFrame : public CMDIFrameWnd {
   CMainFrame();
   ~CMainFrame() override;
   int OnCreate() override;
+  // The tool windows go with the frame; the point editor releases its points.
+  void DestroyWindow() override;
 
   void OnAbout();
   void OnDialogBarOK();

@@ -8,6 +8,7 @@
 #include "app/MatchPointsDlg.h"
 #include "app/NumberDlgs.h"
 #include "app/NumberText.h"
+#include "app/PointsDlg.h"
 #include "app/Resource.h"
 #include "platform/Frame.h"
 #include "platform/ModalSeam.h"
@@ -207,8 +208,10 @@ bool ConvertPanorama(const CPanoramaDlg& dialog) {
   }
   made->SetTitle(PanoramaNewImageTitle(source->GetTitle()).c_str());
   RunPanoramaConversion(conversion, *source->m_image, *made->m_image);
-  // The point editor's transfer of named points into the new image is wired
-  // here once the point editor exists.
+  // The named points follow into the new image, before its views draw them.
+  if (CPointsDlg* points = theApp.m_pPointsDlg; points && points->HasWindow() && points->IsWindowEnabled())
+    points->TransferPointsToPanorama(source, made, conversion.sourceFormat, conversion.targetFormat,
+                                     conversion.rotation);
   made->GetDocTemplate()->InitialUpdateFrame(frame, made);
   return true;
 }

@@ -36,11 +36,15 @@ constexpr unsigned IDD_SAVE_FORMAT = 153;
 constexpr unsigned IDD_SELECT_RANGE = 158;
 constexpr unsigned IDD_CALIB_SEQUENCE = 159;
 constexpr unsigned IDD_GET_THREE_NUMBERS = 160;
+constexpr unsigned IDD_POINTS = 163;
+constexpr unsigned IDR_POINTS_MENU = 164;  // the point editor's menu bar
 
 // The dialog bar's window id in the main frame.
 constexpr unsigned IDW_DIALOGBAR = 13413;
 
 // ---- controls, by dialog ----
+constexpr unsigned IDC_POINTS_LIST = 1637;
+constexpr unsigned IDC_POINTS_DEFAULT = 1638;
 constexpr unsigned IDC_ABOUT_TITLE = 161;
 constexpr unsigned IDC_ABOUT_INFO = 1630;
 constexpr unsigned IDC_ABOUT_WEBPAGE = 1634;
@@ -359,3 +363,23 @@ constexpr unsigned ID_WINDOW_IMAGELIST = 32864;
 constexpr unsigned ID_WINDOW_POINTEDITOR = 33021;
 constexpr unsigned ID_WINDOW_FULLSCREEN = 33044;
 constexpr unsigned ID_WINDOW_TITLEBAR = 33045;
+
+// ---- commands: the point editor's menu bar (menu 164) ----
+constexpr unsigned ID_POINTS_NEW = 33025;
+constexpr unsigned ID_POINTS_LOAD = 33024;
+constexpr unsigned ID_POINTS_SAVE = 33035;
+constexpr unsigned ID_POINTS_SAVE_ALL = 33023;
+constexpr unsigned ID_POINTS_IMPORT = 33046;
+constexpr unsigned ID_POINTS_CLOSE = 33026;
+constexpr unsigned ID_POINTS_NEW_BAR = 33030;
+constexpr unsigned ID_CALC_FIND_LOCAL_MINIMUM = 33042;
+constexpr unsigned ID_CALC_FIND_LOCAL_MAXIMUM = 33037;
+constexpr unsigned ID_CALC_FIND_LOCAL_GRID = 33039;
+constexpr unsigned ID_CALC_FIND_GRID = 33038;
+constexpr unsigned ID_CALC_ALIGN_TO_MINIMUM = 33043;
+constexpr unsigned ID_CALC_FIND_GRID_CENTRES = 33047;
+constexpr unsigned ID_DISPLAY_SHOW_POINTS = 33027;
+constexpr unsigned ID_DISPLAY_SHOW_NAMES = 33028;
+constexpr unsigned ID_DISPLAY_WIDE_CROSSHAIR = 33033;
+constexpr unsigned ID_DISPLAY_MAGNIFY_POINTS = 33032;
+constexpr unsigned ID_DISPLAY_POINT_SIZE = 33031;

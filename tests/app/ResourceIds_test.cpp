@@ -129,6 +129,7 @@ TEST(ResourceIds, EveryDialogControlHasOneNameOfItsOwnDialog) {
     for (size_t i = 1; i < lines.size(); ++i) {
       const auto& w = lines[i];
       if (w.size() < 2 || (!IsNumber(w[1]) && w[1] != "-1")) continue;  // row, group, end
+      if (w[0] == "menu") continue;  // the window's own menu bar, an IDR_ resource
       const long id = std::stol(w[1]);
       if (id == -1 || id == IDOK || id == IDCANCEL) continue;
       EXPECT_TRUE(ids.insert(id).second) << f << ": control " << id << " twice";
