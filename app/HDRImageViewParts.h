@@ -8,6 +8,7 @@
 #include "app/HDRApp.h"
 #include "app/PointsDlg.h"
 #include "app/SelectRangeDlg.h"
+#include "app/WaitCursorScope.h"
 #include "app/viewmodel/ViewGeometry.h"
 #include "platform/App.h"
 #include "platform/Frame.h"
@@ -51,21 +52,7 @@ std::function<bool()> Asking(Dialog& dialog) {
   return [&dialog] { return dialog.DoModal() == IDOK; };
 }
 
-// Ends the wait cursor also when the operation throws (a failed allocation).
-class WaitCursorScope {
- public:
-  explicit WaitCursorScope(bool on) : on_(on) {
-    if (on_) theApp.DoWaitCursor(1);
-  }
-  ~WaitCursorScope() {
-    if (on_) theApp.DoWaitCursor(-1);
-  }
-  WaitCursorScope(const WaitCursorScope&) = delete;
-  WaitCursorScope& operator=(const WaitCursorScope&) = delete;
-
- private:
-  bool on_;
-};
+using ::WaitCursorScope;
 
 inline CRect ToCRect(const ViewRect& r) { return CRect(r.left, r.top, r.right, r.bottom); }
 inline ViewRect ToViewRect(const CRect& r) { return ViewRect{r.left, r.top, r.right, r.bottom}; }
