@@ -5,6 +5,7 @@
 #include "app/HDRApp.h"
 #include "app/HDRDoc.h"
 #include "app/HDRImageView.h"
+#include "app/WaitCursorScope.h"
 
 void (*CHDRImageView::ImageOperationObserver)(CHDRImageView*) = nullptr;
 
@@ -18,26 +19,6 @@ void CHDRImageView::OnFileSaveAs() {
   doc->SaveAs();
   doc->m_lentDisplayImage = nullptr;
 }
-
-namespace {
-
-// Ends the wait cursor also when the operation throws (a failed allocation).
-class WaitCursorScope {
- public:
-  explicit WaitCursorScope(bool on) : on_(on) {
-    if (on_) theApp.DoWaitCursor(1);
-  }
-  ~WaitCursorScope() {
-    if (on_) theApp.DoWaitCursor(-1);
-  }
-  WaitCursorScope(const WaitCursorScope&) = delete;
-  WaitCursorScope& operator=(const WaitCursorScope&) = delete;
-
- private:
-  bool on_;
-};
-
-}  // namespace
 
 void CHDRImageView::RunImageCommand(WaitCursor wait, Modified modified, const ImagePrompt& prompt,
                                     const ImageOperation& operation) {

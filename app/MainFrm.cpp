@@ -4,6 +4,7 @@
 #include "app/HDRDoc.h"
 #include "app/RawDialogs.h"
 #include "app/ResponseCurveDlg.h"
+#include "app/SequenceDlg.h"
 #include "platform/ModalSeam.h"
 #include "app/Resource.h"
 
@@ -12,6 +13,7 @@ ON_COMMAND(IDC_DIALOGBAR_ABOUT, OnAbout)
 ON_COMMAND(IDC_DIALOGBAR_OK, OnDialogBarOK)
 ON_COMMAND(ID_FILE_IMPORTRAW, OnImportRaw)
 ON_COMMAND(ID_FILE_IMPORTLDR, OnImportLDRImages)
+ON_COMMAND(ID_CREATE_ASSEMBLEHDR, OnAssembleHDR)
 ON_COMMAND(ID_WINDOW_TITLEBAR, OnToggleTitleBar)
 ON_COMMAND(ID_WINDOW_FULLSCREEN, OnFullScreen)
 ON_COMMAND(ID_CREATE_SPHERICAL, OnDoNothing)
@@ -118,3 +120,5 @@ void CMainFrame::OnImportRaw() {
 }
 
 void CMainFrame::OnImportLDRImages() { ImportLDRImages(); }
+
+void CMainFrame::OnAssembleHDR() { AssembleHDRFromSequence(); }

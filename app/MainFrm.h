@@ -13,6 +13,7 @@ class CMainFrame : public CMDIFrameWnd {
   void OnDialogBarOK();
   void OnImportRaw();
   void OnImportLDRImages();
+  void OnAssembleHDR();
   void OnToggleTitleBar();
   void OnFullScreen();
   void OnDoNothing();

@@ -29,8 +29,10 @@ constexpr unsigned IDD_GET_TWO_NUMBERS = 139;
 constexpr unsigned IDD_DIALOGBAR = 143;
 constexpr unsigned IDD_RAW_IMPORT = 144;
 constexpr unsigned IDD_RESPONSE_CURVE = 146;
+constexpr unsigned IDD_ASSEMBLE_HDR = 147;
 constexpr unsigned IDD_SAVE_FORMAT = 153;
 constexpr unsigned IDD_SELECT_RANGE = 158;
+constexpr unsigned IDD_CALIB_SEQUENCE = 159;
 constexpr unsigned IDD_GET_THREE_NUMBERS = 160;
 
 // The dialog bar's window id in the main frame.
@@ -100,6 +102,26 @@ constexpr unsigned IDC_RAW_IMPORT_UNSIGNED32 = 1549;
 constexpr unsigned IDC_RAW_IMPORT_FLOAT32 = 1550;
 constexpr unsigned IDC_RAW_IMPORT_CALC = 1551;
 
+// The two sequence tables share their table's controls, ids and all.
+constexpr unsigned IDC_ASSEMBLE_HDR_CHANNEL_ALL = 1011;
+constexpr unsigned IDC_ASSEMBLE_HDR_LOAD = 1013;
+constexpr unsigned IDC_ASSEMBLE_HDR_CHANNEL_R = 1020;
+constexpr unsigned IDC_ASSEMBLE_HDR_CHANNEL_G = 1021;
+constexpr unsigned IDC_ASSEMBLE_HDR_CHANNEL_B = 1022;
+constexpr unsigned IDC_ASSEMBLE_HDR_CALCULATE = 1320;
+constexpr unsigned IDC_ASSEMBLE_HDR_LOWER_LIMIT = 1321;
+constexpr unsigned IDC_ASSEMBLE_HDR_UPPER_LIMIT = 1322;
+constexpr unsigned IDC_ASSEMBLE_HDR_CHANGE_CURVE = 1323;
+constexpr unsigned IDC_ASSEMBLE_HDR_LIST = 1424;
+constexpr unsigned IDC_ASSEMBLE_HDR_STEP1 = 1525;
+constexpr unsigned IDC_ASSEMBLE_HDR_STEP2 = 1526;
+constexpr unsigned IDC_ASSEMBLE_HDR_STEP3 = 1527;
+constexpr unsigned IDC_ASSEMBLE_HDR_STEP_CUSTOM = 1528;
+constexpr unsigned IDC_ASSEMBLE_HDR_CELL_EDITOR = 1624;
+constexpr unsigned IDC_ASSEMBLE_HDR_REMOVE = 1625;
+constexpr unsigned IDC_ASSEMBLE_HDR_NEXT_CELL = 1626;
+constexpr unsigned IDC_ASSEMBLE_HDR_CURVE_LABEL = 1628;
+
 constexpr unsigned IDC_RESPONSE_CURVE_SLIDER = 1000;
 constexpr unsigned IDC_RESPONSE_CURVE_PREVIEW = 1001;
 constexpr unsigned IDC_RESPONSE_CURVE_GAMMA = 1002;
@@ -135,6 +157,20 @@ constexpr unsigned IDC_SELECT_RANGE_BOTTOM = 1322;
 constexpr unsigned IDC_SELECT_RANGE_TOP = 1619;
 constexpr unsigned IDC_SELECT_RANGE_LEFT = 1620;
 constexpr unsigned IDC_SELECT_RANGE_IGNORE = 1623;
+
+constexpr unsigned IDC_CALIB_SEQUENCE_CHANNEL_ALL = 1011;
+constexpr unsigned IDC_CALIB_SEQUENCE_LOAD = 1013;
+constexpr unsigned IDC_CALIB_SEQUENCE_CHANNEL_R = 1020;
+constexpr unsigned IDC_CALIB_SEQUENCE_CHANNEL_G = 1021;
+constexpr unsigned IDC_CALIB_SEQUENCE_CHANNEL_B = 1022;
+constexpr unsigned IDC_CALIB_SEQUENCE_LIST = 1424;
+constexpr unsigned IDC_CALIB_SEQUENCE_STEP1 = 1525;
+constexpr unsigned IDC_CALIB_SEQUENCE_STEP2 = 1526;
+constexpr unsigned IDC_CALIB_SEQUENCE_STEP3 = 1527;
+constexpr unsigned IDC_CALIB_SEQUENCE_STEP_CUSTOM = 1528;
+constexpr unsigned IDC_CALIB_SEQUENCE_CELL_EDITOR = 1624;
+constexpr unsigned IDC_CALIB_SEQUENCE_REMOVE = 1625;
+constexpr unsigned IDC_CALIB_SEQUENCE_NEXT_CELL = 1626;
 
 constexpr unsigned IDC_GET_THREE_NUMBERS_VALUE1 = 1013;
 constexpr unsigned IDC_GET_THREE_NUMBERS_LABEL1 = 1014;

@@ -86,33 +86,42 @@ int WriteShownPpm(ByteImage& shown, const char* path) { return shown.WritePPM(pa
 // Extensions are distinct, so the first match is the only one.
 const FileFormat kFileFormats[] = {
     {{"hdr", "pic"}, ReadRadiance, WriteRadiance, SaveFormat::Radiance, "hdr",
-     "Radiance 文件 (*.hdr, *.pic)|*.hdr;*.pic|所有文件  (*.*)|*.*||", nullptr, false},
+     "Radiance 文件 (*.hdr, *.pic)|*.hdr;*.pic|所有文件  (*.*)|*.*||", nullptr, false,
+     {nullptr, nullptr}, nullptr},
     {{"pfm", nullptr}, ReadPfm, WritePfm, SaveFormat::Pfm, "pfm",
-     "Portable Floatmap 文件 (*.pfm)|*.pfm|所有文件  (*.*)|*.*||", nullptr, false},
+     "Portable Floatmap 文件 (*.pfm)|*.pfm|所有文件  (*.*)|*.*||", nullptr, false,
+     {nullptr, nullptr}, nullptr},
     {{"fim", nullptr}, ReadFim, WriteFim, SaveFormat::Fim, "fim", "FIM 文件 (*.fim)|*.fim|所有文件 (*.*)|*.*||",
-     nullptr, false},
+     nullptr, false, {nullptr, nullptr}, nullptr},
     {{"flx", nullptr}, ReadFlx, WriteFlx, SaveFormat::Flx, "flx", "FLX 文件 (*.flx)|*.flx|所有文件  (*.*)|*.*||",
-     nullptr, false},
+     nullptr, false, {nullptr, nullptr}, nullptr},
     // Save As proposes ".raw", which loading and saving by name do not know.
     {{"float", nullptr}, ReadRawFloat, WriteRawFloat, SaveFormat::RawFloat, "raw",
-     "Raw Binary 文件 (*.raw, *.float)|*.raw;*.float|所有文件  (*.*)|*.*||", nullptr, false},
+     "Raw Binary 文件 (*.raw, *.float)|*.raw;*.float|所有文件  (*.*)|*.*||", nullptr, false,
+     {nullptr, nullptr}, nullptr},
     // Float or 8-bit, as the file says; saving by name writes floats.
     {{"tif", "tiff"}, ReadTiff, WriteFloatTiff, SaveFormat::FloatTiff, "tif",
-     "HDR TIFF 文件 (*.tif, *.tiff)|*.tif;*.tiff|所有文件  (*.*)|*.*||", nullptr, false},
+     "HDR TIFF 文件 (*.tif, *.tiff)|*.tif;*.tiff|所有文件  (*.*)|*.*||", nullptr, false,
+     {"tif", "tiff"}, &ByteImage::ReadTIFF},
     {{"bmp", nullptr}, ReadBmp, WriteBmp, SaveFormat::Bmp, "bmp",
-     "Windows BMP 文件 (*.bmp)|*.bmp|所有文件  (*.*)|*.*||", WriteShownBmp, true},
+     "Windows BMP 文件 (*.bmp)|*.bmp|所有文件  (*.*)|*.*||", WriteShownBmp, true,
+     {"bmp", nullptr}, &ByteImage::ReadBMP},
     {{"ppm", nullptr}, ReadPpm, WritePpm, SaveFormat::Ppm, "ppm",
-     "Portable Pixmap 文件 (*.ppm)|*.ppm|所有文件  (*.*)|*.*||", WriteShownPpm, true},
+     "Portable Pixmap 文件 (*.ppm)|*.ppm|所有文件  (*.*)|*.*||", WriteShownPpm, true,
+     {"ppm", nullptr}, &ByteImage::ReadPPM},
     {{"jpg", nullptr}, ReadJpeg, WriteJpeg, SaveFormat::Jpeg, "jpg",
-     "JPEG 文件 (*.jpg, *.jpeg)|*.jpg;*.jpeg|所有文件  (*.*)|*.*||", WriteShownJpeg, true},
+     "JPEG 文件 (*.jpg, *.jpeg)|*.jpg;*.jpeg|所有文件  (*.*)|*.*||", WriteShownJpeg, true,
+     {"jpg", "jpeg"}, &ByteImage::ReadJPEG},
     // Save As writes Targa from the float image without asking.
     {{"tga", nullptr}, ReadTga, WriteTga, SaveFormat::Tga, "tga", "Targa 文件 (*.tga)|*.tga|所有文件  (*.*)|*.*||",
-     nullptr, true},
-    {{"tim", nullptr}, ReadTimFile, nullptr, SaveFormat::None, nullptr, nullptr, nullptr, true},
+     nullptr, true, {nullptr, nullptr}, nullptr},
+    {{"tim", nullptr}, ReadTimFile, nullptr, SaveFormat::None, nullptr, nullptr, nullptr, true,
+     {nullptr, nullptr}, nullptr},
     // 8-bit TIFF is written only from the display image; declining the
     // question leaves nothing to write, and the save fails.
     {{nullptr, nullptr}, nullptr, nullptr, SaveFormat::ByteTiff, "tif",
-     "LDR TIFF 文件 (*.tif, *.tiff)|*.tif;*.tiff|所有文件  (*.*)|*.*||", WriteShownTiff, true},
+     "LDR TIFF 文件 (*.tif, *.tiff)|*.tif;*.tiff|所有文件  (*.*)|*.*||", WriteShownTiff, true,
+     {nullptr, nullptr}, nullptr},
 };
 
 }  // namespace
@@ -124,6 +133,13 @@ const FileFormat* FindFileFormatByExtension(const char* ext) {
   for (const FileFormat& f : kFileFormats)
     for (const char* name : f.extensions)
       if (name && strcasecmp(ext, name) == 0) return &f;
+  return nullptr;
+}
+
+const FileFormat* FindByteFormatByExtension(const char* ext) {
+  for (const FileFormat& f : kFileFormats)
+    for (const char* name : f.byteExtensions)
+      if (name && f.readBytes && strcasecmp(ext, name) == 0) return &f;
   return nullptr;
 }
 

@@ -48,6 +48,9 @@ using FormatReader = int (*)(FloatImage* image, const char* path, const LoadOpti
 using FormatWriter = int (*)(const FloatImage& image, const char* path);
 // Writes the picture as shown on screen (8-bit formats only).
 using DisplayWriter = int (*)(ByteImage& shown, const char* path);
+// Reads the file's bytes into an 8-bit image, as the exposure sequences load
+// their photographs.
+using ByteReader = int (ByteImage::*)(const char* path);
 
 struct FileFormat {
   // The names a file of this format ends in, compared without case; a row
@@ -60,6 +63,11 @@ struct FileFormat {
   const char* saveAsFilter;     // the file dialog's filter for Save As
   DisplayWriter writeShown;    // non-null: Save As asks whether to write the display
   bool eightBit;               // its pictures are 8-bit and get the response-curve question
+  // The exposure sequences' loader: the names it accepts for this format
+  // (".jpeg" too, which opening by name does not know) and its reader; none
+  // for the formats a sequence does not take.
+  const char* byteExtensions[2];
+  ByteReader readBytes;
 };
 
 // Every row, in the order extensions are compared.
@@ -68,6 +76,8 @@ const FileFormat* FileFormatsEnd();
 
 // The row whose extensions hold ext (without the point); null when none does.
 const FileFormat* FindFileFormatByExtension(const char* ext);
+// The row whose byteExtensions hold ext; null when no sequence loader takes it.
+const FileFormat* FindByteFormatByExtension(const char* ext);
 constexpr SaveFormat kLastSaveFormat = SaveFormat::Fim;
 
 // The row Save As offers under code; null for None and for codes out of range.

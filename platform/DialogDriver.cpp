@@ -3,16 +3,18 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLayout>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QResizeEvent>
-#include <QScrollBar>
-#include <QComboBox>
-#include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QRegularExpression>
+#include <QScrollBar>
 #include <QSlider>
 #include <QTabBar>
 #include <functional>
@@ -21,7 +23,63 @@
 #include "platform/ControlImpl.h"
 #include "platform/Dialog.h"
 #include "platform/DialogWindow.h"
+#include "platform/KeyInput.h"
+#include "platform/ListWidget.h"
 #include "platform/Menu.h"
+
+namespace {
+
+// Delivers what Qt keeps back until a widget is shown (its resize and move),
+// so that scroll areas place their viewports.
+void SendPendingGeometry(QWidget* w) {
+  QResizeEvent resize(w->size(), QSize());
+  QCoreApplication::sendEvent(w, &resize);
+  for (QWidget* child : w->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) SendPendingGeometry(child);
+}
+
+Qt::Key QtKeyOf(unsigned code) {
+  if (code >= 'A' && code <= 'Z') return Qt::Key(Qt::Key_A + int(code - 'A'));
+  if (code >= '0' && code <= '9') return Qt::Key(Qt::Key_0 + int(code - '0'));
+  if (code >= VK_F1 && code < VK_F1 + 12) return Qt::Key(Qt::Key_F1 + int(code - VK_F1));
+  switch (code) {
+    case VK_RETURN: return Qt::Key_Return;
+    case VK_ESCAPE: return Qt::Key_Escape;
+    case VK_DELETE: return Qt::Key_Delete;
+    case VK_BACK: return Qt::Key_Backspace;
+    case VK_TAB: return Qt::Key_Tab;
+    case VK_SPACE: return Qt::Key_Space;
+    case VK_UP: return Qt::Key_Up;
+    case VK_DOWN: return Qt::Key_Down;
+    case VK_LEFT: return Qt::Key_Left;
+    case VK_RIGHT: return Qt::Key_Right;
+    case VK_HOME: return Qt::Key_Home;
+    case VK_END: return Qt::Key_End;
+    case VK_INSERT: return Qt::Key_Insert;
+    default: return Qt::Key_unknown;
+  }
+}
+
+void SendMouse(QWidget* target, QEvent::Type type, QPoint at, Qt::KeyboardModifiers modifiers) {
+  const QPointF local(at), global(target->mapToGlobal(at));
+  const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
+  QMouseEvent e(type, local, global, Qt::LeftButton, held, modifiers);
+  QCoreApplication::sendEvent(target, &e);
+}
+
+ListWidget* ListIn(CControl* c) { return c ? dynamic_cast<ListWidget*>(c->Widget()) : nullptr; }
+
+}  // namespace
+
+DialogDriver::DialogDriver(CDialog* dialog) : dialog_(dialog) {
+  QWidget* w = dialog->GetWidget();
+  if (!w || w->isVisible()) return;
+  if (QLayout* layout = w->layout()) {
+    layout->activate();
+    w->adjustSize();
+    layout->activate();
+  }
+  SendPendingGeometry(w);
+}
 
 CControl* DialogDriver::Reachable(int id, bool mustBeVisible) const {
   CControl* c = dialog_->GetDlgItem(id);
@@ -54,7 +112,7 @@ bool DialogDriver::Type(int id, const std::string& text) {
     if (e->isReadOnly()) return false;
     QString typed = QString::fromStdString(text);
     if (c->impl_->digits) typed.remove(QRegularExpression("[^0-9]"));
-    e->setFocus(Qt::OtherFocusReason);
+    c->SetFocus();
     e->selectAll();
     // insert() and del() go through the same path as typing: validator and textEdited.
     if (typed.isEmpty())
@@ -65,6 +123,7 @@ bool DialogDriver::Type(int id, const std::string& text) {
   }
   if (auto* p = qobject_cast<QPlainTextEdit*>(w)) {
     if (p->isReadOnly()) return false;
+    c->SetFocus();
     p->setPlainText(QString::fromStdString(text));
     return true;
   }
@@ -76,7 +135,87 @@ bool DialogDriver::Click(int id) {
   if (!c) return false;
   auto* b = qobject_cast<QAbstractButton*>(c->Widget());
   if (!b) return false;
-  b->click();
+  c->SetFocus();
+  if (!dialog_->HasEnded() && c->IsAttached()) b->click();
+  return true;
+}
+
+bool DialogDriver::Focus(int id) {
+  CControl* c = Reachable(id, true);
+  if (!c) return false;
+  c->SetFocus();
+  return true;
+}
+
+bool DialogDriver::PressKey(int id, unsigned code) {
+  CControl* c = Reachable(id, true);
+  const Qt::Key key = QtKeyOf(code);
+  if (!c || key == Qt::Key_unknown) return false;
+  QWidget* target = c->Widget();
+  ListWidget* list = ListIn(c);
+  if (list && list->LabelEditor())
+    target = list->LabelEditor();
+  else
+    c->SetFocus();
+  QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier,
+                  code >= 'A' && code <= 'Z' ? QString(QChar(code)).toLower() : QString());
+  QCoreApplication::sendEvent(target, &press);
+  return true;
+}
+
+bool DialogDriver::ClickCell(int id, int row, int column, bool ctrl, bool shift) {
+  CControl* c = Reachable(id, true);
+  ListWidget* list = ListIn(c);
+  if (!list || !list->Valid(row)) return false;
+  CListCtrl ctrlList(*c);
+  ctrlList.EnsureVisible(row, FALSE);
+  CRect cell;
+  if (!ctrlList.GetSubItemRect(row, column, LVIR_LABEL, cell)) return false;
+  const QPoint at = list->ToViewport(CPoint(cell.left + cell.Width() / 2, cell.top + cell.Height() / 2));
+  Qt::KeyboardModifiers modifiers;
+  if (ctrl) modifiers |= Qt::ControlModifier;
+  if (shift) modifiers |= Qt::ShiftModifier;
+  SendMouse(list->viewport(), QEvent::MouseButtonPress, at, modifiers);
+  if (c->IsAttached()) SendMouse(list->viewport(), QEvent::MouseButtonRelease, at, modifiers);
+  return true;
+}
+
+bool DialogDriver::DoubleClickRow(int id, int row) {
+  CControl* c = Reachable(id, true);
+  ListWidget* list = ListIn(c);
+  if (!list || !list->Valid(row)) return false;
+  CListCtrl ctrlList(*c);
+  ctrlList.EnsureVisible(row, FALSE);
+  CRect cell;
+  if (!ctrlList.GetSubItemRect(row, 0, LVIR_LABEL, cell)) return false;
+  const QPoint at = list->ToViewport(CPoint(cell.left + cell.Width() / 2, cell.top + cell.Height() / 2));
+  // The order Qt reports a double click in: press, release, double click, release.
+  for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease, QEvent::MouseButtonDblClick,
+                            QEvent::MouseButtonRelease}) {
+    if (!c->IsAttached()) break;
+    SendMouse(list->viewport(), type, at, Qt::NoModifier);
+  }
+  return true;
+}
+
+bool DialogDriver::ClickHeader(int id, int column) {
+  CControl* c = Reachable(id, true);
+  ListWidget* list = ListIn(c);
+  if (!list || column < 0 || column >= list->columnCount()) return false;
+  QHeaderView* header = list->header();
+  const QPoint at(header->sectionViewportPosition(column) + header->sectionSize(column) / 2, header->height() / 2);
+  SendMouse(header->viewport(), QEvent::MouseButtonPress, at, Qt::NoModifier);
+  if (c->IsAttached()) SendMouse(header->viewport(), QEvent::MouseButtonRelease, at, Qt::NoModifier);
+  return true;
+}
+
+bool DialogDriver::TypeLabel(int id, const std::string& text) {
+  CControl* c = Reachable(id, true);
+  ListWidget* list = ListIn(c);
+  if (!list || !list->LabelEditor()) return false;
+  QLineEdit* editor = list->LabelEditor();
+  editor->selectAll();
+  editor->insert(QString::fromStdString(text));
   return true;
 }
 
@@ -85,6 +224,7 @@ bool DialogDriver::DragSlider(int id, int pos) {
   if (!c) return false;
   auto* s = qobject_cast<QSlider*>(c->Widget());
   if (!s) return false;
+  c->SetFocus();
   s->setSliderDown(true);
   s->setSliderPosition(pos);
   s->setSliderDown(false);
@@ -127,6 +267,7 @@ bool DialogDriver::SelectTab(int id, int index) {
 bool DialogDriver::SelectItem(int id, int index) {
   CControl* c = Reachable(id, false);
   if (!c) return false;
+  c->SetFocus();
   if (auto* combo = qobject_cast<QComboBox*>(c->Widget())) {
     if (index < 0 || index >= combo->count()) return false;
     combo->setCurrentIndex(index);

@@ -204,6 +204,15 @@ void ListWidget::HitTest(LVHITTESTINFO* info) const {
   info->flags = LVHT_ONITEMLABEL;
 }
 
+void ListWidget::SelectOnly(int row) {
+  const UINT both = LVIS_SELECTED | LVIS_FOCUSED;
+  // The rows that lose their state first, each with one pair of notices.
+  for (int r = 0; r < Count(); ++r)
+    if (r != row && (State(r) & both)) ChangeState(r, 0, both);
+  ChangeState(row, both, both);
+  selectionMark = row;
+}
+
 void ListWidget::UserClick(CPoint at, bool ctrl, bool shift) {
   CloseLabelEditor(true);
   if (control->host) control->host->FocusTo(control);
@@ -226,10 +235,7 @@ void ListWidget::UserClick(CPoint at, bool ctrl, bool shift) {
       if (r != row) ChangeState(r, LVIS_SELECTED, LVIS_SELECTED);
     ChangeState(row, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
   } else {
-    for (int r = 0; r < Count(); ++r)
-      if (r != row && (State(r) & LVIS_SELECTED)) ChangeState(r, 0, LVIS_SELECTED);
-    ChangeState(row, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
-    selectionMark = row;
+    SelectOnly(row);
   }
   pressed_ = true;
   pressAt_ = at;
@@ -269,11 +275,8 @@ void ListWidget::UserKey(unsigned code) {
   if (code == VK_HOME) to = 0;
   if (code == VK_END) to = Count() - 1;
   if (Valid(to)) {
-    for (int r = 0; r < Count(); ++r)
-      if (r != to && (State(r) & LVIS_SELECTED)) ChangeState(r, 0, LVIS_SELECTED);
-    ChangeState(to, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
-    selectionMark = to;
-    scrollToItem(topLevelItem(to));
+    SelectOnly(to);
+    if (Valid(to)) scrollToItem(topLevelItem(to));
   }
   if (code == VK_F1 + 1 && editLabels && Valid(focused)) OpenLabelEditor(focused);
 }

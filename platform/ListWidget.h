@@ -43,6 +43,8 @@ class ListWidget : public QTreeWidget {
   void UserDoubleClick(CPoint at);
   void UserKey(unsigned code);
   void ColumnClick(int column);
+  // Selects and focuses one row, the others losing both; it becomes the mark.
+  void SelectOnly(int row);
 
   bool OpenLabelEditor(int row);
   void CloseLabelEditor(bool accept);
