@@ -385,4 +385,183 @@ TEST_F(CameraCurveTest, DrawCurvesBoxShowsAndHidesThem) {
   });
 }
 
+// ---- tried as a new user would: a bracket of JPEG photographs of a known
+// scene and camera, calibrated through the dialog, the curve used to open one
+// photograph and to assemble the bracket.
+
+class CameraCurveNewUserTest : public CameraCurveTest {
+ protected:
+  void Step(const std::string& what) { std::printf("[calibration] %s\n", what.c_str()); }
+  std::vector<CHDRDoc*> Docs() {
+    std::vector<CHDRDoc*> docs;
+    for (CDocument* doc : theApp.m_pDocTemplate->Documents()) docs.push_back(static_cast<CHDRDoc*>(doc));
+    return docs;
+  }
+  // The response-curve question answered with the curve file.
+  static void AnswerWithCurveFile(const std::string& curve) {
+    modal::ExpectDialog(IDD_RESPONSE_CURVE, [curve](DialogDriver& q) {
+      ASSERT_TRUE(q.SelectTab(IDC_RESPONSE_CURVE_TAB, 1));
+      modal::ExpectFileDialog({curve});
+      ASSERT_TRUE(q.Click(IDC_RESPONSE_CURVE_BROWSE));
+      q.Click(IDOK);
+    });
+  }
+  static void Settle() {
+    for (int i = 0; i < 10; ++i) PumpMessages();
+  }
+};
+
+// rms over bytes 8 to 247 of |log2(recovered / true)|, both 1 at byte 128.
+double RmsLog2Error(const float* recovered, const synthetic::Response& response) {
+  double sum = 0;
+  int n = 0;
+  for (int b = 8; b <= 247; ++b) {
+    const double truth = response.Linear(b / 255.0) / response.Linear(128 / 255.0);
+    const double e = std::log2(double(recovered[b]) / double(recovered[128]) / truth);
+    sum += e * e;
+    ++n;
+  }
+  return std::sqrt(sum / n);
+}
+
+TEST_F(CameraCurveNewUserTest, CalibratesABracketOpensAPhotographAndAssemblesWithTheCurve) {
+  REQUIRE_TOOL("convert-im6.q16");
+  constexpr int kWidth = 160, kHeight = 120;
+  synthetic::Response response[3];
+  CameraResponses(response);
+  const V ppm = WriteBracket("camera", kWidth, kHeight, response);
+  V jpegs;
+  for (const std::string& p : ppm) {
+    jpegs.push_back(p.substr(0, p.size() - 4) + ".jpg");
+    ASSERT_EQ(RunCommand("convert-im6.q16 " + ShellQuote(p) + " -quality 95 " + ShellQuote(jpegs.back())), 0);
+  }
+  const V shuffled = {jpegs[4], jpegs[1], jpegs[5], jpegs[0], jpegs[3], jpegs[2]};
+  const std::string curve = TempPath("camera-curve.m");
+  std::remove(curve.c_str());
+  const std::string shotPath = std::string(LUMIVEX_BINARY_DIR) + "/camera-curve-dialog.png";
+
+  Step("Create/校准相机曲线");
+  QImage shot;
+  Run([&](DialogDriver& d, CCameraCurveDlg& dlg) {
+    Step("选择图像序列: six JPEG photographs, 1 F-Stop, 确定");
+    ChooseSequence(d, shuffled);
+    ASSERT_TRUE(d.IsEnabled(kStart));
+    Step("开始, then the timer runs");
+    ASSERT_TRUE(d.Click(kStart));
+    for (int i = 0; i < 10; ++i) ASSERT_TRUE(d.FireTimer(kTimer));
+    Step("drag the low cut-off to byte 4 and the anchor to byte 200, 300 pixels up");
+    ASSERT_TRUE(d.MouseAt(Mouse::LeftDown, CPoint(31, 550)));
+    ASSERT_TRUE(d.MouseAt(Mouse::Move, CPoint(38, 551), MK_LBUTTON));
+    ASSERT_TRUE(d.MouseAt(Mouse::LeftUp, CPoint(38, 551)));
+    EXPECT_EQ(dlg.Session().LowCutoff(), 4);
+    ASSERT_TRUE(d.MouseAt(Mouse::LeftDown, CPoint(285, 405)));
+    ASSERT_TRUE(d.MouseAt(Mouse::Move, CPoint(430, 232), MK_LBUTTON));
+    ASSERT_TRUE(d.MouseAt(Mouse::LeftUp, CPoint(430, 232)));
+    EXPECT_EQ(dlg.Session().AnchorX(), 200);
+    EXPECT_EQ(dlg.Session().AnchorY(), 300);
+    for (int i = 0; i < 10; ++i) ASSERT_TRUE(d.FireTimer(kTimer));
+    EXPECT_EQ(d.Text(kIterations), "迭代: 100");
+    ASSERT_TRUE(d.MouseAt(Mouse::Move, CPoint(230, 300)));
+    Step("readout at byte 100: " + d.Text(kReadout));
+    EXPECT_EQ(d.Text(kByteLabel), "解 (100):");
+
+    shot = dlg.GetWidget()->grab().toImage();
+    for (QWidget* w : dlg.GetWidget()->findChildren<QWidget*>())
+      EXPECT_EQ(WhyNotFitting(w), "") << w->objectName().toStdString();
+    Step("保存曲线: " + curve);
+    modal::ExpectFileDialog({curve});
+    ASSERT_TRUE(d.Click(kSave));
+  });
+  ASSERT_FALSE(shot.isNull());
+  ASSERT_TRUE(shot.save(QString::fromStdString(shotPath)));
+  std::printf("[screenshot] %s\n", shotPath.c_str());
+
+  // The plot as the user saw it: the grid, three curves apart, the handles.
+  auto count = [&](unsigned colour) {
+    int n = 0;
+    for (int y = plot::kTop; y < plot::kBottom; ++y)
+      for (int x = plot::kLeft; x < plot::kRight; ++x) n += (shot.pixel(x, y) & 0xFFFFFFu) == colour;
+    return n;
+  };
+  EXPECT_GT(count(0x444444u), 2000) << "grid";
+  EXPECT_GT(count(0x0000AAu), 100) << "blue curve";
+  EXPECT_GT(count(0x00AA00u), 100) << "green curve";
+  EXPECT_GT(count(0xAA0000u), 100) << "red curve";
+  EXPECT_EQ(shot.pixel(plot::ByteX(4), 546) & 0xFFFFFFu, 0x4444FFu) << "low handle";
+  EXPECT_EQ(shot.pixel(plot::ByteX(255), 546) & 0xFFFFFFu, 0x4444FFu) << "high handle";
+  const plot::Point anchor = plot::AnchorIconAt(200, 300);
+  EXPECT_EQ(shot.pixel(anchor.x + 7, anchor.y + 7) & 0xFFFFFFu, 0xFFD700u) << "anchor ring";
+
+  // The saved curves against the camera's, red, green and blue in their columns.
+  float curves[768];
+  ASSERT_EQ(ReadCurveFile(curve.c_str(), curves, 0), 1);
+  for (int c = 0; c < 3; ++c) {
+    const double rms = RmsLog2Error(curves + 256 * c, response[c]);
+    std::printf("channel %c (gamma %.1f): rms |log2 error| over bytes 8-247 after 100 sweeps: %.4f\n",
+                "RGB"[c], response[c].gamma, rms);
+    EXPECT_LT(rms, 0.2) << "RGB"[c];
+  }
+
+  Step("File/Open " + jpegs[3] + ", the curve file in the response-curve question");
+  modal::ExpectFileDialog({jpegs[3]});
+  AnswerWithCurveFile(curve);
+  ASSERT_TRUE(AfxRunCommand(ID_FILE_OPEN));
+  Settle();
+  ASSERT_EQ(Docs().size(), 1u);
+  EXPECT_TRUE(g_responseCurveChoice.useCustomCurve);
+  ByteImage bytes;
+  ASSERT_TRUE(bytes.ReadJPEG(jpegs[3].c_str()));
+  const FloatImage& opened = *Docs()[0]->m_image;
+  ASSERT_EQ(opened.width, kWidth);
+  for (int y = 0; y < kHeight; y += 17)
+    for (int x = 0; x < kWidth; x += 13) {
+      const unsigned char* stored = bytes.rows[kHeight - 1 - y] + 3 * x;
+      const FloatPixel& p = opened.rows[y][x];
+      EXPECT_FLOAT_EQ(p.r, ResponseCurves[0][stored[2]]) << x << "," << y;
+      EXPECT_FLOAT_EQ(p.g, ResponseCurves[1][stored[1]]) << x << "," << y;
+      EXPECT_FLOAT_EQ(p.b, ResponseCurves[2][stored[0]]) << x << "," << y;
+    }
+  for (int c = 0; c < 3; ++c)
+    EXPECT_NEAR(ResponseCurves[c][200] / ResponseCurves[c][128], curves[256 * c + 200] / curves[256 * c + 128], 1e-4);
+
+  Step("Create/从图像序列组合HDR with the same photographs and curve, 1 光圈, 生成");
+  modal::ExpectDialog(IDD_ASSEMBLE_HDR, [&](DialogDriver& d) {
+    modal::ExpectFileDialog(shuffled);
+    ASSERT_TRUE(d.Click(IDC_ASSEMBLE_HDR_LOAD));
+    AnswerWithCurveFile(curve);
+    ASSERT_TRUE(d.Click(IDC_ASSEMBLE_HDR_CHANGE_CURVE));
+    EXPECT_EQ(d.Text(IDC_ASSEMBLE_HDR_CURVE_LABEL), "伽玛曲线:\ncamera-curve.m");
+    ASSERT_TRUE(d.Click(IDC_ASSEMBLE_HDR_STEP1));
+    d.Click(IDOK);
+  });
+  ASSERT_TRUE(AfxRunCommand(ID_CREATE_ASSEMBLEHDR));
+  Settle();
+  ASSERT_EQ(Docs().size(), 2u);
+  const FloatImage& merged = *Docs()[1]->m_image;
+  ASSERT_EQ(merged.width, kWidth);
+  ASSERT_EQ(merged.height, kHeight);
+  // Linear light up to one factor per channel: the spread of merged / light.
+  for (int c = 0; c < 3; ++c) {
+    std::vector<double> logRatio;
+    for (int y = 0; y < kHeight; ++y)
+      for (int x = 0; x < kWidth; ++x) {
+        const FloatPixel& p = merged.rows[y][x];
+        const double v = c == 0 ? p.r : c == 1 ? p.g : p.b;
+        ASSERT_TRUE(std::isfinite(v));
+        if (v > 0) logRatio.push_back(std::log2(v / SceneLight(x, y, kWidth, kHeight)));
+      }
+    ASSERT_GT(logRatio.size(), size_t(kWidth * kHeight * 9 / 10));
+    std::sort(logRatio.begin(), logRatio.end());
+    const double median = logRatio[logRatio.size() / 2];
+    std::vector<double> spread;
+    for (double r : logRatio) spread.push_back(std::fabs(r - median));
+    std::sort(spread.begin(), spread.end());
+    const double p50 = spread[spread.size() / 2], p95 = spread[spread.size() * 95 / 100];
+    std::printf("assembled channel %c: |log2(value / light)| about its median: median %.4f, p95 %.4f\n",
+                "RGB"[c], p50, p95);
+    EXPECT_LT(p50, 0.1) << "RGB"[c];
+    EXPECT_LT(p95, 0.4) << "RGB"[c];
+  }
+}
+
 }  // namespace
