@@ -1,5 +1,6 @@
 #include "app/MainFrm.h"
 
+#include "app/CameraCurveDlg.h"
 #include "app/HDRApp.h"
 #include "app/HDRDoc.h"
 #include "app/PointsDlg.h"
@@ -14,6 +15,7 @@ ON_COMMAND(IDC_DIALOGBAR_ABOUT, OnAbout)
 ON_COMMAND(IDC_DIALOGBAR_OK, OnDialogBarOK)
 ON_COMMAND(ID_FILE_IMPORTRAW, OnImportRaw)
 ON_COMMAND(ID_FILE_IMPORTLDR, OnImportLDRImages)
+ON_COMMAND(ID_CREATE_CALIBRATE, OnCalibrateCamera)
 ON_COMMAND(ID_CREATE_ASSEMBLEHDR, OnAssembleHDR)
 ON_COMMAND(ID_WINDOW_TITLEBAR, OnToggleTitleBar)
 ON_COMMAND(ID_WINDOW_FULLSCREEN, OnFullScreen)
@@ -127,5 +129,7 @@ void CMainFrame::OnImportRaw() {
 }
 
 void CMainFrame::OnImportLDRImages() { ImportLDRImages(); }
+
+void CMainFrame::OnCalibrateCamera() { CalibrateCamera(); }
 
 void CMainFrame::OnAssembleHDR() { AssembleHDRFromSequence(); }

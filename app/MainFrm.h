@@ -15,6 +15,7 @@ class CMainFrame : public CMDIFrameWnd {
   void OnDialogBarOK();
   void OnImportRaw();
   void OnImportLDRImages();
+  void OnCalibrateCamera();
   void OnAssembleHDR();
   void OnToggleTitleBar();
   void OnFullScreen();

@@ -20,6 +20,7 @@ constexpr unsigned IDI_ANCHOR = 153;       // its scale anchor
 
 // ---- dialogs ----
 constexpr unsigned IDD_ABOUT = 100;
+constexpr unsigned IDD_CAMERA_CURVE = 102;
 constexpr unsigned IDD_GAMMA = 130;
 constexpr unsigned IDD_APPLY_IMAGE = 131;
 constexpr unsigned IDD_GET_NUMBER = 133;
@@ -48,6 +49,17 @@ constexpr unsigned IDC_POINTS_DEFAULT = 1638;
 constexpr unsigned IDC_ABOUT_TITLE = 161;
 constexpr unsigned IDC_ABOUT_INFO = 1630;
 constexpr unsigned IDC_ABOUT_WEBPAGE = 1634;
+
+constexpr unsigned IDC_CAMERA_CURVE_RESET = 1004;
+constexpr unsigned IDC_CAMERA_CURVE_BYTE_LABEL = 1007;
+constexpr unsigned IDC_CAMERA_CURVE_START = 1008;
+constexpr unsigned IDC_CAMERA_CURVE_ITERATIONS = 1009;
+constexpr unsigned IDC_CAMERA_CURVE_DRAW_CURVES = 1012;
+constexpr unsigned IDC_CAMERA_CURVE_SELECT_SEQUENCE = 1015;
+constexpr unsigned IDC_CAMERA_CURVE_SMOOTH = 1018;
+constexpr unsigned IDC_CAMERA_CURVE_SAVE = 1019;
+constexpr unsigned IDC_CAMERA_CURVE_SMOOTHING = 1022;
+constexpr unsigned IDC_CAMERA_CURVE_READOUT = 1563;
 
 constexpr unsigned IDC_GAMMA_SLIDER = 1000;
 constexpr unsigned IDC_GAMMA_PREVIEW = 1001;

@@ -212,6 +212,9 @@ void ControlHost::BuildInto(const std::vector<res::DialogControl>& list, QWidget
     QWidget* w = Make(d, impl.get(), parent);
     if (!w) continue;
     Adopt(impl, d, w);
+    // Laid out, a horizontal slider gets room for its travel; a placed one keeps
+    // its rectangle.
+    if (d.kind == "slider" && !d.Has("vertical")) w->setMinimumWidth(200);
     // A "stretch" control takes the room its row leaves over.
     if (auto* box = qobject_cast<QBoxLayout*>(layout); box && d.Has("stretch"))
       box->addWidget(w, 1);
@@ -316,7 +319,6 @@ QWidget* ControlHost::Make(const res::DialogControl& d, ControlImpl* raw, QWidge
     bool vertical = d.Has("vertical");
     auto* s = new QSlider(vertical ? Qt::Vertical : Qt::Horizontal, parent);
     s->setRange(0, 100);
-    s->setMinimumWidth(vertical ? 0 : 200);
     if (d.Has("ticks")) s->setTickPosition(QSlider::TicksBelow);
     s->setTracking(true);
     QObject::connect(s, &QAbstractSlider::actionTriggered, s, [this, raw, vertical, s](int action) {

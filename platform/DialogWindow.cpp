@@ -19,7 +19,10 @@
 #include "platform/Surface.h"
 #include "platform/WindowInput.h"
 
-DialogWindow::DialogWindow(CDialog* owner, QWidget* parent) : QDialog(parent), owner_(owner) {}
+DialogWindow::DialogWindow(CDialog* owner, QWidget* parent) : QDialog(parent), owner_(owner) {
+  // A window hears the mouse move over it with no button held too, as a view does.
+  setMouseTracking(true);
+}
 
 void DialogWindow::WatchReadOnlyEdits() {
   for (QPlainTextEdit* e : findChildren<QPlainTextEdit*>()) e->installEventFilter(this);

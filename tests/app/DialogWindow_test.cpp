@@ -165,6 +165,22 @@ TEST_F(DialogWindowTest, ADragWithCaptureGoesOnOutsideTheDialogAndStopsAtTheRele
   EXPECT_FALSE(dlg.HasCapture());
 }
 
+TEST_F(DialogWindowTest, AMoveWithNoButtonHeldReachesTheDialog) {
+  WindowDlg dlg;
+  modal::ExpectDialog(9101, [&](DialogDriver& d) {
+    CRect client;
+    dlg.GetClientRect(&client);
+    const CPoint free(client.right - 3, client.bottom / 2);
+    ASSERT_TRUE(d.MouseAt(DialogDriver::Mouse::Move, free));
+    ASSERT_EQ(dlg.mouse.size(), 1u);
+    EXPECT_EQ(dlg.mouse[0].what, 'm');
+    EXPECT_EQ(dlg.mouse[0].at, free);
+    EXPECT_EQ(dlg.mouse[0].flags, 0u);
+    d.Escape();
+  });
+  dlg.DoModal();
+}
+
 TEST_F(DialogWindowTest, TheScrollBarReportsCodesAndTheHandlerMovesTheControls) {
   WindowDlg dlg;
   modal::ExpectDialog(9101, [&](DialogDriver& d) {

@@ -83,13 +83,17 @@ class PlotDlg : public CDialog {
   CSize textExtent;
 };
 
-TEST(PlotDialogScreenshot, APlacedDialogShowsItsPlotUnderItsControls) {
+void Register() {
   static const res::EmbeddedFile file = {"dialog_9120.txt", reinterpret_cast<const unsigned char*>(kPlot),
                                          sizeof(kPlot) - 1};
   static bool once = false;
   if (!once) res::RegisterFiles(&file, 1);
   once = true;
   RegisterAppResources();
+}
+
+TEST(PlotDialogScreenshot, APlacedDialogShowsItsPlotUnderItsControls) {
+  Register();
   PlotDlg dlg;
   QImage shot;
   modal::ExpectDialog(9120, [&](DialogDriver& d) {
@@ -129,6 +133,22 @@ TEST(PlotDialogScreenshot, APlacedDialogShowsItsPlotUnderItsControls) {
     for (int x = 40; x < 40 + dlg.textExtent.cx; ++x) light += (at(x, y) & 0xFF) > 0x80;
   EXPECT_GT(light, 60);
 
+}
+
+// A placed slider keeps its rectangle (60 dialog units, 90 pixels) and stays
+// clear of the button beside it; only laid-out sliders get a minimum width.
+TEST(PlotDialogScreenshot, APlacedSliderKeepsItsRectangle) {
+  Register();
+  CDialog dlg(9120, nullptr);
+  ASSERT_TRUE(dlg.Create(9120, nullptr));
+  dlg.GetWidget()->show();
+  const QRect slider = dlg.GetDlgItem(1022)->Widget()->geometry();
+  const QRect reset = dlg.GetDlgItem(1004)->Widget()->geometry();
+  const CRect placed = res::DialogUnitsToPixels(CRect(128, 356, 188, 370));
+  EXPECT_EQ(slider, QRect(placed.left, placed.top, placed.Width(), placed.Height()));
+  EXPECT_EQ(slider.width(), 90);
+  EXPECT_LT(slider.right(), reset.left()) << "the slider runs under 重置";
+  dlg.DestroyWindow();
 }
 
 }  // namespace
