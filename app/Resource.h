@@ -13,6 +13,11 @@
 constexpr unsigned IDR_MAINFRAME = 128;  // main menu bar, accelerators, toolbar, title
 constexpr unsigned IDR_HDRTYPE = 136;    // the document windows' menu bar and document strings
 
+// ---- icons ----
+constexpr unsigned IDI_LOW_CUTOFF = 130;   // the camera-curve plot's low cut-off handle
+constexpr unsigned IDI_HIGH_CUTOFF = 131;  // its high cut-off handle
+constexpr unsigned IDI_ANCHOR = 153;       // its scale anchor
+
 // ---- dialogs ----
 constexpr unsigned IDD_ABOUT = 100;
 constexpr unsigned IDD_GAMMA = 130;

@@ -2,6 +2,7 @@
 
 #include <QAbstractEventDispatcher>
 #include <QApplication>
+#include <QCursor>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QSettings>
@@ -11,6 +12,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 #include <clocale>
+#include <map>
+#include <memory>
 
 #include "platform/Document.h"
 #include "platform/Frame.h"
@@ -259,6 +262,17 @@ BOOL CWinApp::ProcessShellCommand(CCommandLineInfo& info) {
   return FALSE;
 }
 
+HICON CWinApp::LoadIcon(UINT id) {
+  static std::map<UINT, std::unique_ptr<raster::Picture>> loaded;
+  auto it = loaded.find(id);
+  if (it == loaded.end()) {
+    auto icon = std::make_unique<raster::Picture>();
+    if (!res::LoadIcon(id, icon.get())) icon.reset();
+    it = loaded.emplace(id, std::move(icon)).first;
+  }
+  return it->second.get();
+}
+
 void CWinApp::OnFileNew() {
   if (CDocTemplate* t = GetFirstDocTemplate()) t->OpenDocumentFile(nullptr);
 }
@@ -286,5 +300,7 @@ void CWinApp::DoWaitCursor(int code) {
     if (waitCursorDepth_++ == 0 && qApp) QApplication::setOverrideCursor(Qt::WaitCursor);
   } else if (code < 0 && waitCursorDepth_ > 0) {
     if (--waitCursorDepth_ == 0 && qApp) QApplication::restoreOverrideCursor();
+  } else if (code == 0 && waitCursorDepth_ > 0 && qApp) {
+    QApplication::changeOverrideCursor(Qt::WaitCursor);
   }
 }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/CmdTarget.h"
+#include "platform/DC.h"
 
 class CWnd;
 class CDocument;
@@ -60,13 +61,17 @@ class CWinApp : public CCmdTarget {
 
   // The wait cursor over every window of the application: +1 shows it, −1
   // ends the showing it pairs with; calls nest, and the cursor goes when the
-  // last one ends. Other codes do nothing.
+  // last one ends. 0 shows it again while it is on (after something changed
+  // the cursor); an unpaired −1 does nothing.
   void DoWaitCursor(int code);
   int WaitCursorDepth() const { return waitCursorDepth_; }
 
   void SetCommandLine(const std::vector<std::string>& arguments) { arguments_ = arguments; }
   void ParseCommandLine(CCommandLineInfo& info);
   BOOL ProcessShellCommand(CCommandLineInfo& info);
+
+  // A 16 x 16 icon of the resources, loaded once; null when there is none.
+  HICON LoadIcon(UINT id);
 
   void OnFileNew();
   void OnAppExit();

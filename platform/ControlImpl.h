@@ -16,7 +16,12 @@ struct ControlImpl {
   bool quiet = false;      // a programmatic change: no user notice
   int reportedTab = -1;    // what the tab control reports during its notices
   bool digits = false;
+  bool sorted = false;     // a combo or list box that sorts what AddString adds
 };
+
+// Takes a control out of its dialog's automatic layout, onto the dialog
+// itself, so that a rectangle can be given to it.
+void TakeOutOfLayout(QWidget* w);
 
 // The control's widget as T, or null when it is gone or of another kind.
 template <class T>

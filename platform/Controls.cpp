@@ -71,7 +71,9 @@ BOOL CControl::ShowWindow(int showState) {
 // dialog is on screen (tests drive dialogs that are never shown).
 BOOL CControl::IsWindowVisible() const { return IsAttached() && !impl_->widget->isHidden(); }
 void CControl::SetFocus() {
-  if (IsAttached()) impl_->widget->setFocus(Qt::OtherFocusReason);
+  if (!IsAttached()) return;
+  if (impl_->host) impl_->host->FocusTo(impl_.get());
+  if (impl_->widget) impl_->widget->setFocus(Qt::OtherFocusReason);
 }
 
 void CControl::SetCheck(int state) {
@@ -141,7 +143,17 @@ void CControl::SetLineSize(int size) {
   if (auto* s = WidgetAs<QSlider>(impl_)) s->setSingleStep(size);
 }
 
-int CControl::AddString(const char* text) { return InsertString(-1, text); }
+int CControl::AddString(const char* text) {
+  if (!IsAttached() || !impl_->sorted) return InsertString(-1, text);
+  const QString t = QtText(text);
+  int at = GetCount();
+  for (int i = 0; i < GetCount(); ++i)
+    if (QtText(GetItemText(i).c_str()).compare(t, Qt::CaseInsensitive) > 0) {
+      at = i;
+      break;
+    }
+  return InsertString(at, text);
+}
 int CControl::InsertString(int index, const char* text) {
   if (!IsAttached()) return -1;
   QuietChange quiet(impl_.get());

@@ -1,16 +1,13 @@
 #include "platform/Dialog.h"
 
-#include <QCloseEvent>
-#include <QDialog>
-#include <QKeyEvent>
-#include <QLayout>
-#include <QPlainTextEdit>
-#include <QPushButton>
-#include <algorithm>
 #include <cstdio>
 
 #include "platform/App.h"
 #include "platform/ControlImpl.h"
+#include "platform/DialogWindow.h"
+#include "platform/Menu.h"
+#include "platform/Surface.h"
+#include "platform/WindowInput.h"
 #include "platform/ModalSeam.h"
 #include "platform/PostedCall.h"
 #include "platform/QtText.h"
@@ -52,80 +49,6 @@ void DDX_Radio(CDataExchange* dx, int firstId, int& value) {
   }
 }
 
-// ---- the dialog window
-
-class DialogWindow : public QDialog {
- public:
-  DialogWindow(CDialog* owner, QWidget* parent) : QDialog(parent), owner_(owner) {}
-  void Detach() { owner_ = nullptr; }
-  // A read-only multi-line edit takes Enter for itself; the dialog manager
-  // gives it to the default button instead.
-  void WatchReadOnlyEdits() {
-    for (QPlainTextEdit* e : findChildren<QPlainTextEdit*>()) e->installEventFilter(this);
-  }
-
- protected:
-  bool eventFilter(QObject* watched, QEvent* e) override {
-    auto* edit = qobject_cast<QPlainTextEdit*>(watched);
-    if (owner_ && edit && edit->isReadOnly() && e->type() == QEvent::KeyPress) {
-      auto* k = static_cast<QKeyEvent*>(e);
-      if ((k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) && k->modifiers() == Qt::NoModifier) {
-        owner_->DialogKey(true);
-        return true;
-      }
-    }
-    return QDialog::eventFilter(watched, e);
-  }
-  void keyPressEvent(QKeyEvent* e) override {
-    if (!owner_) return;
-    int key = e->key();
-    if ((key == Qt::Key_Return || key == Qt::Key_Enter) && e->modifiers() == Qt::NoModifier) {
-      QWidget* f = focusWidget();
-      if (qobject_cast<QPlainTextEdit*>(f)) return QDialog::keyPressEvent(e);
-      if (auto* b = qobject_cast<QPushButton*>(f)) {
-        b->click();
-        return;
-      }
-      owner_->DialogKey(true);
-      return;
-    }
-    if (key == Qt::Key_Escape && e->modifiers() == Qt::NoModifier) {
-      owner_->DialogKey(false);
-      return;
-    }
-    QDialog::keyPressEvent(e);
-  }
-  // Showing a control (a page of a tab dialog, say) asks the layout for more
-  // room; a top-level window would keep its size and squeeze it, cutting off
-  // the lines of a wrapped text. It grows to what its controls need.
-  bool event(QEvent* e) override {
-    const bool handled = QDialog::event(e);
-    if (e->type() == QEvent::LayoutRequest && layout()) {
-      const QSize least = layout()->totalMinimumSize();
-      const int w = std::max(width(), least.width());
-      const int h = layout()->hasHeightForWidth() ? std::max(least.height(), layout()->totalHeightForWidth(w))
-                                                  : least.height();
-      if (w > width() || h > height()) resize(w, std::max(h, height()));
-    }
-    return handled;
-  }
-  void closeEvent(QCloseEvent* e) override {
-    e->ignore();
-    if (owner_) owner_->DialogKey(false);
-  }
-  void reject() override {
-    if (owner_) owner_->DialogKey(false);
-  }
-  void accept() override {}
-  void paintEvent(QPaintEvent* e) override {
-    QDialog::paintEvent(e);
-    if (owner_) owner_->OnPaint();
-  }
-
- private:
-  CDialog* owner_;
-};
-
 // ---- CDialog
 
 CDialog::CDialog(UINT templateId, CWnd* parent) : templateId_(templateId), parent_(parent) {}
@@ -147,6 +70,7 @@ bool CDialog::BuildWindow() {
   window_->setWindowTitle(QtText(tmpl.title));
   host_ = std::make_unique<ControlHost>();
   host_->onCommand = [this](UINT id, UINT code) { OnCommand(id, code); };
+  host_->onNotify = [this](NMHDR* notice, LRESULT* result) { OnNotify(notice, result); };
   host_->onScroll = [this](bool horizontal, UINT code, int pos, CControl* control) {
     if (horizontal)
       OnHScroll(code, UINT(pos), control);
@@ -156,12 +80,16 @@ bool CDialog::BuildWindow() {
   host_->Build(tmpl, window_, false);
   window_->WatchReadOnlyEdits();
   AttachWidget(window_);
+  BuildWindowParts(tmpl);
   ended_ = false;
   endCode_ = 0;
   return true;
 }
 
 void CDialog::TearDown() {
+  // Timers and the capture end with the window.
+  KillAllTimers();
+  ReleaseCapture();
   if (host_) host_->DetachAll();
   if (window_) {
     window_->Detach();
@@ -170,6 +98,8 @@ void CDialog::TearDown() {
     window_ = nullptr;
   }
   AttachWidget(nullptr);
+  surface_.reset();
+  menu_.reset();
 }
 
 int CDialog::DoModal() {
@@ -259,6 +189,8 @@ BOOL CDialog::OnCommand(UINT id, UINT code) {
   }
   return FALSE;
 }
+
+BOOL CDialog::OnNotify(NMHDR* notice, LRESULT* result) { return OnNotifyMsg(notice, result) ? TRUE : FALSE; }
 
 void CDialog::OnHScroll(UINT, UINT, CControl*) {}
 void CDialog::OnVScroll(UINT, UINT, CControl*) {}

@@ -25,6 +25,10 @@ void DDX_Check(CDataExchange* dx, int id, int& value);
 void DDX_Radio(CDataExchange* dx, int firstId, int& value);
 
 class DialogWindow;
+class DrawSurface;
+class CMenu;
+struct MenuSink;
+class QScrollBar;
 
 class CDialog : public CWnd {
  public:
@@ -45,9 +49,13 @@ class CDialog : public CWnd {
 
   // A control notice (a click is BN_CLICKED with the control's id).
   virtual BOOL OnCommand(UINT id, UINT code);
+  // A notice with a record (a list's NMLISTVIEW): the ON_NOTIFY entry for its
+  // control and code; *result goes back to the control.
+  virtual BOOL OnNotify(NMHDR* notice, LRESULT* result);
   virtual void OnHScroll(UINT code, UINT pos, CControl* control);
   virtual void OnVScroll(UINT code, UINT pos, CControl* control);
-  // Each paint of the dialog window; a dialog answered by a test script is
+  // A paint of the dialog window: each one until the dialog draws on its
+  // surface, then where that is invalid. A dialog answered by a test script is
   // painted once, right after its initialisation.
   virtual void OnPaint() {}
 
@@ -66,6 +74,33 @@ class CDialog : public CWnd {
   // Enter: the default button's id (IDOK when there is none); Escape and the close box: IDCANCEL.
   void DialogKey(bool enter);
 
+  // ---- the dialog as a window: drawing, its own menu bar and scroll bar
+  // The retained client image, made on first use (the dialog's background colour).
+  DrawSurface* DrawingSurface() override;
+  DrawSurface* SurfaceInUse() const { return surface_.get(); }
+  // A drawing dialog is painted (OnPaint) where it was invalidated.
+  void Invalidate(BOOL erase = TRUE) override;
+  void InvalidateRect(const CRect* rect, BOOL erase = TRUE) override;
+  // Runs OnPaint now when some of the dialog is invalid.
+  void UpdateWindow() override;
+  void GetClientRect(CRect* rect) const override;
+  // Moves the drawing and the controls.
+  void ScrollWindow(int dx, int dy) override;
+  // The menu bar of the template's menu resource, or null. Its commands go to
+  // OnCommand; an item is enabled when the dialog's command table handles it.
+  CMenu* GetMenu() const { return menu_.get(); }
+  void DrawMenuBar();
+  bool IsMenuCommandEnabled(UINT id);
+  // Prepares a popup of the dialog's menu as it opens.
+  void UpdateMenuPopup(CMenu* popup);
+  // The window's own vertical scroll bar (SB_VERT): shown while its range is
+  // not empty; its scroll codes come to OnVScroll with no control.
+  void SetScrollRange(int bar, int minPos, int maxPos, BOOL redraw = TRUE);
+  void GetScrollRange(int bar, int* minPos, int* maxPos) const;
+  int SetScrollPos(int bar, int pos, BOOL redraw = TRUE);
+  int GetScrollPos(int bar) const;
+  QScrollBar* VerticalScrollBar() const;
+
  protected:
   UINT templateId_;
   CWnd* parent_;
@@ -75,6 +110,10 @@ class CDialog : public CWnd {
   void TearDown();
   std::unique_ptr<ControlHost> host_;
   DialogWindow* window_ = nullptr;
+  void BuildWindowParts(const res::DialogTemplate& tmpl);
+  std::unique_ptr<DrawSurface> surface_;
+  std::unique_ptr<CMenu> menu_;
+  std::unique_ptr<MenuSink> menuSink_;
   bool modal_ = false;
   bool ended_ = false;
   int endCode_ = 0;

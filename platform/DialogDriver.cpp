@@ -1,7 +1,12 @@
 #include "platform/DialogDriver.h"
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QApplication>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QResizeEvent>
+#include <QScrollBar>
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -10,9 +15,13 @@
 #include <QRegularExpression>
 #include <QSlider>
 #include <QTabBar>
+#include <functional>
+#include <vector>
 
 #include "platform/ControlImpl.h"
 #include "platform/Dialog.h"
+#include "platform/DialogWindow.h"
+#include "platform/Menu.h"
 
 CControl* DialogDriver::Reachable(int id, bool mustBeVisible) const {
   CControl* c = dialog_->GetDlgItem(id);
@@ -160,3 +169,121 @@ void DialogDriver::CloseBox() {
 }
 
 bool DialogDriver::Ended() const { return dialog_->HasEnded(); }
+
+// ---- the dialog as a window
+
+bool DialogDriver::FireTimer(UINT id) {
+  if (dialog_->HasEnded() || !dialog_->HasTimer(id)) return false;
+  dialog_->OnTimer(id);
+  return true;
+}
+
+bool DialogDriver::MouseAt(Mouse action, CPoint p, UINT flags) {
+  auto* window = static_cast<DialogWindow*>(dialog_->GetWidget());
+  if (!window || dialog_->HasEnded()) return false;
+  const QRect client = window->ClientRect();
+  const QPoint at = QPoint(p.x, p.y) + client.topLeft();
+  if (!dialog_->HasCapture()) {
+    if (!client.contains(at) || !dialog_->IsWindowEnabled()) return false;
+    QWidget* under = window->childAt(at);
+    if (under && under != window) return false;  // the control's, not the dialog's
+  }
+  Qt::MouseButtons held;
+  if (flags & MK_LBUTTON) held |= Qt::LeftButton;
+  if (flags & MK_RBUTTON) held |= Qt::RightButton;
+  if (flags & MK_MBUTTON) held |= Qt::MiddleButton;
+  Qt::KeyboardModifiers mods;
+  if (flags & MK_SHIFT) mods |= Qt::ShiftModifier;
+  if (flags & MK_CONTROL) mods |= Qt::ControlModifier;
+  QEvent::Type type = QEvent::MouseMove;
+  Qt::MouseButton button = Qt::NoButton;
+  switch (action) {
+    case Mouse::Move: break;
+    case Mouse::LeftDown: type = QEvent::MouseButtonPress, button = Qt::LeftButton; break;
+    case Mouse::LeftDoubleClick: type = QEvent::MouseButtonDblClick, button = Qt::LeftButton; break;
+    case Mouse::LeftUp: type = QEvent::MouseButtonRelease, button = Qt::LeftButton; break;
+    case Mouse::RightDown: type = QEvent::MouseButtonPress, button = Qt::RightButton; break;
+    case Mouse::RightUp: type = QEvent::MouseButtonRelease, button = Qt::RightButton; break;
+  }
+  if (type == QEvent::MouseButtonRelease)
+    held &= ~Qt::MouseButtons(button);
+  else
+    held |= button;
+  QMouseEvent event(type, QPointF(at), QPointF(window->mapToGlobal(at)), button, held, mods);
+  QApplication::sendEvent(window, &event);
+  return true;
+}
+
+QAction* DialogDriver::OpenMenuItem(UINT id) {
+  CMenu* bar = dialog_->GetMenu();
+  if (!bar || dialog_->HasEnded()) return nullptr;
+  // The chain of popups down to the item, each opened as the user would.
+  std::vector<CMenu*> chain;
+  std::function<bool(CMenu*)> find = [&](CMenu* m) {
+    for (const CMenu::Item& it : m->Items()) {
+      if (it.popup) {
+        chain.push_back(it.popup);
+        if (find(it.popup)) return true;
+        chain.pop_back();
+      } else if (!it.separator && it.id == id) {
+        return true;
+      }
+    }
+    return false;
+  };
+  if (!find(bar) || chain.empty()) return nullptr;
+  for (CMenu* popup : chain) emit popup->Popup()->aboutToShow();
+  return chain.back()->ActionOf(id);
+}
+
+bool DialogDriver::MenuCommand(UINT id) {
+  QAction* a = OpenMenuItem(id);
+  if (!a || !a->isEnabled() || !dialog_->IsWindowEnabled()) return false;
+  a->trigger();
+  return true;
+}
+
+bool DialogDriver::MenuItemEnabled(UINT id) {
+  QAction* a = OpenMenuItem(id);
+  return a && a->isEnabled();
+}
+
+bool DialogDriver::MenuItemChecked(UINT id) const {
+  CMenu* bar = dialog_->GetMenu();
+  return bar && bar->GetMenuState(id, MF_BYCOMMAND) != kMenuNotFound &&
+         (bar->GetMenuState(id, MF_BYCOMMAND) & MF_CHECKED);
+}
+
+bool DialogDriver::Scroll(UINT code, int thumbPos) {
+  QScrollBar* bar = dialog_->VerticalScrollBar();
+  if (!bar || bar->isHidden() || dialog_->HasEnded() || !dialog_->IsWindowEnabled()) return false;
+  switch (code) {
+    case SB_LINEUP: bar->triggerAction(QAbstractSlider::SliderSingleStepSub); return true;
+    case SB_LINEDOWN: bar->triggerAction(QAbstractSlider::SliderSingleStepAdd); return true;
+    case SB_PAGEUP: bar->triggerAction(QAbstractSlider::SliderPageStepSub); return true;
+    case SB_PAGEDOWN: bar->triggerAction(QAbstractSlider::SliderPageStepAdd); return true;
+    case SB_TOP: bar->triggerAction(QAbstractSlider::SliderToMinimum); return true;
+    case SB_BOTTOM: bar->triggerAction(QAbstractSlider::SliderToMaximum); return true;
+    case SB_THUMBTRACK:
+    case SB_THUMBPOSITION:
+      bar->setSliderDown(true);
+      bar->setSliderPosition(thumbPos);
+      bar->setSliderDown(false);
+      return true;
+    default: return false;
+  }
+}
+
+void DialogDriver::Resize(int cx, int cy) {
+  auto* window = static_cast<DialogWindow*>(dialog_->GetWidget());
+  if (!window) return;
+  const QRect client = window->ClientRect();
+  const QSize size(cx + window->width() - client.width(), cy + window->height() - client.height());
+  const QSize old = window->size();
+  window->resize(size);
+  // A hidden window hears of its new size only when shown; the user's sizing is heard at once.
+  if (!window->isVisible()) {
+    QResizeEvent event(size, old);
+    QApplication::sendEvent(window, &event);
+  }
+}

@@ -2,6 +2,8 @@
 // The test driver of dialogs: it acts on a dialog's controls as a user would.
 #include <string>
 
+#include "platform/Types.h"
+
 class CDialog;
 class CControl;
 
@@ -37,7 +39,32 @@ class DialogDriver {
   void CloseBox();
   bool Ended() const;
 
+  // ---- the dialog as a window: timers, mouse, its menu, its scroll bar, its size
+  // Fires the dialog's timer id once, as its period ending would; false when
+  // no such timer runs.
+  bool FireTimer(UINT id);
+  enum class Mouse { Move, LeftDown, LeftUp, LeftDoubleClick, RightDown, RightUp };
+  // The mouse at client point p, with the MK_ buttons and keys of flags held
+  // (the button of a press or release is added or taken off). A point outside
+  // the client area reaches the dialog only while it has the capture, and a
+  // point over a control reaches the control; false when the dialog heard nothing.
+  bool MouseAt(Mouse action, CPoint p, UINT flags = 0);
+  // Opens the item's popup of the dialog's menu bar, which enables its items,
+  // and picks the item; false when it is missing, greyed or the dialog disabled.
+  bool MenuCommand(UINT id);
+  // The item's state as its popup opens.
+  bool MenuItemEnabled(UINT id);
+  bool MenuItemChecked(UINT id) const;
+  // A user's action on the dialog's vertical scroll bar: SB_LINEUP ... SB_BOTTOM,
+  // or SB_THUMBTRACK / SB_THUMBPOSITION as a drag of the thumb to thumbPos;
+  // false when the bar is not shown.
+  bool Scroll(UINT code, int thumbPos = 0);
+  // The user sizes the window so that its client area is cx by cy.
+  void Resize(int cx, int cy);
+
  private:
+  // Opens the popup that holds command id (sub-popups included); its action or null.
+  class QAction* OpenMenuItem(UINT id);
   // The control a user could act on now (enabled, visible too when asked, the
   // dialog still up), or null.
   CControl* Reachable(int id, bool mustBeVisible) const;

@@ -71,6 +71,8 @@ class CMDIFrameWnd : public CFrameWnd {
   CMenu* OwnMenu() { return &ownMenu_; }
   const std::vector<res::Accelerator>& Accelerators() const { return accelerators_; }
   void ShowMenuFor(CMDIChildWnd* child);
+  // Refills the shown bar from its menu, after its top-level items changed.
+  void DrawMenuBar();
   void SetMessageText(const char* text);
   void SetMessageText(UINT stringId);
   std::string IdleMessage() const;
@@ -106,7 +108,8 @@ class CMDIFrameWnd : public CFrameWnd {
   void OnWindowActivate(UINT id);
 
  private:
-  void ConnectMenu(CMenu* menu);
+  void WireMenuSink();
+  MenuSink menuSink_;
   void RefreshRecentFiles(CMenu* popup);
   void RefreshWindowList(CMenu* popup);
   QMdiArea* mdi_ = nullptr;

@@ -79,7 +79,7 @@ ON_COMMAND(ID_WINDOW_TILE_HORZ, OnWindowTile)
 ON_COMMAND_RANGE(AFX_IDM_FIRST_MDICHILD, AFX_IDM_FIRST_MDICHILD + 0xFF, OnWindowActivate)
 END_COMMAND_TABLE()
 
-CMDIFrameWnd::CMDIFrameWnd() = default;
+CMDIFrameWnd::CMDIFrameWnd() { WireMenuSink(); }
 
 CMDIFrameWnd::~CMDIFrameWnd() {
   DestroyWindow();
@@ -119,7 +119,7 @@ BOOL CMDIFrameWnd::LoadFrame(UINT resourceId, unsigned long, CWnd*) {
       if (c->SubWindow() == sub) child = c;
     ChildActivated(child);
   });
-  ConnectMenu(&ownMenu_);
+  ownMenu_.SetSink(&menuSink_);
   acceleratorFilter_ = new AcceleratorFilter(this);
   qApp->installEventFilter(acceleratorFilter_);
   main->resize(900, 700);

@@ -18,35 +18,24 @@ void CMDIFrameWnd::ShowMenuFor(CMDIChildWnd* child) {
       menu = doc->GetDocTemplate()->Menu();
   }
   if (menu == shownMenu_ || !menuBar_) return;
-  // One menu bar, refilled: the popups stay alive in their CMenu.
-  menuBar_->clear();
-  for (const CMenu::Item& it : menu->Items())
-    if (it.action) menuBar_->addAction(it.action);
-  if (menu != &ownMenu_ && !menu->Items().empty() && !menu->Items().front().action->property("connected").toBool()) {
-    menu->Items().front().action->setProperty("connected", true);
-    ConnectMenu(menu);
-  }
   shownMenu_ = menu;
+  DrawMenuBar();
 }
 
-void CMDIFrameWnd::ConnectMenu(CMenu* menu) {
-  for (const CMenu::Item& it : menu->Items()) {
-    if (it.popup) {
-      QMenu* q = it.popup->Popup();
-      CMenu* popup = it.popup;
-      QObject::connect(q, &QMenu::aboutToShow, q, [this, popup] { UpdateMenuPopup(popup); });
-      QObject::connect(q, &QMenu::aboutToHide, q, [this] { SetMessageText(AFX_IDS_IDLEMESSAGE); });
-      ConnectMenu(popup);
-    } else if (!it.separator) {
-      QAction* a = it.action;
-      QObject::connect(a, &QAction::triggered, a, [this, a] {
-        // Qt toggles a checkable action on click; the handler sets the tick.
-        a->setChecked(!a->isChecked());
-        RunCommand(a->data().toUInt());
-      });
-      QObject::connect(a, &QAction::hovered, a, [this, a] { SetMessageText(a->data().toUInt()); });
-    }
-  }
+void CMDIFrameWnd::DrawMenuBar() {
+  if (!menuBar_ || !shownMenu_) return;
+  // One menu bar, refilled: the popups stay alive in their CMenu.
+  shownMenu_->SetSink(&menuSink_);
+  menuBar_->clear();
+  for (const CMenu::Item& it : shownMenu_->Items())
+    if (it.action) menuBar_->addAction(it.action);
+}
+
+void CMDIFrameWnd::WireMenuSink() {
+  menuSink_.command = [this](UINT id) { RunCommand(id); };
+  menuSink_.showing = [this](CMenu* popup) { UpdateMenuPopup(popup); };
+  menuSink_.hovered = [this](UINT id) { SetMessageText(id); };
+  menuSink_.closed = [this] { SetMessageText(AFX_IDS_IDLEMESSAGE); };
 }
 
 void CMDIFrameWnd::UpdateMenuPopup(CMenu* popup) {
@@ -103,9 +92,6 @@ void CMDIFrameWnd::RefreshRecentFiles(CMenu* popup) {
       first->setText(QtText(text));
     } else {
       popup->InsertMenu(UINT(at) + UINT(i), MF_BYPOSITION | MF_STRING, ID_FILE_MRU_FILE1 + i, text.c_str());
-      QAction* a = popup->Items()[size_t(at) + i].action;
-      QObject::connect(a, &QAction::triggered, a, [this, a] { RunCommand(a->data().toUInt()); });
-      QObject::connect(a, &QAction::hovered, a, [this, a] { SetMessageText(a->data().toUInt()); });
     }
   }
 }
@@ -128,7 +114,5 @@ void CMDIFrameWnd::RefreshWindowList(CMenu* popup) {
     std::string text = "&" + std::to_string(i + 1) + " " + MenuName(children[i]->Title());
     popup->AppendMenu(MF_STRING | (children[i] == active ? MF_CHECKED : 0),
                       AFX_IDM_FIRST_MDICHILD + i, text.c_str());
-    QAction* a = popup->Items().back().action;
-    QObject::connect(a, &QAction::triggered, a, [this, a] { RunCommand(a->data().toUInt()); });
   }
 }

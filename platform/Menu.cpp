@@ -8,12 +8,36 @@
 #include "platform/ModalSeam.h"
 #include "platform/QtText.h"
 
+namespace {
+// While a popup menu is tracked its choice is returned, not sent to a sink.
+int g_tracking = 0;
+}  // namespace
+
 CMenu::CMenu() = default;
 CMenu::~CMenu() { Clear(); }
 
+const MenuSink* CMenu::Sink() const {
+  for (const CMenu* m = this; m; m = m->parent_)
+    if (m->sink_) return g_tracking ? nullptr : m->sink_;
+  return nullptr;
+}
+
+void CMenu::WirePopup() {
+  QObject::connect(menu_, &QMenu::aboutToShow, menu_, [this] {
+    if (const MenuSink* s = Sink(); s && s->showing) s->showing(this);
+  });
+  QObject::connect(menu_, &QMenu::aboutToHide, menu_, [this] {
+    if (const MenuSink* s = Sink(); s && s->closed) s->closed();
+  });
+}
+
 void CMenu::Clear() {
-  for (Item& it : items_)
-    if (it.ownsPopup) delete it.popup;
+  for (Item& it : items_) {
+    if (it.ownsPopup)
+      delete it.popup;
+    else if (it.popup && it.popup->parent_ == this)
+      it.popup->parent_ = nullptr;
+  }
   items_.clear();
   delete menu_;
   menu_ = nullptr;
@@ -22,6 +46,17 @@ void CMenu::Clear() {
 QAction* CMenu::MakeAction(UINT id, const std::string& text) {
   auto* a = new QAction(QtText(text), menu_);
   a->setData(id);
+  // Every item, from a resource or added at run time, goes to the sink.
+  QObject::connect(a, &QAction::triggered, a, [this, a] {
+    const MenuSink* s = Sink();
+    if (!s || !s->command) return;
+    // Qt toggles a checkable action on click; the handler sets the tick.
+    if (a->isCheckable()) a->setChecked(!a->isChecked());
+    s->command(a->data().toUInt());
+  });
+  QObject::connect(a, &QAction::hovered, a, [this, a] {
+    if (const MenuSink* s = Sink(); s && s->hovered) s->hovered(a->data().toUInt());
+  });
   return a;
 }
 
@@ -64,6 +99,7 @@ BOOL CMenu::CreatePopupMenu() {
   Clear();
   bar_ = false;
   menu_ = new QMenu;
+  WirePopup();
   return TRUE;
 }
 
@@ -93,6 +129,7 @@ BOOL CMenu::InsertMenu(UINT position, UINT flags, uintptr_t idOrPopup, const cha
   } else if (flags & MF_POPUP) {
     item.popup = reinterpret_cast<CMenu*>(idOrPopup);
     if (!item.popup || !item.popup->menu_) return FALSE;
+    item.popup->parent_ = this;
     item.popup->menu_->setTitle(QtText(label));
     item.action = item.popup->menu_->menuAction();
     item.action->setText(QtText(label));
@@ -143,7 +180,7 @@ BOOL CMenu::ModifyMenu(UINT position, UINT flags, uintptr_t idOrPopup, const cha
   }
   it.id = UINT(idOrPopup);
   it.action->setData(it.id);
-  if (text) it.action->setText(QString::fromUtf8(text));
+  if (text) it.action->setText(QtText(text));
   it.action->setEnabled(!(flags & (MF_GRAYED | MF_DISABLED)));
   it.action->setCheckable(flags & MF_CHECKED);
   it.action->setChecked(flags & MF_CHECKED);
@@ -240,7 +277,9 @@ BOOL CMenu::TrackPopupMenu(UINT flags, int x, int y, CWnd* window) {
     chosen = request.chosen;
   } else {
     modal::Scope scope;
+    ++g_tracking;
     QAction* a = menu_->exec(QPoint(x, y));
+    --g_tracking;
     if (a && !a->isSeparator() && !a->menu()) chosen = a->data().toUInt();
   }
   if (!chosen) return FALSE;

@@ -2,6 +2,7 @@
 // Menus: the resource menus built into Qt menus, popups made at run time and
 // the context menu, every item keeping its id, text, tick and greyed state.
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,18 @@ constexpr UINT MF_SEPARATOR = 0x800;
 constexpr UINT TPM_LEFTALIGN = 0x0;
 constexpr UINT TPM_RIGHTBUTTON = 0x2;
 constexpr UINT kMenuNotFound = 0xFFFFFFFF;
+
+class CMenu;
+
+// Where the items of a menu tree send what the user does: the main frame for
+// its bars, a dialog for its own. Every item and popup of the tree reaches it,
+// those added at run time too.
+struct MenuSink {
+  std::function<void(UINT id)> command;       // an item was chosen
+  std::function<void(CMenu* popup)> showing;  // a popup is about to open
+  std::function<void(UINT id)> hovered;       // an item is highlighted
+  std::function<void()> closed;               // a popup closed
+};
 
 // A menu bar or popup. Items keep their id, text, tick and greyed state.
 class CMenu {
@@ -54,6 +67,10 @@ class CMenu {
   BOOL TrackPopupMenu(UINT flags, int x, int y, CWnd* window);
 
   // The layer's side.
+  // The sink of this menu and of everything inserted into it.
+  void SetSink(const MenuSink* sink) { sink_ = sink; }
+  // This menu's sink, or that of the menu it was last inserted into.
+  const MenuSink* Sink() const;
   QMenu* Popup() const { return menu_; }
   QAction* ActionOf(UINT id) const;  // the first item with that command, sub-popups included
   struct Item {
@@ -72,8 +89,11 @@ class CMenu {
   const Item* FindItem(UINT idOrPosition, UINT flags) const;
   QAction* MakeAction(UINT id, const std::string& text);
   void Clear();
+  void WirePopup();
   std::vector<Item> items_;
   QMenu* menu_ = nullptr;  // null for a bar
+  const MenuSink* sink_ = nullptr;
+  const CMenu* parent_ = nullptr;
   bool bar_ = false;
   friend class CMDIFrameWnd;
 };

@@ -15,6 +15,7 @@
 #include <deque>
 
 #include "platform/Document.h"
+#include "platform/QtText.h"
 #include "platform/Wnd.h"
 
 namespace modal {
@@ -130,9 +131,10 @@ void ExpectDialog(int templateId, DialogScript script) {
   e.script = std::move(script);
   SeamState().queue.push_back(std::move(e));
 }
-void ExpectShellOpen() {
+void ExpectShellOpen(bool opens) {
   Expectation e;
   e.kind = Kind::ShellOpen;
+  e.answer = opens ? 1 : 0;
   SeamState().queue.push_back(e);
 }
 
@@ -428,20 +430,28 @@ bool TakeDialogScript(int templateId, DialogScript* script) {
   return true;
 }
 
-void ShellOpen(const std::string& target) {
+bool ShellOpen(const std::string& target) {
   if (Testing()) {
     Expectation e;
-    Take(Kind::ShellOpen, 0, &e, target);
+    const bool expected = Take(Kind::ShellOpen, 0, &e, target);
     SeamState().shellOpens.push_back(target);
-    return;
+    return expected && e.answer != 0;
   }
-  QDesktopServices::openUrl(QUrl::fromUserInput(QString::fromStdString(target)));
+  return QDesktopServices::openUrl(QUrl::fromUserInput(QString::fromStdString(target)));
 }
 
 }  // namespace modal
 
 int MessageBoxA(const char* text, const char* caption, UINT type) {
   return modal::RunMessageBox(text, caption, type);
+}
+
+intptr_t ShellExecuteA(CWnd*, const char*, const char* file, const char*, const char*, int) {
+  if (!file || !*file) return SE_ERR_FNF;
+  // A local file that is not there cannot be opened by any program.
+  const bool local = QUrl::fromUserInput(QtText(file)).isLocalFile();
+  if (local && access(file, F_OK) != 0 && !modal::Testing()) return SE_ERR_FNF;
+  return modal::ShellOpen(file) ? kShellExecuteOk : SE_ERR_NOASSOC;
 }
 
 CColorDialog::CColorDialog(COLORREF initial, UINT flags, CWnd* parent)

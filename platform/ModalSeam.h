@@ -5,6 +5,7 @@
 // colour chooser and popup menus are answered from it, dialogs run its script.
 // A modal that no test expected is reported as a failure and answered with
 // Cancel, so a test run never waits for a person.
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <utility>
@@ -74,7 +75,8 @@ void ExpectColourChooserCancel();
 // command the menu does not offer enabled fails the test.
 void ExpectPopupMenu(UINT command);
 void ExpectDialog(int templateId, DialogScript script);
-void ExpectShellOpen();
+// The next shell open; with opens false no program could open the target.
+void ExpectShellOpen(bool opens = true);
 // Describes the expectations nobody consumed (empty when all were met).
 std::string Unmet();
 // Forgets expectations and records.
@@ -99,7 +101,9 @@ bool RunColourChooser(QWidget* owner, COLORREF* colour, UINT flags, COLORREF* cu
 bool AnswerPopupMenu(PopupMenuRecord* request);
 // The script for a dialog about to run; false (after reporting) when none was expected.
 bool TakeDialogScript(int templateId, DialogScript* script);
-void ShellOpen(const std::string& target);
+// Opens target (a file or an address) with the program the desktop associates
+// with it; false when none could.
+bool ShellOpen(const std::string& target);
 
 // While a modal runs the frame and the tool windows report themselves disabled.
 int Depth();
@@ -115,6 +119,17 @@ std::string QtFilterFromWindows(const std::string& filter);
 
 // A message box without owner: the text and caption, the buttons of type.
 int MessageBoxA(const char* text, const char* caption, UINT type);
+
+class CWnd;
+constexpr intptr_t SE_ERR_FNF = 2;
+constexpr intptr_t SE_ERR_NOASSOC = 31;
+constexpr intptr_t kShellExecuteOk = 42;
+// Opens file with its associated program through the modal seam (verb,
+// parameters, folder and show state are the default ones here). Above 32 when
+// it started; SE_ERR_FNF for a local file that is not there, SE_ERR_NOASSOC
+// when no program would open it.
+intptr_t ShellExecuteA(CWnd* owner, const char* verb, const char* file, const char* parameters,
+                       const char* folder, int show);
 
 constexpr UINT OFN_READONLY = 0x1;
 constexpr UINT OFN_OVERWRITEPROMPT = 0x2;

@@ -172,4 +172,97 @@ CRect StretchBottomUp(const Surface& surface, const Clip& clip, const CRect& tar
   return target;
 }
 
+uint32_t PenPixel(uint32_t pixel, PenMode mode, COLORREF colour) {
+  const uint32_t pen = OpaquePixel(GetRValue(colour), GetGValue(colour), GetBValue(colour));
+  switch (mode) {
+    case PenMode::Copy: return (pixel & ~kColourBits) | (pen & kColourBits);
+    case PenMode::Xor: return pixel ^ (pen & kColourBits);
+    case PenMode::Not: return pixel ^ kColourBits;
+  }
+  return pixel;
+}
+
+std::vector<CPoint> LinePixels(CPoint from, CPoint to) {
+  const int64_t dx = int64_t(to.x) - from.x, dy = int64_t(to.y) - from.y;
+  const int64_t steps = std::max(std::llabs(dx), std::llabs(dy));
+  std::vector<CPoint> points;
+  points.reserve(size_t(steps));
+  // Step i lies at from + i * (dx, dy) / steps; the minor coordinate is
+  // rounded to the nearest pixel, halves toward `from`, in exact integers.
+  auto along = [steps](int start, int64_t delta, int64_t i) {
+    const int64_t num = i * delta;
+    const int64_t q = num >= 0 ? (2 * num + steps - 1) / (2 * steps) : -((-2 * num + steps - 1) / (2 * steps));
+    return int(start + q);
+  };
+  for (int64_t i = 0; i < steps; ++i) points.push_back(CPoint(along(from.x, dx, i), along(from.y, dy, i)));
+  return points;
+}
+
+namespace {
+bool InClip(const Clip& clip, int x, int y) {
+  for (const CRect& r : clip)
+    if (x >= r.left && x < r.right && y >= r.top && y < r.bottom) return true;
+  return false;
+}
+}  // namespace
+
+CRect DrawLine(const Surface& surface, const Clip& clip, CPoint from, CPoint to, int width, PenMode mode,
+               COLORREF colour) {
+  width = std::max(width, 1);
+  // The pen's footprint: the pixels of a disc width pixels across.
+  const int lo = -(width - 1) / 2, hi = lo + width - 1;
+  std::vector<CPoint> footprint;
+  for (int oy = lo; oy <= hi; ++oy)
+    for (int ox = lo; ox <= hi; ++ox) {
+      const int ex = 2 * ox - (lo + hi), ey = 2 * oy - (lo + hi);
+      if (width <= 2 || ex * ex + ey * ey <= width * width) footprint.push_back(CPoint(ox, oy));
+    }
+  // Every pixel once: the steps' footprints overlap for a wide pen.
+  std::vector<std::pair<int, int>> covered;
+  for (const CPoint& p : LinePixels(from, to))
+    for (const CPoint& o : footprint) covered.emplace_back(p.y + o.y, p.x + o.x);
+  std::sort(covered.begin(), covered.end());
+  covered.erase(std::unique(covered.begin(), covered.end()), covered.end());
+  CRect touched;
+  bool any = false;
+  for (const auto& [y, x] : covered) {
+    if (x < 0 || y < 0 || x >= surface.width || y >= surface.height || !InClip(clip, x, y)) continue;
+    uint32_t& pixel = surface.Row(y)[x];
+    pixel = PenPixel(pixel, mode, colour);
+    if (!any) touched = CRect(x, y, x + 1, y + 1);
+    touched.left = std::min(touched.left, x);
+    touched.right = std::max(touched.right, x + 1);
+    touched.top = std::min(touched.top, y);
+    touched.bottom = std::max(touched.bottom, y + 1);
+    any = true;
+  }
+  return touched;
+}
+
+void SetPixel(const Surface& surface, const Clip& clip, CPoint p, COLORREF colour) {
+  if (p.x < 0 || p.y < 0 || p.x >= surface.width || p.y >= surface.height || !InClip(clip, p.x, p.y)) return;
+  uint32_t& pixel = surface.Row(p.y)[p.x];
+  pixel = PenPixel(pixel, PenMode::Copy, colour);
+}
+
+COLORREF GetPixel(const Surface& surface, CPoint p) {
+  if (p.x < 0 || p.y < 0 || p.x >= surface.width || p.y >= surface.height) return CLR_INVALID;
+  const uint32_t pixel = surface.Row(p.y)[p.x];
+  return RGB(int(pixel >> 16 & 255), int(pixel >> 8 & 255), int(pixel & 255));
+}
+
+CRect DrawPicture(const Surface& surface, const Clip& clip, CPoint at, const Picture& picture) {
+  const CRect area = Intersect(CRect(at.x, at.y, at.x + picture.width, at.y + picture.height), surface.Bounds());
+  if (area.IsRectEmpty() || picture.pixels.size() < size_t(picture.width) * size_t(picture.height))
+    return CRect();
+  ForEachRun(surface, clip, area, [&](uint32_t* row, int x0, int x1, int y) {
+    const uint32_t* source = picture.pixels.data() + size_t(y - at.y) * size_t(picture.width);
+    for (int x = x0; x < x1; ++x) {
+      const uint32_t p = source[x - at.x];
+      if (p >> 24) row[x] = 0xFF000000u | (p & kColourBits);
+    }
+  });
+  return area;
+}
+
 }  // namespace raster

@@ -57,4 +57,37 @@ struct BottomUpBitmap {
 CRect StretchBottomUp(const Surface& surface, const Clip& clip, const CRect& target,
                       const BottomUpBitmap& bitmap, const CRect& source);
 
+// What a pen does to the pixels it covers.
+enum class PenMode { Copy, Xor, Not };
+// The pixel that pixel becomes under a pen of colour in mode (alpha kept).
+uint32_t PenPixel(uint32_t pixel, PenMode mode, COLORREF colour);
+
+// The pixels of the line from `from` to `to`, `to` itself left out, one per
+// step along the major axis, each the nearest to the ideal line (ties toward
+// `from`): a polyline drawn segment by segment covers each vertex once.
+std::vector<CPoint> LinePixels(CPoint from, CPoint to);
+
+// Draws the line with a round pen width pixels wide: each pixel covered is
+// changed exactly once, however many steps of the line cover it, so an
+// exclusive-or line drawn twice undoes itself. Returns the rectangle of the
+// pixels changed (empty when none).
+CRect DrawLine(const Surface& surface, const Clip& clip, CPoint from, CPoint to, int width, PenMode mode,
+               COLORREF colour);
+
+// One pixel, when it lies on the surface and in the clip.
+void SetPixel(const Surface& surface, const Clip& clip, CPoint p, COLORREF colour);
+// The colour of a pixel, or CLR_INVALID when it lies off the surface.
+COLORREF GetPixel(const Surface& surface, CPoint p);
+constexpr COLORREF CLR_INVALID = 0xFFFFFFFF;
+
+// A picture with transparency: 0xAARRGGBB words, top row first; a pixel
+// whose alpha is 0 leaves the surface as it was.
+struct Picture {
+  int width = 0, height = 0;
+  std::vector<uint32_t> pixels;
+};
+// Copies picture's opaque pixels with its top-left corner at `at`; returns the
+// rectangle of the picture on the surface.
+CRect DrawPicture(const Surface& surface, const Clip& clip, CPoint at, const Picture& picture);
+
 }  // namespace raster

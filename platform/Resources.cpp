@@ -1,5 +1,6 @@
 #include "platform/Resources.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -237,10 +238,19 @@ bool DialogControl::Has(const char* flag) const {
   return false;
 }
 
-// dialog <id> "title"
-// <kind> <id> "text" [flags...]     (static, edit, button, check, radio, combo, list,
+CRect DialogUnitsToPixels(const CRect& u) {
+  auto x = [](int v) { return (v * kDialogBaseUnitX + (v < 0 ? -2 : 2)) / 4; };
+  auto y = [](int v) { return (v * kDialogBaseUnitY + (v < 0 ? -4 : 4)) / 8; };
+  return CRect(x(u.left), y(u.top), x(u.right), y(u.bottom));
+}
+
+// dialog <id> "title" [size <w> <h>]
+// menu <id> / style toolwindow resizable   (optional, before the controls)
+// <kind> <id> "text" [flags...] [at <x> <y> <w> <h>]
+//                                    (static, edit, button, check, radio, combo, list,
 //                                     listctrl, slider, tab; id -1 for plain labels)
 // group "text" ... end / row ... end (nesting for the automatic layout)
+// With "size", every control but a row carries "at", in dialog units.
 bool ParseDialog(const std::string& text, DialogTemplate* tmpl, std::string* error) {
   *tmpl = DialogTemplate();
   std::vector<std::vector<DialogControl>*> stack{&tmpl->controls};
@@ -252,11 +262,34 @@ bool ParseDialog(const std::string& text, DialogTemplate* tmpl, std::string* err
     const std::vector<bool>& q = line.quoted;
     long v;
     if (!haveHeader) {
-      if (t.size() != 3 || t[0] != "dialog" || !ParseUInt(t[1], &v) || !q[2])
-        return "expected: dialog <id> \"title\"";
+      if ((t.size() != 3 && t.size() != 6) || t[0] != "dialog" || !ParseUInt(t[1], &v) || !q[2])
+        return "expected: dialog <id> \"title\" [size <w> <h>]";
       tmpl->id = int(v);
       tmpl->title = t[2];
+      if (t.size() == 6) {
+        long w, h;
+        if (t[3] != "size" || !ParseUInt(t[4], &w) || !ParseUInt(t[5], &h) || w <= 0 || h <= 0)
+          return "expected: size <w> <h>";
+        tmpl->width = int(w);
+        tmpl->height = int(h);
+      }
       haveHeader = true;
+      return nullptr;
+    }
+    if (t[0] == "menu" || t[0] == "style") {
+      if (stack.size() != 1 || !tmpl->controls.empty()) return "window lines come before the controls";
+      if (t[0] == "menu") {
+        if (t.size() != 2 || !ParseUInt(t[1], &v)) return "expected: menu <id>";
+        tmpl->menu = UINT(v);
+        return nullptr;
+      }
+      static const char* known[] = {"toolwindow", "resizable"};
+      for (size_t i = 1; i < t.size(); ++i) {
+        if (q[i] || std::find_if(std::begin(known), std::end(known),
+                                 [&](const char* k) { return t[i] == k; }) == std::end(known))
+          return "unknown window style";
+        tmpl->styles.push_back(t[i]);
+      }
       return nullptr;
     }
     if (t[0] == "end") {
@@ -287,8 +320,20 @@ bool ParseDialog(const std::string& text, DialogTemplate* tmpl, std::string* err
     }
     for (size_t i = flagsFrom; i < t.size(); ++i) {
       if (q[i]) return "stray text";
+      if (t[i] == "at") {
+        long r[4];
+        if (i + 4 >= t.size()) return "at needs <x> <y> <w> <h>";
+        for (int k = 0; k < 4; ++k)
+          if (!ParseUInt(t[i + 1 + size_t(k)], &r[k]) || (k >= 2 && r[k] < 0)) return "at needs <x> <y> <w> <h>";
+        c.placed = true;
+        c.rect = CRect(int(r[0]), int(r[1]), int(r[0] + r[2]), int(r[1] + r[3]));
+        i += 4;
+        continue;
+      }
       c.flags.push_back(t[i]);
     }
+    if (tmpl->Placed() && c.kind != "row" && !c.placed) return "a placed dialog's control needs at";
+    if (!tmpl->Placed() && c.placed) return "at needs a dialog with size";
     stack.back()->push_back(c);
     if (c.kind == "group" || c.kind == "row") stack.push_back(&stack.back()->back().children);
     return nullptr;
@@ -297,6 +342,10 @@ bool ParseDialog(const std::string& text, DialogTemplate* tmpl, std::string* err
   if (!haveHeader) return error ? (*error = "empty template", false) : false;
   if (stack.size() != 1) return error ? (*error = "group or row without end", false) : false;
   return true;
+}
+
+bool DialogTemplate::HasStyle(const char* style) const {
+  return std::find(styles.begin(), styles.end(), style) != styles.end();
 }
 
 bool LoadDialog(int id, DialogTemplate* tmpl) { return LoadFile("dialog", id, tmpl, ParseDialog); }
@@ -325,5 +374,59 @@ bool ParseToolBar(const std::string& text, std::vector<ToolBarButton>* buttons, 
 bool LoadToolBar(UINT id, std::vector<ToolBarButton>* buttons) {
   return LoadFile("toolbar", id, buttons, ParseToolBar);
 }
+
+// icon <id> <width> <height> / colour <char> <RRGGBB|none> / row "..."
+bool ParseIcon(const std::string& text, raster::Picture* icon, std::string* error) {
+  *icon = raster::Picture();
+  std::map<char, uint32_t> colours;
+  bool haveHeader = false;
+  int rows = 0;
+  auto each = [&](const Line& line) -> const char* {
+    const std::vector<std::string>& t = line.words;
+    long v, w;
+    if (!haveHeader) {
+      if (t.size() != 4 || t[0] != "icon" || !ParseUInt(t[1], &v) || !ParseUInt(t[2], &w) ||
+          !ParseUInt(t[3], &v) || w < 1 || v < 1 || w > 256 || v > 256)
+        return "expected: icon <id> <width> <height> (1 to 256)";
+      icon->width = int(w);
+      icon->height = int(v);
+      haveHeader = true;
+      return nullptr;
+    }
+    if (t[0] == "colour") {
+      if (t.size() != 3 || t[1].size() != 1) return "expected: colour <char> <RRGGBB|none>";
+      if (t[2] == "none") {
+        colours[t[1][0]] = 0;
+        return nullptr;
+      }
+      char* end = nullptr;
+      const unsigned long rgb = std::strtoul(t[2].c_str(), &end, 16);
+      if (t[2].size() != 6 || *end) return "a colour is six hex digits";
+      colours[t[1][0]] = 0xFF000000u | uint32_t(rgb);
+      return nullptr;
+    }
+    if (t[0] == "row") {
+      if (t.size() != 2 || !line.quoted[1]) return "expected: row \"...\"";
+      if (rows >= icon->height) return "more rows than the height";
+      if (int(t[1].size()) != icon->width) return "a row is not as wide as the icon";
+      for (char c : t[1]) {
+        auto it = colours.find(c);
+        if (it == colours.end()) return "a row uses a colour not defined";
+        icon->pixels.push_back(it->second);
+      }
+      ++rows;
+      return nullptr;
+    }
+    return "unknown line";
+  };
+  if (!ReadLines(text, each, error)) return false;
+  if (!haveHeader || rows != icon->height) {
+    if (error) *error = "fewer rows than the height";
+    return false;
+  }
+  return true;
+}
+
+bool LoadIcon(UINT id, raster::Picture* icon) { return LoadFile("icon", long(id), icon, ParseIcon); }
 
 }  // namespace res

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/Raster.h"
 #include "platform/Types.h"
 
 namespace res {
@@ -48,13 +49,28 @@ struct DialogControl {
   std::string text;
   std::vector<std::string> flags;
   std::vector<DialogControl> children;  // group and row only
+  bool placed = false;  // "at x y w h": a rectangle in dialog units
+  CRect rect;
   bool Has(const char* flag) const;
 };
 struct DialogTemplate {
   int id = 0;
   std::string title;
+  // "size w h" in the header: the dialog and every control are placed by their
+  // rectangles in dialog units; otherwise everything is laid out automatically.
+  int width = 0, height = 0;
+  bool Placed() const { return width > 0; }
   std::vector<DialogControl> controls;
+  // The window's own: "menu <id>" and "style <word>..." lines after the header
+  // (styles: toolwindow, resizable).
+  UINT menu = 0;
+  std::vector<std::string> styles;
+  bool HasStyle(const char* style) const;
 };
+// Dialog units to client pixels, with the one base-unit pair of the template
+// font (a horizontal unit is a quarter of 6 pixels, a vertical one an eighth of 13).
+constexpr int kDialogBaseUnitX = 6, kDialogBaseUnitY = 13;
+CRect DialogUnitsToPixels(const CRect& units);
 bool LoadDialog(int id, DialogTemplate* tmpl);
 
 struct ToolBarButton {
@@ -62,6 +78,12 @@ struct ToolBarButton {
   UINT command = 0;
 };
 bool LoadToolBar(UINT id, std::vector<ToolBarButton>* buttons);
+
+// Icons: "icon <id> <width> <height>", then "colour <char> <RRGGBB|none>"
+// lines and one "row \"...\"" line of that many characters for each row of
+// pixels, top first. A malformed icon is reported and not loaded.
+bool LoadIcon(UINT id, raster::Picture* icon);
+bool ParseIcon(const std::string& text, raster::Picture* icon, std::string* error);
 
 // Parser entry points, for tests of malformed data.
 bool ParseMenu(const std::string& text, std::vector<MenuItem>* popups, std::string* error);

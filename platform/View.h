@@ -12,6 +12,7 @@ class QImage;
 class QRegion;
 class QKeyEvent;
 class ViewWidget;
+class DrawSurface;
 
 // Key events reach views as Windows-style virtual key codes through a
 // translator; the key-input service installs the real one.
@@ -43,36 +44,16 @@ class CView : public CWnd {
   // On a change of active view the old view hears first.
   virtual void OnActivateView(BOOL activate, CView* activateView, CView* deactiveView);
   virtual void OnDestroy() {}
-  virtual void OnSize(UINT type, int cx, int cy);
-  virtual void OnMouseMove(UINT flags, CPoint point);
-  virtual void OnLButtonDown(UINT flags, CPoint point);
-  virtual void OnLButtonUp(UINT flags, CPoint point);
-  virtual void OnLButtonDblClk(UINT flags, CPoint point);
-  virtual void OnRButtonDown(UINT flags, CPoint point);
-  virtual void OnRButtonUp(UINT flags, CPoint point);
-  virtual void OnMButtonDown(UINT flags, CPoint point);
-  virtual void OnMButtonUp(UINT flags, CPoint point);
-  virtual BOOL OnMouseWheel(UINT flags, short delta, CPoint point);
   virtual void OnKeyDown(UINT key, UINT repeat, UINT flags);
   virtual void OnKeyUp(UINT key, UINT repeat, UINT flags);
-  virtual void OnTimer(UINT id);
   virtual void OnSetFocus() {}
   virtual void OnKillFocus() {}
-  // The cursor shown over the view; base: the arrow.
-  virtual void OnSetCursor() {}
   // The window was shown again from its kept surface, without a paint.
   virtual void OnExposed() {}
 
   void Invalidate(BOOL erase = TRUE) override;
   void InvalidateRect(const CRect* rect, BOOL erase = TRUE) override;
   void UpdateWindow() override;
-  // Moves the surface's pixels and invalidates what was uncovered.
-  void ScrollWindow(int dx, int dy);
-  void SetCapture();
-  void ReleaseCapture();
-  bool HasCapture() const;
-  UINT SetTimer(UINT id, UINT milliseconds);
-  BOOL KillTimer(UINT id);
   void SetCursor(HCURSOR cursor);
   CPoint ClientToScreen(CPoint p) const;
   CPoint ScreenToClient(CPoint p) const;
@@ -81,6 +62,7 @@ class CView : public CWnd {
   // The layer's side.
   QImage& Surface();
   QRegion& InvalidRegion();
+  DrawSurface* DrawingSurface() override { return surface_.get(); }
   void Present(const CRect& rect);
   // Runs OnDraw for the invalid region, as a paint message would; not before
   // the initial update, which the frame reports with InitialUpdateDone.
@@ -99,8 +81,7 @@ class CView : public CWnd {
   CDocument* document_ = nullptr;
   CMDIChildWnd* frame_ = nullptr;
   ViewWidget* view_widget_ = nullptr;
-  std::unique_ptr<QImage> surface_;
-  std::unique_ptr<QRegion> invalid_;
+  std::unique_ptr<DrawSurface> surface_;
   // The frame is shown before the view's initial update, so that the view knows
   // its client size; a paint flushed meanwhile would draw a view not set up yet.
   bool initialUpdateDone_ = false;

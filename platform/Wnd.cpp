@@ -1,12 +1,83 @@
 #include "platform/Wnd.h"
 
+#include <QApplication>
+#include <QScreen>
+#include <QStyle>
 #include <QWidget>
 #include <algorithm>
 
 #include "platform/App.h"
+#include "platform/DC.h"
 #include "platform/ModalSeam.h"
+#include "platform/Surface.h"
+#include "platform/WindowInput.h"
 
-CWnd::~CWnd() = default;
+namespace {
+CWnd* g_capture = nullptr;
+}
+
+CWnd::CWnd() = default;
+
+CWnd::~CWnd() {
+  if (g_capture == this) g_capture = nullptr;
+}
+
+int GetSystemMetrics(int index) {
+  if (index != SM_CYFULLSCREEN) return 0;
+  QScreen* screen = QGuiApplication::primaryScreen();
+  if (!screen) return 0;
+  const int caption = QApplication::style()->pixelMetric(QStyle::PM_TitleBarHeight);
+  return screen->availableGeometry().height() - caption;
+}
+
+void CWnd::OnSize(UINT, int, int) {}
+void CWnd::OnMouseMove(UINT, CPoint) {}
+void CWnd::OnLButtonDown(UINT, CPoint) {}
+void CWnd::OnLButtonUp(UINT, CPoint) {}
+void CWnd::OnLButtonDblClk(UINT, CPoint) {}
+void CWnd::OnRButtonDown(UINT, CPoint) {}
+void CWnd::OnRButtonUp(UINT, CPoint) {}
+void CWnd::OnMButtonDown(UINT, CPoint) {}
+void CWnd::OnMButtonUp(UINT, CPoint) {}
+BOOL CWnd::OnMouseWheel(UINT, short, CPoint) { return FALSE; }
+void CWnd::OnTimer(UINT) {}
+
+void CWnd::SetCapture() {
+  if (g_capture && g_capture != this) g_capture->ReleaseCapture();
+  g_capture = this;
+  // Qt grabs only for a shown widget; a hidden dialog driven by a test keeps
+  // the capture as the layer's own state.
+  if (widget_ && widget_->isVisible()) widget_->grabMouse();
+}
+
+void CWnd::ReleaseCapture() {
+  if (g_capture != this) return;
+  g_capture = nullptr;
+  if (widget_ && QWidget::mouseGrabber() == widget_) widget_->releaseMouse();
+}
+
+bool CWnd::HasCapture() const { return g_capture == this; }
+CWnd* CWnd::GetCapture() { return g_capture; }
+
+UINT CWnd::SetTimer(UINT id, UINT milliseconds) {
+  if (!widget_) return 0;
+  if (!timers_) timers_ = std::make_unique<WindowTimers>(this);
+  timers_->Start(id, milliseconds);
+  return id;
+}
+
+BOOL CWnd::KillTimer(UINT id) { return timers_ && timers_->Stop(id) ? TRUE : FALSE; }
+bool CWnd::HasTimer(UINT id) const { return timers_ && timers_->Has(id); }
+void CWnd::KillAllTimers() {
+  if (timers_) timers_->StopAll();
+}
+
+CDC* CWnd::GetDC() { return new CClientDC(this); }
+void CWnd::ReleaseDC(CDC* dc) { delete dc; }
+
+void CWnd::ScrollWindow(int dx, int dy) {
+  if (DrawSurface* s = DrawingSurface()) s->Scroll(dx, dy);
+}
 
 void CWnd::SetWindowText(const char* text) {
   if (!widget_) return;

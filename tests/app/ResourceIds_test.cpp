@@ -155,7 +155,7 @@ TEST(ResourceIds, EveryDialogControlHasOneNameOfItsOwnDialog) {
 // one command to the other's handler.
 TEST(ResourceIds, NoTwoCommandOrResourceNamesShareAValue) {
   const Names names;
-  for (const std::string family : {"ID_", "IDR_", "IDD_", "AFX_IDS_"}) {
+  for (const std::string family : {"ID_", "IDR_", "IDD_", "IDI_", "AFX_IDS_"}) {
     std::map<long, std::string> byValue;
     for (const auto& [name, value] : names.all) {
       if (name.rfind(family, 0) != 0) continue;
