@@ -231,7 +231,12 @@ QAction* DialogDriver::OpenMenuItem(UINT id) {
     }
     return false;
   };
-  if (!find(bar) || chain.empty()) return nullptr;
+  if (!find(bar)) return nullptr;
+  if (chain.empty()) {
+    // An item of the bar itself: it shows the state the table gives it.
+    dialog_->UpdateMenuPopup(bar);
+    return bar->ActionOf(id);
+  }
   for (CMenu* popup : chain) emit popup->Popup()->aboutToShow();
   return chain.back()->ActionOf(id);
 }

@@ -177,6 +177,7 @@ void CDialog::BuildWindowParts(const res::DialogTemplate& tmpl) {
       menuSink_->showing = [this](CMenu* popup) { UpdateMenuPopup(popup); };
       menu_->SetSink(menuSink_.get());
       window_->ShowMenuBar(menu_.get());
+      UpdateMenuPopup(menu_.get());
     } else {
       std::fprintf(stderr, "menu %u of dialog %d is missing\n", tmpl.menu, tmpl.id);
       menu_.reset();

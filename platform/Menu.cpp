@@ -33,10 +33,14 @@ void CMenu::WirePopup() {
 
 void CMenu::Clear() {
   for (Item& it : items_) {
-    if (it.ownsPopup)
+    if (!it.popup) {
+      // A bar's own items belong to no Qt menu.
+      if (!it.action->parent()) delete it.action;
+    } else if (it.ownsPopup) {
       delete it.popup;
-    else if (it.popup && it.popup->parent_ == this)
+    } else if (it.popup->parent_ == this) {
       it.popup->parent_ = nullptr;
+    }
   }
   items_.clear();
   delete menu_;

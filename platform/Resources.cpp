@@ -118,6 +118,7 @@ bool ReadLines(const std::string& text, const LineHandler& each, std::string* er
 //   item <id> "text" [grayed] [checked]
 //   separator
 // end
+// item <id> "text"      (on the bar itself)
 bool ParseMenu(const std::string& text, std::vector<MenuItem>* popups, std::string* error) {
   popups->clear();
   std::vector<std::vector<MenuItem>*> stack{popups};
@@ -156,7 +157,8 @@ bool ParseMenu(const std::string& text, std::vector<MenuItem>* popups, std::stri
       else
         return "unknown flag";
     }
-    if (stack.size() == 1 && item.kind != MenuItem::Popup) return "top level holds popups only";
+    // A bar holds popups and plain items (a command right on the bar).
+    if (stack.size() == 1 && item.kind == MenuItem::Separator) return "no separator on a bar";
     stack.back()->push_back(item);
     if (item.kind == MenuItem::Popup) stack.push_back(&stack.back()->back().children);
     return nullptr;

@@ -42,7 +42,9 @@ const char kToolMenu[] =
     "end\n"
     "popup \"显示(&D)\"\n"
     "  item 9203 \"显&示点\" checked\n"
-    "end\n";
+    "end\n"
+    "item 9205 \"新建(&N)\"\n"
+    "item 9206 \"无(&X)\"\n";
 
 void Register() {
   static bool once = false;
@@ -231,6 +233,7 @@ BEGIN_COMMAND_TABLE(ToolDlg, CDialog)
 ON_COMMAND(9201, OnNewPoint)
 ON_COMMAND(9203, OnShowPoints)
 ON_COMMAND(9204, OnDeep)
+ON_COMMAND(9205, OnNewPoint)
 END_COMMAND_TABLE()
 
 TEST_F(DialogWindowTest, AToolWindowsMenuIsEnabledByItsCommandTableAndRunsThroughOnCommand) {
@@ -248,6 +251,12 @@ TEST_F(DialogWindowTest, AToolWindowsMenuIsEnabledByItsCommandTableAndRunsThroug
   EXPECT_EQ(tool.newPoints, 1);
   EXPECT_EQ(tool.deep, 1);
   EXPECT_EQ(tool.commands, (std::vector<UINT>{9201, 9204}));
+  // Items of the bar itself follow the table too.
+  EXPECT_TRUE(d.MenuCommand(9205));
+  EXPECT_EQ(tool.newPoints, 2);
+  EXPECT_FALSE(d.MenuItemEnabled(9206));
+  EXPECT_FALSE(d.MenuCommand(9206));
+  tool.commands.clear();
   // The tick: stored in the resource, then the handler's.
   EXPECT_TRUE(d.MenuItemChecked(9203));
   EXPECT_TRUE(d.MenuCommand(9203));
@@ -260,7 +269,7 @@ TEST_F(DialogWindowTest, AToolWindowsMenuIsEnabledByItsCommandTableAndRunsThroug
     EXPECT_FALSE(d.MenuItemEnabled(9201));
     EXPECT_FALSE(d.MenuCommand(9201));
   }
-  EXPECT_EQ(tool.newPoints, 1);
+  EXPECT_EQ(tool.newPoints, 2);
   // Sizing: OnSize hears the client area, below the menu bar.
   tool.sizes.clear();
   d.Resize(220, 300);
