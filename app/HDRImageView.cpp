@@ -105,6 +105,7 @@ ON_COMMAND(ID_FILTER_NEIGHBOUR_AVERAGE, OnNeighbourAverage)
 ON_COMMAND(ID_FILTER_GRADIENT, OnGradient)
 ON_COMMAND(ID_FILTER_CORNER_DETECT, OnCornerDetect)
 ON_COMMAND(ID_FILTER_SMALL_CIRCLE_BLUR, OnSmallCircleBlur)
+ON_COMMAND_RANGE(ID_PLUGIN_FIRST, ID_PLUGIN_LAST, OnPluginCommand)
 END_COMMAND_TABLE()
 
 void (*CHDRImageView::DeleteRuleObserver)(CHDRImageView*) = nullptr;
@@ -295,6 +296,7 @@ void CHDRImageView::OnActivateView(BOOL activate, CView* activateView, CView* de
   // The menu is shared and the mode is this view's.
   TickNegativeMode();
   if (activate) {
+    ShowPluginMenu();
     if (CSelectRangeDlg* w = RangeWindow()) {
       const SelectionCorners& c = m_selection.corners;
       if (m_selection.active)
