@@ -52,14 +52,17 @@ void CMenu::WirePopup() {
 }
 
 void CMenu::Clear() {
+  // A shared popup that goes leaves every menu that holds it.
+  while (!holders_.empty()) holders_.back()->Forget(this);
+  parent_ = nullptr;
   for (Item& it : items_) {
     if (!it.popup) {
       // A bar's own items belong to no Qt menu.
       if (!it.action->parent()) delete it.action;
     } else if (it.ownsPopup) {
       delete it.popup;
-    } else if (it.popup->parent_ == this) {
-      it.popup->parent_ = nullptr;
+    } else {
+      ReleaseShared(it);
     }
   }
   items_.clear();

@@ -3,6 +3,7 @@
 // lists them, an item opens the dialog built from the plug-in's usage and Run
 // opens the result as "PluginResult".
 #include <QAction>
+#include <QMenu>
 #include <QWidget>
 #include <chrono>
 #include <cstdlib>
@@ -155,13 +156,18 @@ TEST_F(PluginsTest, MenuListsThePluginsInNameOrderInBothBarsAndRescanFindsNewOne
                                      {"Tone Map", ID_PLUGIN_FIRST + 3}}));
   EXPECT_EQ(PluginsPopupOf(docBar), &Frame()->m_pluginMenu);
   EXPECT_EQ(PluginsPopupOf(Frame()->OwnMenu()), &Frame()->m_pluginMenu);
-  // The item runs the file it was made for, "&" and extension included.
+  // The item, chosen in the document bar, runs the file it was made for, "&"
+  // and extension included.
+  bool opened = false;
   modal::ExpectDialog(IDD_PLUGIN, [&](DialogDriver& d) {
+    opened = true;
     EXPECT_EQ(d.Title(), "执行插件: " + Plugin("Salt&Pepper.bin"));
     EXPECT_NE(d.Text(IDC_PLUGIN_HELP).find("Echo test plug-in"), std::string::npos);
     d.Click(IDCANCEL);
   });
-  ASSERT_TRUE(AfxRunCommand(ID_PLUGIN_FIRST + 2));
+  emit PluginsPopupOf(docBar)->Popup()->aboutToShow();
+  PluginsPopupOf(docBar)->ActionOf(ID_PLUGIN_FIRST + 2)->trigger();
+  EXPECT_TRUE(opened);
 
   // The last window closed, the frame's bar still lists them.
   ASSERT_TRUE(AfxRunCommand(ID_FILE_CLOSE));
