@@ -14,7 +14,7 @@ void CHDRImageView::ShowPluginMenu() {
   // The bar shown while this view is active is its document template's; the
   // frame switches to it right after telling the view.
   CMenu* bar = doc && doc->GetDocTemplate() ? doc->GetDocTemplate()->Menu() : nullptr;
-  if (frame && bar) frame->InstallPluginMenu(bar, "插件");
+  if (frame && bar) frame->InstallPluginMenu(bar);
 }
 
 void CHDRImageView::OnPluginCommand(UINT id) {

@@ -81,14 +81,14 @@ void CMainFrame::BuildPluginMenu() {
   for (size_t i = 0; i < m_plugins.size(); ++i)
     m_pluginMenu.AppendMenu(MF_STRING, ID_PLUGIN_FIRST + i, PluginMenuText(m_plugins[i].itemText).c_str());
   // During creation no bar is shown yet; the frame's own comes up first.
-  InstallPluginMenu(GetMenu() ? GetMenu() : OwnMenu(), "插件(&P)");
+  InstallPluginMenu(GetMenu() ? GetMenu() : OwnMenu());
 }
 
-void CMainFrame::InstallPluginMenu(CMenu* bar, const char* text) {
+void CMainFrame::InstallPluginMenu(CMenu* bar) {
   // The Plug-ins popup is the fourth item from the end of either bar.
   const int position = bar ? bar->GetMenuItemCount() - 4 : -1;
   if (position < 0 || !m_pluginMenu.Popup()) return;
-  bar->ModifyMenu(UINT(position), MF_BYPOSITION | MF_POPUP | MF_SHAREDPOPUP, uintptr_t(&m_pluginMenu), text);
+  bar->ModifyMenu(UINT(position), MF_BYPOSITION | MF_POPUP | MF_SHAREDPOPUP, uintptr_t(&m_pluginMenu), "插件(&P)");
   if (bar == GetMenu()) DrawMenuBar();
 }
 

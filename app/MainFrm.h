@@ -26,8 +26,8 @@ class CMainFrame : public CMDIFrameWnd {
   // every menu bar that holds it lists the plug-ins found last.
   void BuildPluginMenu();
   void OnRescanPlugins();
-  // Puts the Plug-ins popup into bar at the Plug-ins position, under text.
-  void InstallPluginMenu(CMenu* bar, const char* text);
+  // Puts the Plug-ins popup into bar at the Plug-ins position.
+  void InstallPluginMenu(CMenu* bar);
   // The plug-in of a command from ID_PLUGIN_FIRST on, or null.
   const PluginEntry* PluginOfCommand(UINT id) const;
 

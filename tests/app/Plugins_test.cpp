@@ -7,7 +7,6 @@
 #include <QWidget>
 #include <chrono>
 #include <cstdlib>
-#include <dirent.h>
 #include <fstream>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -38,20 +37,10 @@ const char kProbeScript[] =
     "  printf '\\n' >&2\n"
     "done\n";
 
-std::vector<std::string> FilesIn(const std::string& folder) {
-  std::vector<std::string> names;
-  if (DIR* dir = opendir(folder.c_str())) {
-    while (const dirent* e = readdir(dir))
-      if (std::string(e->d_name) != "." && std::string(e->d_name) != "..") names.push_back(e->d_name);
-    closedir(dir);
-  }
-  return names;
-}
-
 // The processes whose command line starts with program.
 int ProcessesRunning(const std::string& program) {
   int count = 0;
-  for (const std::string& pid : FilesIn("/proc")) {
+  for (const std::string& pid : testsupport::FolderEntries("/proc")) {
     if (pid.find_first_not_of("0123456789") != std::string::npos) continue;
     std::ifstream in("/proc/" + pid + "/cmdline");
     std::string first;
@@ -143,7 +132,7 @@ TEST_F(PluginsTest, MenuListsThePluginsInNameOrderInBothBarsAndRescanFindsNewOne
   CMenu* docBar = theApp.m_pDocTemplate->Menu();
   EXPECT_EQ(Frame()->GetMenu(), docBar);
   EXPECT_EQ(PluginsPopupOf(docBar), &Frame()->m_pluginMenu);
-  EXPECT_EQ(docBar->GetMenuString(5, MF_BYPOSITION), "插件");
+  EXPECT_EQ(docBar->GetMenuString(5, MF_BYPOSITION), "插件(&P)") << "Alt+P still opens it";
   Frame()->UpdateMenuPopup(&Frame()->m_pluginMenu);
   EXPECT_EQ(Frame()->m_pluginMenu.GetMenuState(ID_PLUGIN_FIRST, MF_BYCOMMAND), MF_ENABLED);
 
@@ -288,7 +277,7 @@ TEST_F(PluginsTest, ProbeRowsPassTheSelectionImagesFilesAndChoices) {
   EXPECT_EQ(second[2].substr(second[2].size() - numbered.size()), numbered) << "written before the run";
   EXPECT_EQ(second[3], "[-in" + chosen + "]");
   EXPECT_EQ(second[4], "[-modebest]");
-  EXPECT_TRUE(FilesIn(temp_).empty()) << "the runs' folders are gone";
+  EXPECT_TRUE(testsupport::FolderEntries(temp_).empty()) << "the runs' folders are gone";
 }
 
 // Tried as a new user would: the inverting plug-in dropped into the folder,
@@ -333,7 +322,7 @@ TEST_F(PluginsTest, NewUserRunsTheInvertingPluginAndGetsPluginResult) {
       EXPECT_EQ(out.g, 1.0f - in.g) << x << "," << y;
       EXPECT_EQ(out.b, 1.0f - in.b) << x << "," << y;
     }
-  EXPECT_TRUE(FilesIn(temp_).empty());
+  EXPECT_TRUE(testsupport::FolderEntries(temp_).empty());
 
   // A second plug-in dropped in later shows after a rescan and runs.
   Install("EchoPlugin", "Echo");
@@ -380,7 +369,7 @@ TEST_F(PluginsTest, HangingPluginIsStoppedAndLeavesNothingBehind) {
   }
   EXPECT_GE(runTime, std::chrono::seconds(9)) << "the run waits about ten seconds";
   EXPECT_EQ(ProcessesRunning(Plugin("Hang")), 0) << "the plug-in and what it started are gone";
-  EXPECT_TRUE(FilesIn(temp_).empty()) << "no temporary folder or file is left";
+  EXPECT_TRUE(testsupport::FolderEntries(temp_).empty()) << "no temporary folder or file is left";
   EXPECT_EQ(WindowCount(), windows) << "no result is opened";
 }
 
