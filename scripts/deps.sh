@@ -3,7 +3,6 @@
 # the fuzzing compiler, fonts for screenshots and the X server of the smoke test.
 BUILD_PACKAGES=(cmake ninja-build g++ pkg-config qt6-base-dev libjpeg-dev libtiff-dev zlib1g-dev
                 libgtest-dev libgmock-dev libbenchmark-dev fonts-noto-cjk qt6-translations-l10n)
-<<<<<<< HEAD
 
 # The sanitizer and fuzzer runtime of the clang on PATH, which must match its
 # major version. Before clang is installed (or when apt has no runtime of that
@@ -23,11 +22,7 @@ clang_runtime_package() {
 }
 
 TEST_PACKAGES=(clang "$(clang_runtime_package)" imagemagick netpbm libtiff-tools openimageio-tools
-               pfstools octave xvfb xauth)
-=======
-TEST_PACKAGES=(clang libclang-rt-14-dev imagemagick netpbm libtiff-tools openimageio-tools
                pfstools octave python3-numpy xvfb xauth)
->>>>>>> j-solver
 
 install_missing() {
   local missing=() p
