@@ -373,6 +373,27 @@ TEST_F(PluginsTest, HangingPluginIsStoppedAndLeavesNothingBehind) {
   EXPECT_EQ(WindowCount(), windows) << "no result is opened";
 }
 
+// A plug-in that cannot be started says so, in the query and in the run, and
+// opens nothing.
+TEST_F(PluginsTest, PluginThatCannotStartIsReportedAndOpensNoResult) {
+  InstallScript("Broken", "#!/nonexistent/interpreter\n");
+  ASSERT_TRUE(Start());
+  ASSERT_TRUE(OpenImageDocument(Picture(4, 3), "broken-picture"));
+  const int windows = WindowCount();
+  modal::ExpectDialog(IDD_PLUGIN, [&](DialogDriver& d) {
+    EXPECT_EQ(d.Text(IDC_PLUGIN_HELP), "");
+    modal::ExpectMessageBox(IDOK);
+    d.Click(IDOK);
+    d.Click(IDCANCEL);
+  });
+  modal::ExpectMessageBox(IDOK);
+  ASSERT_TRUE(AfxRunCommand(ID_PLUGIN_FIRST));
+  ASSERT_EQ(modal::MessageBoxes().size(), 2u);
+  EXPECT_EQ(modal::MessageBoxes()[0].text, "Unable to start " + Plugin("Broken") + " --help\n");
+  EXPECT_EQ(modal::MessageBoxes()[1].text, "Unable to start " + Plugin("Broken") + "\n");
+  EXPECT_EQ(WindowCount(), windows);
+}
+
 // Many rows: the window grows only as far as the screen allows and the rows
 // scroll; a window made tall enough again shows them at their places.
 TEST_F(PluginsTest, ManyRowsScrollWithinTheScreenHeight) {
@@ -408,10 +429,13 @@ TEST_F(PluginsTest, ManyRowsScrollWithinTheScreenHeight) {
     EXPECT_EQ(row0.top, 150 - high);
 
     // Tall enough for everything: no bar, and the rows back where they belong.
-    d.Resize(client.Width(), dlg.m_contentHeight + 20);
+    d.Resize(600, dlg.m_contentHeight + 20);
     EXPECT_EQ(dlg.m_scrollPos, 0);
     dlg.m_rowControls[0].GetWindowRect(&row0);
     EXPECT_EQ(row0.top, 150);
+    CRect help;
+    dlg.m_helpText.GetWindowRect(&help);
+    EXPECT_EQ(help.right, 600 - 10) << "the help text follows the width";
     d.Click(IDCANCEL);
   });
   ASSERT_TRUE(AfxRunCommand(ID_PLUGIN_FIRST));
