@@ -112,6 +112,7 @@ ON_COMMAND(ID_EDIT_PASTE, OnEditPaste)
 ON_COMMAND(ID_FILE_EDIT_IN_IMAGE_EDITOR, OnEditInImageEditor)
 ON_COMMAND(ID_PANORAMA_CONVERT, OnPanoramaConvert)
 ON_COMMAND(ID_PANORAMA_DIFFUSE_CONVOLVE, OnDiffuseConvolution)
+ON_COMMAND_RANGE(ID_PLUGIN_FIRST, ID_PLUGIN_LAST, OnPluginCommand)
 END_COMMAND_TABLE()
 
 void (*CHDRImageView::DeleteRuleObserver)(CHDRImageView*) = nullptr;
@@ -303,6 +304,7 @@ void CHDRImageView::OnActivateView(BOOL activate, CView* activateView, CView* de
   // The menu is shared and the mode is this view's.
   TickNegativeMode();
   if (activate) {
+    ShowPluginMenu();
     if (CSelectRangeDlg* w = RangeWindow()) {
       const SelectionCorners& c = m_selection.corners;
       if (m_selection.active)

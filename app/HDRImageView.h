@@ -151,6 +151,10 @@ class CHDRImageView : public CView {
   // HDRImageViewDct.cpp
   void OnDCT();
   void OnIDCT();
+  // HDRImageViewPlugins.cpp: the Plug-ins menu's items, and its popup in the
+  // bar shown while this view is active.
+  void OnPluginCommand(UINT id);
+  void ShowPluginMenu();
   // HDRImageViewNewImages.cpp: arithmetic and duplicate, which may open windows.
   void OnApplyImage();
   void OnDuplicate();

@@ -22,6 +22,7 @@ ON_COMMAND(ID_WINDOW_FULLSCREEN, OnFullScreen)
 ON_COMMAND(ID_CREATE_SPHERICAL, OnDoNothing)
 ON_COMMAND(ID_WINDOW_INFO, OnDoNothing)
 ON_COMMAND(ID_FILTER_IDENTITY, OnDoNothing)
+ON_COMMAND(ID_PLUGINS_RESCAN, OnRescanPlugins)
 END_COMMAND_TABLE()
 
 // In the order of the StatusPane positions of app/Resource.h.
@@ -71,7 +72,42 @@ int CMainFrame::OnCreate() {
   EnableDocking(CBRS_ALIGN_ANY);
   DockControlBar(&m_wndToolBar);
   ShowControlBar(&m_wndToolBar, FALSE, FALSE);
+  BuildPluginMenu();
   return 0;
+}
+
+void CMainFrame::BuildPluginMenu() {
+  if (!m_pluginMenu.Popup()) m_pluginMenu.CreatePopupMenu();
+  while (m_pluginMenu.GetMenuItemCount() > 0) m_pluginMenu.DeleteMenu(0, MF_BYPOSITION);
+  std::vector<res::MenuItem> fixed;
+  if (res::LoadMenu(IDR_PLUGINS, &fixed) && !fixed.empty()) {
+    for (const res::MenuItem& item : fixed[0].children) {
+      if (item.kind == res::MenuItem::Separator)
+        m_pluginMenu.AppendMenu(MF_SEPARATOR);
+      else if (item.kind == res::MenuItem::Item)
+        m_pluginMenu.AppendMenu(MF_STRING, item.id, item.text.c_str());
+    }
+  }
+  m_plugins = FindPlugins(PluginFolder(theApp.m_startupDirectory));
+  for (size_t i = 0; i < m_plugins.size(); ++i)
+    m_pluginMenu.AppendMenu(MF_STRING, ID_PLUGIN_FIRST + i, PluginMenuText(m_plugins[i].itemText).c_str());
+  // During creation no bar is shown yet; the frame's own comes up first.
+  InstallPluginMenu(GetMenu() ? GetMenu() : OwnMenu());
+}
+
+void CMainFrame::InstallPluginMenu(CMenu* bar) {
+  // The Plug-ins popup is the fourth item from the end of either bar.
+  const int position = bar ? bar->GetMenuItemCount() - 4 : -1;
+  if (position < 0 || !m_pluginMenu.Popup()) return;
+  bar->ModifyMenu(UINT(position), MF_BYPOSITION | MF_POPUP | MF_SHAREDPOPUP, uintptr_t(&m_pluginMenu), "插件(&P)");
+  if (bar == GetMenu()) DrawMenuBar();
+}
+
+void CMainFrame::OnRescanPlugins() { BuildPluginMenu(); }
+
+const PluginEntry* CMainFrame::PluginOfCommand(UINT id) const {
+  if (id < ID_PLUGIN_FIRST || id - ID_PLUGIN_FIRST >= m_plugins.size()) return nullptr;
+  return &m_plugins[id - ID_PLUGIN_FIRST];
 }
 
 void CMainFrame::OnAbout() { theApp.OnAppAbout(); }

@@ -1,6 +1,10 @@
 #pragma once
+#include <string>
+#include <vector>
+
 #include "platform/Dialog.h"
 #include "platform/Frame.h"
+#include "plugins/PluginDiscovery.h"
 
 class CMainFrame : public CMDIFrameWnd {
   DECLARE_COMMAND_TABLE()
@@ -21,10 +25,21 @@ class CMainFrame : public CMDIFrameWnd {
   void OnFullScreen();
   void OnDoNothing();
 
+  // The Plug-ins popup: its fixed part, then one item per plug-in found in
+  // "plugins" under the start-up folder. The popup is refilled in place, so
+  // every menu bar that holds it lists the plug-ins found last.
+  void BuildPluginMenu();
+  void OnRescanPlugins();
+  // Puts the Plug-ins popup into bar at the Plug-ins position.
+  void InstallPluginMenu(CMenu* bar);
+  // The plug-in of a command from ID_PLUGIN_FIRST on, or null.
+  const PluginEntry* PluginOfCommand(UINT id) const;
+
   CStatusBar m_wndStatusBar;
   CDialogBar m_wndDialogBar;
   CToolBar m_wndToolBar;
   CMenu m_pluginMenu;  // the Plug-ins popup; empty until the plug-ins menu is built
+  std::vector<PluginEntry> m_plugins;  // what the items of m_pluginMenu run, from ID_PLUGIN_FIRST on
 
  private:
   void SetTitleBarTick(bool ticked);

@@ -12,6 +12,7 @@
 // ---- resources ----
 constexpr unsigned IDR_MAINFRAME = 128;  // main menu bar, accelerators, toolbar, title
 constexpr unsigned IDR_HDRTYPE = 136;    // the document windows' menu bar and document strings
+constexpr unsigned IDR_PLUGINS = 156;    // the Plug-ins popup's fixed part
 
 // ---- icons ----
 constexpr unsigned IDI_LOW_CUTOFF = 130;   // the camera-curve plot's low cut-off handle
@@ -34,6 +35,7 @@ constexpr unsigned IDD_RESPONSE_CURVE = 146;
 constexpr unsigned IDD_ASSEMBLE_HDR = 147;
 constexpr unsigned IDD_MATCH_POINTS = 149;
 constexpr unsigned IDD_SAVE_FORMAT = 153;
+constexpr unsigned IDD_PLUGIN = 157;
 constexpr unsigned IDD_SELECT_RANGE = 158;
 constexpr unsigned IDD_CALIB_SEQUENCE = 159;
 constexpr unsigned IDD_GET_THREE_NUMBERS = 160;
@@ -197,6 +199,15 @@ constexpr unsigned IDC_SAVE_FORMAT_BYTE_TIFF = 1024;
 constexpr unsigned IDC_SAVE_FORMAT_FLX = 1025;
 constexpr unsigned IDC_SAVE_FORMAT_FIM = 1026;
 
+constexpr unsigned IDC_PLUGIN_HELP = 1530;
+
+// The plug-in dialog's option rows are made at run time, so no template holds
+// their controls and they carry no IDC_ name.
+constexpr unsigned PLUGIN_ROW_CHECK = 13453;         // a flag or selection row's check box
+constexpr unsigned PLUGIN_ROW_FIELD = 15354;         // an edit field or drop-down list
+constexpr unsigned PLUGIN_ROW_BROWSE_FIRST = 1568;   // row r's browse button is this + r;
+constexpr unsigned PLUGIN_ROW_BROWSE_LAST = 1617;    // rows beyond have buttons that do nothing
+
 constexpr unsigned IDC_SELECT_RANGE_WIDTH = 1009;
 constexpr unsigned IDC_SELECT_RANGE_HEIGHT = 1010;
 constexpr unsigned IDC_SELECT_RANGE_RIGHT = 1321;
@@ -351,6 +362,9 @@ constexpr unsigned ID_CHANNEL_ALL = 32887;
 
 // ---- commands: Plug-ins ----
 constexpr unsigned ID_PLUGINS_RESCAN = 32907;
+// One command per plug-in found, in name order; the view handles the range.
+constexpr unsigned ID_PLUGIN_FIRST = 32913;
+constexpr unsigned ID_PLUGIN_LAST = 33013;
 
 // ---- commands: Select ----
 constexpr unsigned ID_SELECT_ALL = 32799;

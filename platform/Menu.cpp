@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QMenu>
+#include <algorithm>
 
 #include "platform/App.h"
 #include "platform/Frame.h"
@@ -15,6 +16,25 @@ int g_tracking = 0;
 
 CMenu::CMenu() = default;
 CMenu::~CMenu() { Clear(); }
+
+void CMenu::ReleaseShared(const Item& item) {
+  if (!item.popup || item.ownsPopup) return;
+  CMenu* popup = item.popup;
+  auto& h = popup->holders_;
+  const auto mine = std::find(h.begin(), h.end(), this);
+  if (mine != h.end()) h.erase(mine);
+  if (popup->parent_ == this) popup->parent_ = h.empty() ? nullptr : h.back();
+}
+
+void CMenu::Forget(const CMenu* popup) {
+  for (size_t i = items_.size(); i-- > 0;) {
+    if (items_[i].popup != popup || items_[i].ownsPopup) continue;
+    const Item it = items_[i];
+    items_.erase(items_.begin() + long(i));
+    if (menu_) menu_->removeAction(it.action);
+    ReleaseShared(it);
+  }
+}
 
 const MenuSink* CMenu::Sink() const {
   for (const CMenu* m = this; m; m = m->parent_)
@@ -32,14 +52,17 @@ void CMenu::WirePopup() {
 }
 
 void CMenu::Clear() {
+  // A shared popup that goes leaves every menu that holds it.
+  while (!holders_.empty()) holders_.back()->Forget(this);
+  parent_ = nullptr;
   for (Item& it : items_) {
     if (!it.popup) {
       // A bar's own items belong to no Qt menu.
       if (!it.action->parent()) delete it.action;
     } else if (it.ownsPopup) {
       delete it.popup;
-    } else if (it.popup->parent_ == this) {
-      it.popup->parent_ = nullptr;
+    } else {
+      ReleaseShared(it);
     }
   }
   items_.clear();
@@ -134,6 +157,10 @@ BOOL CMenu::InsertMenu(UINT position, UINT flags, uintptr_t idOrPopup, const cha
     item.popup = reinterpret_cast<CMenu*>(idOrPopup);
     if (!item.popup || !item.popup->menu_) return FALSE;
     item.popup->parent_ = this;
+    if (flags & MF_SHAREDPOPUP) {
+      item.ownsPopup = false;
+      item.popup->holders_.push_back(this);
+    }
     item.popup->menu_->setTitle(QtText(label));
     item.action = item.popup->menu_->menuAction();
     item.action->setText(QtText(label));
@@ -199,7 +226,10 @@ BOOL CMenu::DeleteMenu(UINT position, UINT flags) {
   owner->items_.erase(owner->items_.begin() + at);
   if (owner->menu_) owner->menu_->removeAction(it.action);
   if (it.popup) {
-    if (it.ownsPopup) delete it.popup;
+    if (it.ownsPopup)
+      delete it.popup;
+    else
+      owner->ReleaseShared(it);
   } else {
     delete it.action;
   }

@@ -22,6 +22,10 @@ constexpr UINT MF_UNCHECKED = 0x0;
 constexpr UINT MF_CHECKED = 0x8;
 constexpr UINT MF_POPUP = 0x10;
 constexpr UINT MF_SEPARATOR = 0x800;
+// The layer's own: with MF_POPUP, the popup stays its caller's. It may sit in
+// several menus at once (the same popup in both menu bars); each forgets it
+// when it goes.
+constexpr UINT MF_SHAREDPOPUP = 0x10000000;
 constexpr UINT TPM_LEFTALIGN = 0x0;
 constexpr UINT TPM_RIGHTBUTTON = 0x2;
 constexpr UINT kMenuNotFound = 0xFFFFFFFF;
@@ -90,7 +94,11 @@ class CMenu {
   QAction* MakeAction(UINT id, const std::string& text);
   void Clear();
   void WirePopup();
+  // A shared popup's holders, and a holder's forgetting of one that goes.
+  void Forget(const CMenu* popup);
+  void ReleaseShared(const Item& item);
   std::vector<Item> items_;
+  std::vector<CMenu*> holders_;
   QMenu* menu_ = nullptr;  // null for a bar
   const MenuSink* sink_ = nullptr;
   const CMenu* parent_ = nullptr;

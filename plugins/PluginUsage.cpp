@@ -83,6 +83,7 @@ PluginUsage ParsePluginUsage(const std::string& fullText) {
   if (usageLine == std::string::npos) return usage;
   const size_t optionsLine = FindLineStarting(text, usageLine, "OPTION");
   if (optionsLine == std::string::npos) return usage;
+  usage.hasOptionsLine = true;
 
   const std::string block = text.substr(usageLine, optionsLine - 1 - usageLine);
   usage.takesInput = block.find("[input.pfm]") != std::string::npos;

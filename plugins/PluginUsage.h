@@ -42,6 +42,7 @@ struct PluginOption {
 struct PluginUsage {
   bool takesInput = false;      // the USAGE block names "[input.pfm]"
   bool producesOutput = false;  // the USAGE block names "[output.pfm]"
+  bool hasOptionsLine = false;  // the OPTIONS line was found: the dialog lays out rows, even none
   std::vector<PluginOption> options;
 };
 

@@ -9,6 +9,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <cstring>
+#include <memory>
 
 #include "app/Resource.h"
 #include "platform/Clipboard.h"
@@ -98,6 +99,39 @@ TEST_F(AppTest, DrawMenuBarShowsAPopupPutInPlaceOfAnotherByPosition) {
   emit plugins->Popup()->aboutToShow();
   plugins->ActionOf(ID_FILE_NEW)->trigger();
   EXPECT_EQ(WindowCount(), before + 1);
+}
+
+// A shared popup sits in two bars at once and stays its owner's: a bar that
+// goes leaves it alone, and a popup that goes leaves every bar that held it.
+TEST_F(AppTest, ASharedPopupLivesInTwoBarsAndEachForgetsItWhenEitherGoes) {
+  ASSERT_TRUE(Start());
+  auto popup = std::make_unique<CMenu>();
+  popup->CreatePopupMenu();
+  popup->AppendMenu(MF_STRING, ID_FILE_NEW, "Tone Map");
+  CMenu one, two;
+  one.CreateMenu();
+  two.CreateMenu();
+  for (CMenu* bar : {&one, &two}) {
+    bar->AppendMenu(MF_STRING, ID_APP_ABOUT, "About");
+    ASSERT_TRUE(bar->AppendMenu(MF_POPUP | MF_SHAREDPOPUP, uintptr_t(popup.get()), "Plug-ins"));
+  }
+  EXPECT_EQ(one.GetSubMenu(1), popup.get());
+  EXPECT_EQ(two.GetSubMenu(1), popup.get());
+  // Replaced by position in one bar, the popup is not destroyed with the item.
+  ASSERT_TRUE(one.ModifyMenu(1, MF_BYPOSITION | MF_POPUP | MF_SHAREDPOPUP, uintptr_t(popup.get()), "插件"));
+  ASSERT_TRUE(one.DeleteMenu(1, MF_BYPOSITION));
+  EXPECT_EQ(popup->GetMenuString(ID_FILE_NEW, MF_BYCOMMAND), "Tone Map");
+  EXPECT_EQ(two.GetMenuString(ID_FILE_NEW, MF_BYCOMMAND), "Tone Map") << "found by command through the bar";
+  {
+    CMenu three;
+    three.CreateMenu();
+    three.AppendMenu(MF_POPUP | MF_SHAREDPOPUP, uintptr_t(popup.get()), "Plug-ins");
+  }
+  EXPECT_EQ(popup->GetMenuItemCount(), 1) << "a holder that went left the popup";
+  popup.reset();
+  EXPECT_EQ(two.GetMenuItemCount(), 1);
+  EXPECT_EQ(two.GetSubMenu(1), nullptr);
+  EXPECT_EQ(two.GetMenuString(ID_FILE_NEW, MF_BYCOMMAND), "");
 }
 
 TEST(WaitCursorTest, NestsCountsAndRestoresOnlyAtTheLastLevel) {

@@ -253,7 +253,7 @@ inline const MenuRow kMenu128[] = {
     {3, "蓝\t3", 32886, 'V', true, false},
     {3, "显示所有\tCtrl+~", 32887, 'V', false, false},
     {0, "插件(&P)", 0, 'p', false, false},
-    {1, "&添加...", 32907, 'F', false, false},
+    {1, "&重新扫描目录", 32907, 'F', false, false},  // the plug-ins popup, built at start
     {0, "选择(&S)", 0, 'p', false, false},
     {1, "&所有\tCtrl+A", 32799, 'V', false, false},
     {1, "&取消\tCtrl+D", 32800, 'V', false, false},

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <csignal>
+#include <dirent.h>
 #include <ftw.h>
 #include <sys/resource.h>
 #include <fstream>
@@ -76,6 +77,16 @@ bool WriteFileText(const std::string& path, const std::string& text) {
 bool FileExists(const std::string& path) {
   struct stat st;
   return stat(path.c_str(), &st) == 0;
+}
+
+std::vector<std::string> FolderEntries(const std::string& folder) {
+  std::vector<std::string> names;
+  if (DIR* dir = opendir(folder.c_str())) {
+    while (const dirent* e = readdir(dir))
+      if (std::string(e->d_name) != "." && std::string(e->d_name) != "..") names.push_back(e->d_name);
+    closedir(dir);
+  }
+  return names;
 }
 
 int RunCommand(const std::string& command, std::string* output) {

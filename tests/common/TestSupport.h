@@ -25,6 +25,9 @@ std::string ReadFileText(const std::string& path);
 // one more line.
 std::vector<std::string> TextLines(const std::string& text);
 bool FileExists(const std::string& path);
+// The names in a folder, "." and ".." left out, in the folder's own order
+// (none when it cannot be read).
+std::vector<std::string> FolderEntries(const std::string& folder);
 
 // Runs a shell command line (tests only), collecting stdout and stderr; returns
 // the exit status, or -1 when it could not run.

@@ -3,7 +3,6 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
-#include <dirent.h>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <sys/prctl.h>
@@ -23,16 +22,6 @@ std::string FreshFolder(const std::string& name) {
   const std::string path = testsupport::TempPath(name);
   mkdir(path.c_str(), 0700);
   return path;
-}
-
-std::vector<std::string> Entries(const std::string& folder) {
-  std::vector<std::string> names;
-  if (DIR* dir = opendir(folder.c_str())) {
-    while (const dirent* e = readdir(dir))
-      if (std::string(e->d_name) != "." && std::string(e->d_name) != "..") names.push_back(e->d_name);
-    closedir(dir);
-  }
-  return names;
 }
 
 PluginRunRequest RequestFor(const std::string& plugin, const std::string& tempParent) {
@@ -105,7 +94,7 @@ TEST(PluginRun, InvertingPluginGivesInvertedPixels) {
       EXPECT_FLOAT_EQ(result.result.rows[y][x].g, 2.0f - image.rows[y][x].g);
       EXPECT_FLOAT_EQ(result.result.rows[y][x].b, 2.0f - image.rows[y][x].b);
     }
-  EXPECT_TRUE(Entries(temp).empty()) << "the run's folder must go";
+  EXPECT_TRUE(testsupport::FolderEntries(temp).empty()) << "the run's folder must go";
 }
 
 // The image files live in a private folder that the plug-in reaches by full path.
@@ -140,7 +129,7 @@ TEST(PluginRun, TemporaryFilesArePrivateAndPassedByFullPath) {
   // Declared but never written: an empty result, not a failure.
   EXPECT_TRUE(result.hasResult);
   EXPECT_TRUE(result.result.IsEmpty());
-  EXPECT_TRUE(Entries(temp).empty());
+  EXPECT_TRUE(testsupport::FolderEntries(temp).empty());
 }
 
 TEST(PluginRun, HostileValueArrivesAsOneArgumentByteForByte) {
@@ -194,7 +183,7 @@ TEST(PluginRun, MissingPluginIsReportedAndOpensNothing) {
   EXPECT_FALSE(result.hasResult);
   const PluginMessage message = PluginRunMessage(result);
   EXPECT_EQ(message.text.rfind("Unable to start " + request.programPath + " /", 0), 0u) << message.text;
-  EXPECT_TRUE(Entries(temp).empty());
+  EXPECT_TRUE(testsupport::FolderEntries(temp).empty());
 }
 
 TEST(PluginRun, FailedTemporaryWriteRunsNothing) {
@@ -212,7 +201,7 @@ TEST(PluginRun, FailedTemporaryWriteRunsNothing) {
   const PluginMessage message = PluginRunMessage(result);
   EXPECT_EQ(message.text, "LumivexTempOutFile.pfm");
   EXPECT_EQ(message.caption, "Error saving temporary file");
-  EXPECT_TRUE(Entries(temp).empty());
+  EXPECT_TRUE(testsupport::FolderEntries(temp).empty());
 }
 
 // A plug-in that never ends, with a child of its own holding its pipes: both are
@@ -240,7 +229,7 @@ TEST(PluginRun, HangingPluginIsStoppedAndLeavesNothingBehind) {
   EXPECT_FALSE(result.hasResult);
   const PluginMessage message = PluginRunMessage(result);
   EXPECT_EQ(message.text, "错误，参数查询时插件不退出");
-  EXPECT_TRUE(Entries(temp).empty());
+  EXPECT_TRUE(testsupport::FolderEntries(temp).empty());
 
   int pid = 0;
   std::ifstream(pidFile) >> pid;
@@ -285,7 +274,7 @@ TEST(PluginRun, BrokenOrOddResultGivesAnEmptyImage) {
     EXPECT_TRUE(result.result.IsEmpty());
     EXPECT_EQ(result.result.width, 0);
   }
-  EXPECT_TRUE(Entries(temp).empty());
+  EXPECT_TRUE(testsupport::FolderEntries(temp).empty());
   EXPECT_TRUE(testsupport::FileExists(testsupport::TempPath("good.pfm"))) << "a link is removed, not followed";
 }
 

@@ -93,6 +93,17 @@ TEST(PluginUsage, TextIsCutAtTheCapacity) {
   EXPECT_EQ(ParsePluginUsage(text.substr(0, head + 3 * line.size()) + "\n").options.size(), 3u);
 }
 
+// The dialog lays out rows (and moves its buttons under them) only when the
+// OPTIONS line is there, even when no option follows it.
+TEST(PluginUsage, OptionsLineIsReportedEvenWithoutRows) {
+  const PluginUsage none = ParsePluginUsage("T\nUSAGE: p [output.pfm]\nOPTIONS:\n\n");
+  EXPECT_TRUE(none.hasOptionsLine);
+  EXPECT_TRUE(none.producesOutput);
+  EXPECT_TRUE(none.options.empty());
+  EXPECT_FALSE(ParsePluginUsage("T\nUSAGE: p [output.pfm]\n-v V\n\n").hasOptionsLine);
+  EXPECT_FALSE(ParsePluginUsage("USAGE: p\nOPTIONS:\n-v V\n\n").hasOptionsLine);
+}
+
 TEST(PluginUsage, ChoiceItems) {
   const struct {
     std::string bracket;
