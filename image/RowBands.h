@@ -1,0 +1,89 @@
+#pragma once
+// Rows moved between a file and an image in bands: the file is read or written
+// in order on the calling thread, and each band's rows are converted on several
+// threads (ParallelRows), so a fresh image's pages fault in in parallel and the
+// per-pixel work scales with the machine. The bytes read or written and the
+// pixels stored are the same for every thread count.
+#include <cstddef>
+#include <cstdio>
+#include <cstdlib>
+#include <new>
+#include <vector>
+
+#include "image/ParallelRows.h"
+
+namespace row_bands_detail {
+// Rows of rowBytes in one band: a few MiB, at least 1, at most count.
+int BandRows(int count, size_t rowBytes);
+// Rows per thread worth starting one for.
+int MinRowsPerTask(size_t rowBytes);
+}  // namespace row_bands_detail
+
+// Reads count rows of rowBytes each from file in order, handing row i's bytes
+// to convert(i, bytes), called for several rows at once on several threads.
+// Stops at the first row the file does not hold in full; rows before it are
+// all converted, none after it. Returns the rows converted, or -1 when no band
+// buffer could be had (nothing read then).
+template <class Convert>
+int ReadRowBands(FILE* file, int count, size_t rowBytes, const Convert& convert) {
+  if (count <= 0) return 0;
+  const int band = row_bands_detail::BandRows(count, rowBytes);
+  unsigned char* buffer = static_cast<unsigned char*>(std::malloc(size_t(band) * rowBytes));
+  if (!buffer) return -1;
+  const int minRows = row_bands_detail::MinRowsPerTask(rowBytes);
+  int done = 0;
+  try {
+    while (done < count) {
+      const int want = count - done < band ? count - done : band;
+      const size_t got = std::fread(buffer, 1, size_t(want) * rowBytes, file);
+      const int whole = rowBytes ? int(got / rowBytes) : want;
+      ParallelRows(whole, minRows, [&](int begin, int end) {
+        for (int i = begin; i < end; ++i) convert(done + i, buffer + size_t(i) * rowBytes);
+      });
+      done += whole;
+      if (whole < want) break;
+    }
+  } catch (...) {
+    std::free(buffer);
+    throw;
+  }
+  std::free(buffer);
+  return done;
+}
+
+// Writes count rows in order: encode(i, out, scratch) puts row i's bytes into
+// out (at most maxRowBytes) and returns how many; scratch is scratchBytes of
+// the calling range's own. Rows are encoded in bands on several threads and
+// each band is handed to emit(bytes, n) row by row, in order; emit returning
+// false ends the write. False when emit did, or memory ran out.
+template <class Encode, class Emit>
+bool EncodeRowsInOrder(int count, size_t maxRowBytes, size_t scratchBytes, const Encode& encode,
+                       const Emit& emit) {
+  if (count <= 0) return true;
+  const int band = row_bands_detail::BandRows(count, maxRowBytes);
+  try {
+    std::vector<unsigned char> buffer(size_t(band) * maxRowBytes);
+    std::vector<size_t> lengths(static_cast<size_t>(band));
+    const int minRows = row_bands_detail::MinRowsPerTask(maxRowBytes);
+    for (int first = 0; first < count; first += band) {
+      const int n = count - first < band ? count - first : band;
+      ParallelRows(n, minRows, [&](int begin, int end) {
+        std::vector<unsigned char> scratch(scratchBytes);
+        for (int i = begin; i < end; ++i)
+          lengths[size_t(i)] = encode(first + i, buffer.data() + size_t(i) * maxRowBytes, scratch.data());
+      });
+      for (int i = 0; i < n; ++i)
+        if (!emit(static_cast<const unsigned char*>(buffer.data() + size_t(i) * maxRowBytes), lengths[size_t(i)]))
+          return false;
+    }
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  return true;
+}
+
+// emit for EncodeRowsInOrder: fwrite to a stream, false on a short write.
+struct WriteToStream {
+  FILE* stream;
+  bool operator()(const unsigned char* bytes, size_t n) const { return std::fwrite(bytes, 1, n, stream) == n; }
+};
