@@ -21,11 +21,14 @@ int MinRowsPerTask(size_t rowBytes);
 
 // Reads count rows of rowBytes each from file in order, handing row i's bytes
 // to convert(i, bytes), called for several rows at once on several threads.
-// Stops at the first row the file does not hold in full; rows before it are
-// all converted, none after it. Returns the rows converted, or -1 when no band
-// buffer could be had (nothing read then).
-template <class Convert>
-int ReadRowBands(FILE* file, int count, size_t rowBytes, const Convert& convert) {
+// Before a band is converted, check(bytes, first, n) sees its n rows (rows
+// first .. first + n − 1, on the calling thread) and returns how many of them
+// may be converted; fewer ends the read there. The read also ends at the first
+// row the file does not hold in full. Rows before the end are all converted,
+// none after it. Returns the rows converted, or -1 when no band buffer could
+// be had (nothing read then).
+template <class Convert, class Check>
+int ReadRowBands(FILE* file, int count, size_t rowBytes, const Convert& convert, const Check& check) {
   if (count <= 0) return 0;
   const int band = row_bands_detail::BandRows(count, rowBytes);
   unsigned char* buffer = static_cast<unsigned char*>(std::malloc(size_t(band) * rowBytes));
@@ -37,11 +40,12 @@ int ReadRowBands(FILE* file, int count, size_t rowBytes, const Convert& convert)
       const int want = count - done < band ? count - done : band;
       const size_t got = std::fread(buffer, 1, size_t(want) * rowBytes, file);
       const int whole = rowBytes ? int(got / rowBytes) : want;
-      ParallelRows(whole, minRows, [&](int begin, int end) {
-        for (int i = begin; i < end; ++i) convert(done + i, buffer + size_t(i) * rowBytes);
+      const int usable = check(static_cast<const unsigned char*>(buffer), done, whole);
+      ParallelRows(usable, minRows, [&](int begin, int end) {
+        for (int i = begin; i < end; ++i) convert(done + i, static_cast<const unsigned char*>(buffer + size_t(i) * rowBytes));
       });
-      done += whole;
-      if (whole < want) break;
+      done += usable;
+      if (usable < want) break;
     }
   } catch (...) {
     std::free(buffer);
@@ -49,6 +53,11 @@ int ReadRowBands(FILE* file, int count, size_t rowBytes, const Convert& convert)
   }
   std::free(buffer);
   return done;
+}
+
+template <class Convert>
+int ReadRowBands(FILE* file, int count, size_t rowBytes, const Convert& convert) {
+  return ReadRowBands(file, count, rowBytes, convert, [](const unsigned char*, int, int n) { return n; });
 }
 
 // Writes count rows in order: encode(i, out, scratch) puts row i's bytes into
