@@ -19,24 +19,42 @@ constexpr double kHalfPi = 1.5707963267948966;
 constexpr double kCrossScale = 0.16666;
 
 // The disc formats share theta (angle from forward) and phi (angle about the
-// forward axis from the right toward up).
-Vector2d DiscPoint(float r, float phi) {
-  return Vector2d(0.5 + r * std::cos(double(phi)), 0.5 - r * std::sin(double(phi)));
+// forward axis from the right toward up). Phi is only ever needed as its cosine
+// and sine, which are x / r and y / r. On the axes the angle is still formed:
+// there the rounded angle's cosine or sine is a tiny number rather than zero,
+// and its sign decides which side of the latitude/longitude seam a direction
+// straight back lands on.
+struct Turn {
+  double cosPhi, sinPhi;
+};
+
+Turn TurnOf(double x, double y, double r) {
+  if (x != 0.0 && y != 0.0 && r > 0.0) return {x / r, y / r};
+  const double phi = double(float(std::atan2(y, x)));
+  return {std::cos(phi), std::sin(phi)};
+}
+
+Vector2d DiscPoint(float r, const Turn& t) { return Vector2d(0.5 + r * t.cosPhi, 0.5 - r * t.sinPhi); }
+
+Turn DirectionTurn(const Vector3& d) {
+  const double x = d.x, y = d.y;
+  return TurnOf(x, y, std::sqrt(x * x + y * y));
 }
 
 struct DiscPolar {
-  float r, phi;
+  float r;
+  Turn turn;
 };
 
 DiscPolar ImagePolar(double u, double v) {
   const double x = 2.0 * (u - 0.5), y = -2.0 * (v - 0.5);
-  return {float(std::sqrt(x * x + y * y)), float(std::atan2(y, x))};
+  const double r = std::sqrt(x * x + y * y);
+  return {float(r), TurnOf(x, y, r)};
 }
 
-Vector3 DiscDirection(float theta, float phi) {
+Vector3 DiscDirection(float theta, const Turn& t) {
   const double s = std::sin(double(theta));
-  return Vector3(float(s * std::cos(double(phi))), float(s * std::sin(double(phi))),
-                 float(-std::cos(double(theta))));
+  return Vector3(float(s * t.cosPhi), float(s * t.sinPhi), float(-std::cos(double(theta))));
 }
 
 Vector3 Normalized(double x, double y, double z) {
@@ -52,24 +70,21 @@ Vector3 NoneImageToDirection(double, double) { return kNoDirection; }
 
 Vector2d MirroredBallDirectionToImage(const Vector3& d) {
   const float theta = float(std::acos(-double(d.z)));
-  const float phi = float(std::atan2(double(d.y), double(d.x)));
   const float r = float(0.5 * std::sin(theta * 0.5));
-  return DiscPoint(r, phi);
+  return DiscPoint(r, DirectionTurn(d));
 }
 
 Vector2d MirroredBallCloseupDirectionToImage(const Vector3& d) {
   const float theta = float(std::acos(-double(d.z)));
   if (theta > kHalfPi) return kNoPixel;
-  const float phi = float(std::atan2(double(d.y), double(d.x)));
   const float r = float(std::sin(theta * 0.5) / std::sqrt(2.0));
-  return DiscPoint(r, phi);
+  return DiscPoint(r, DirectionTurn(d));
 }
 
 Vector2d LightProbeDirectionToImage(const Vector3& d) {
   const float theta = float(std::acos(-double(d.z)));
-  const float phi = float(std::atan2(double(d.y), double(d.x)));
   const float r = float(theta * kInvTwoPi);
-  return DiscPoint(r, phi);
+  return DiscPoint(r, DirectionTurn(d));
 }
 
 Vector2d LatitudeLongitudeDirectionToImage(const Vector3& d) {
@@ -99,20 +114,20 @@ Vector2d PerspectiveDirectionToImage(const Vector3&) { return Vector2d(0.0, 0.0)
 Vector3 MirroredBallImageToDirection(double u, double v) {
   const DiscPolar p = ImagePolar(u, v);
   if (p.r > 1.0f) return kNoDirection;
-  return DiscDirection(float(2.0 * std::asin(double(p.r))), p.phi);
+  return DiscDirection(float(2.0 * std::asin(double(p.r))), p.turn);
 }
 
 Vector3 MirroredBallCloseupImageToDirection(double u, double v) {
   const DiscPolar p = ImagePolar(u, v);
   const float r = float(p.r * std::sqrt(2.0) * 0.5);
   if (r > 1.0f) return kNoDirection;
-  return DiscDirection(float(2.0 * std::asin(double(r))), p.phi);
+  return DiscDirection(float(2.0 * std::asin(double(r))), p.turn);
 }
 
 Vector3 LightProbeImageToDirection(double u, double v) {
   const DiscPolar p = ImagePolar(u, v);
   if (p.r > 1.0f) return kNoDirection;
-  return DiscDirection(float(p.r * kPi), p.phi);
+  return DiscDirection(float(p.r * kPi), p.turn);
 }
 
 Vector3 LatitudeLongitudeImageToDirection(double u, double v) {
@@ -180,6 +195,64 @@ const ImageToDirectionFn ImageToDirectionMaps[kPanoramaFormatCount] = {
 const int SuggestedAspectTable[kPanoramaFormatCount][2] = {
     {1, 1}, {1, 1}, {1, 1}, {1, 1}, {2, 1}, {3, 4}, {4, 3}, {6, 1}, {1, 1}, {1, 1},
 };
+
+namespace {
+
+template <Vector3 (*ToDirection)(double, double)>
+void ToDirections(const double* u, double v, int count, Vector3* directions) {
+  for (int k = 0; k < count; ++k) directions[k] = ToDirection(u[k], v);
+}
+
+template <Vector2d (*ToImage)(const Vector3&)>
+void ToImages(const Vector3* directions, int count, Vector2d* points) {
+  for (int k = 0; k < count; ++k) points[k] = ToImage(directions[k]);
+}
+
+}  // namespace
+
+void ImageToDirections(PanoramaFormat format, const double* u, double v, int count, Vector3* directions) {
+  switch (format) {
+    case PanoramaFormat::MirroredBall:
+      return ToDirections<MirroredBallImageToDirection>(u, v, count, directions);
+    case PanoramaFormat::MirroredBallCloseup:
+      return ToDirections<MirroredBallCloseupImageToDirection>(u, v, count, directions);
+    case PanoramaFormat::LightProbe:
+      return ToDirections<LightProbeImageToDirection>(u, v, count, directions);
+    case PanoramaFormat::LatitudeLongitude:
+    case PanoramaFormat::HorizontalCross:
+    case PanoramaFormat::HorizontalStrip:
+    case PanoramaFormat::PictureSequence:
+      return ToDirections<LatitudeLongitudeImageToDirection>(u, v, count, directions);
+    case PanoramaFormat::VerticalCross:
+      return ToDirections<VerticalCrossImageToDirection>(u, v, count, directions);
+    case PanoramaFormat::Perspective:
+      return ToDirections<PerspectiveImageToDirection>(u, v, count, directions);
+    default:
+      return ToDirections<NoneImageToDirection>(u, v, count, directions);
+  }
+}
+
+void DirectionsToImage(PanoramaFormat format, const Vector3* directions, int count, Vector2d* points) {
+  switch (format) {
+    case PanoramaFormat::MirroredBall:
+      return ToImages<MirroredBallDirectionToImage>(directions, count, points);
+    case PanoramaFormat::MirroredBallCloseup:
+      return ToImages<MirroredBallCloseupDirectionToImage>(directions, count, points);
+    case PanoramaFormat::LightProbe:
+      return ToImages<LightProbeDirectionToImage>(directions, count, points);
+    case PanoramaFormat::LatitudeLongitude:
+    case PanoramaFormat::HorizontalCross:
+    case PanoramaFormat::HorizontalStrip:
+    case PanoramaFormat::PictureSequence:
+      return ToImages<LatitudeLongitudeDirectionToImage>(directions, count, points);
+    case PanoramaFormat::VerticalCross:
+      return ToImages<VerticalCrossDirectionToImage>(directions, count, points);
+    case PanoramaFormat::Perspective:
+      return ToImages<PerspectiveDirectionToImage>(directions, count, points);
+    default:
+      return ToImages<NoneDirectionToImage>(directions, count, points);
+  }
+}
 
 DirectionToImageFn GetDirectionToImageMap(PanoramaFormat format) {
   return DirectionToImageMaps[int(format)];
