@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <sys/mman.h>
 #include <utility>
 
 #include "image/ImageLimits.h"
@@ -21,6 +22,22 @@ FloatImage& FloatImage::operator=(const FloatImage& source) {
 
 FloatImage::~FloatImage() { Free(); }
 
+namespace {
+
+// A picture of hundreds of megabytes is thousands of page faults on first
+// write, which the kernel serves one at a time however many threads fill the
+// picture; 2 MiB pages cut them by 512. Only whole large pages inside the block
+// are asked for, so a small picture is never rounded up.
+void AdviseLargePages(void* block, size_t bytes) {
+  constexpr uintptr_t kLargePage = uintptr_t(2) << 20;
+  if (bytes < 4 * kLargePage) return;
+  const uintptr_t begin = (reinterpret_cast<uintptr_t>(block) + kLargePage - 1) & ~(kLargePage - 1);
+  const uintptr_t end = (reinterpret_cast<uintptr_t>(block) + bytes) & ~(kLargePage - 1);
+  if (end > begin) madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+}
+
+}  // namespace
+
 void FloatImage::SetSize(int w, int h) {
   if (w == width && h == height) return;
   Free();
@@ -37,6 +54,7 @@ void FloatImage::SetSize(int w, int h) {
     std::free(newRows);
     return;
   }
+  AdviseLargePages(block, size_t(bytes));
   for (int i = 0; i < h; ++i) newRows[i] = block + size_t(i) * size_t(w);
   rows = newRows;
   width = w;
