@@ -72,7 +72,10 @@ class SampleRow {
     for (int k = 0; k < count_; ++k) {
       Vector3& d = directions_[size_t(k)];
       has_[size_t(k)] = !(d.x > 1.0f);
-      if (kRotated && has_[size_t(k)]) {
+      if (!has_[size_t(k)]) {
+        // Never read; forward costs the source map no domain errors.
+        d = Vector3(0.0f, 0.0f, -1.0f);
+      } else if (kRotated) {
         d = job_.rotation * d;
         d = Vector3(ClampUnit(d.x), ClampUnit(d.y), ClampUnit(d.z));
       }
