@@ -9,17 +9,17 @@
 // - float TIFF read as a whole process: tools' lumivex_open against tiffcp of
 //   the same file; "peak_vs_image" is lumivex_open's peak memory over the
 //   image's 384 MiB.
+// Ours and the yardstick take turns, one call each per iteration, so that the
+// machine's other work weighs on both alike; each side reports its median.
 // Every read is into a fresh image, as an open is. Files go to /dev/shm where
 // it exists, for both sides, so that the figures are the codecs' rather than
-// the disk's (our writers' fsync costs nothing there either). Each benchmark
-// reports the median of its iterations; the yardsticks are taken once per run.
+// the disk's (our writers' fsync costs nothing there either).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <map>
 #include <string>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -51,8 +51,7 @@ struct AnchorFiles {
   }
   ~AnchorFiles() {
     for (const std::string* p : {&hdr, &jpg, &tif, &ppm, &out, &script, &tiffOut}) std::remove(p->c_str());
-    std::remove((out + ".hdr").c_str());
-    std::remove((out + ".jpg").c_str());
+    for (const char* end : {".hdr", ".jpg", ".cv.hdr", ".cv.jpg"}) std::remove((out + end).c_str());
   }
 };
 
@@ -66,88 +65,87 @@ double Median(std::vector<double> v) {
   return v.empty() ? -1 : v[v.size() / 2];
 }
 
-// The four OpenCV timings in seconds (median of seven calls each), or -1 each
-// when Python or cv2 did not run.
+// One OpenCV call timed inside Python (after one untimed call, so that the
+// file is cached and the library warm), in seconds.
 const char kScript[] = R"(
 import sys, time, cv2
-hdr, jpg, ppm, out = sys.argv[1:5]
-def median(f):
-    f()
-    t = []
-    for _ in range(7):
-        s = time.perf_counter(); f(); t.append(time.perf_counter() - s)
-    return sorted(t)[3]
-picture = cv2.imread(hdr, cv2.IMREAD_UNCHANGED)
-content = cv2.imread(ppm)
-print(median(lambda: cv2.imread(hdr, cv2.IMREAD_UNCHANGED)),
-      median(lambda: cv2.imwrite(out + '.hdr', picture)),
-      median(lambda: cv2.imread(jpg)),
-      median(lambda: cv2.imwrite(out + '.jpg', content, [cv2.IMWRITE_JPEG_QUALITY, 95])))
+which, hdr, jpg, ppm, out = sys.argv[1:6]
+if which == '0': f = lambda: cv2.imread(hdr, cv2.IMREAD_UNCHANGED)
+if which == '1':
+    picture = cv2.imread(hdr, cv2.IMREAD_UNCHANGED)
+    f = lambda: cv2.imwrite(out + '.cv.hdr', picture)
+if which == '2': f = lambda: cv2.imread(jpg)
+if which == '3':
+    content = cv2.imread(ppm)
+    f = lambda: cv2.imwrite(out + '.cv.jpg', content, [cv2.IMWRITE_JPEG_QUALITY, 95])
+f()
+s = time.perf_counter(); f(); print(time.perf_counter() - s)
 )";
 
 enum Anchor { kHdrRead, kHdrWrite, kJpegRead, kJpegWrite };
 
+// -1 when Python or cv2 did not run.
 double OpenCvSeconds(Anchor which) {
-  static std::vector<double> times = [] {
-    std::vector<double> t(4, -1.0);
-    AnchorFiles& f = Files();
+  AnchorFiles& f = Files();
+  static const bool scriptWritten = [&f] {
     FILE* script = f.ok ? std::fopen(f.script.c_str(), "w") : nullptr;
-    if (!script) return t;
+    if (!script) return false;
     const bool written = std::fputs(kScript, script) >= 0;
-    if (std::fclose(script) != 0 || !written) return t;
-    const std::string command = "/usr/bin/python3 '" + f.script + "' '" + f.hdr + "' '" + f.jpg + "' '" + f.ppm +
-                                "' '" + f.out + "' 2>/dev/null";
-    if (FILE* pipe = popen(command.c_str(), "r")) {
-      double a, b, c, d;
-      const bool read = std::fscanf(pipe, "%lf %lf %lf %lf", &a, &b, &c, &d) == 4;
-      if (pclose(pipe) == 0 && read) t = {a, b, c, d};
-    }
-    return t;
+    return std::fclose(script) == 0 && written;
   }();
-  return times[size_t(which)];
+  if (!scriptWritten) return -1;
+  const std::string command = "/usr/bin/python3 '" + f.script + "' " + std::to_string(int(which)) + " '" + f.hdr +
+                              "' '" + f.jpg + "' '" + f.ppm + "' '" + f.out + "' 2>/dev/null";
+  double seconds = -1;
+  if (FILE* pipe = popen(command.c_str(), "r")) {
+    if (std::fscanf(pipe, "%lf", &seconds) != 1) seconds = -1;
+    if (pclose(pipe) != 0) seconds = -1;
+  }
+  return seconds;
 }
 
 template <class Body>
-void TimeAgainst(benchmark::State& state, double anchorSeconds, const char* anchorName, const Body& body) {
+void TimeAgainst(benchmark::State& state, Anchor anchor, const char* anchorName, const Body& body) {
   if (!Files().ok) return state.SkipWithError("could not write the test pictures");
-  std::vector<double> seconds;
+  std::vector<double> ours, theirs;
   for (auto _ : state) {
+    const double opencv = OpenCvSeconds(anchor);
+    if (opencv > 0) theirs.push_back(opencv);
     const auto start = std::chrono::steady_clock::now();
     if (!body()) return state.SkipWithError("our reader or writer failed");
-    seconds.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    ours.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
   }
-  const double ours = Median(seconds);
-  state.counters["ours_ms"] = ours * 1e3;
-  if (anchorSeconds <= 0) {
+  state.counters["ours_ms"] = Median(ours) * 1e3;
+  if (theirs.empty()) {
     state.SetLabel(std::string(anchorName) + " did not run");
     return;
   }
-  state.counters["anchor_ms"] = anchorSeconds * 1e3;
-  state.counters["ratio"] = ours / anchorSeconds;
+  state.counters["anchor_ms"] = Median(theirs) * 1e3;
+  state.counters["ratio"] = Median(ours) / Median(theirs);
   state.SetLabel(std::string("vs ") + anchorName);
 }
 
 void BM_RadianceReadVsOpenCv(benchmark::State& state) {
-  TimeAgainst(state, OpenCvSeconds(kHdrRead), "cv2.imread", [] {
+  TimeAgainst(state, kHdrRead, "cv2.imread", [] {
     FloatImage image;
     return image.ReadRadiance(Files().hdr.c_str()) == 1;
   });
 }
 
 void BM_RadianceWriteVsOpenCv(benchmark::State& state) {
-  TimeAgainst(state, OpenCvSeconds(kHdrWrite), "cv2.imwrite",
+  TimeAgainst(state, kHdrWrite, "cv2.imwrite",
               [] { return Files().image.WriteRadiance((Files().out + ".hdr").c_str()) == 1; });
 }
 
 void BM_JpegReadVsOpenCv(benchmark::State& state) {
-  TimeAgainst(state, OpenCvSeconds(kJpegRead), "cv2.imread", [] {
+  TimeAgainst(state, kJpegRead, "cv2.imread", [] {
     FloatImage image;
     return image.ReadJPEG(Files().jpg.c_str(), 2.2f) == 1;
   });
 }
 
 void BM_JpegWriteVsOpenCv(benchmark::State& state) {
-  TimeAgainst(state, OpenCvSeconds(kJpegWrite), "cv2.imwrite q95",
+  TimeAgainst(state, kJpegWrite, "cv2.imwrite q95",
               [] { return Files().image.WriteJPEG((Files().out + ".jpg").c_str(), 1.0f, 2.2f) == 1; });
 }
 
@@ -185,12 +183,12 @@ void BM_FloatTiffOpenVsTiffcp(benchmark::State& state) {
   std::vector<double> ours, theirs;
   long peak = 0;
   for (auto _ : state) {
+    const ProcessRun copy = RunProcess({"tiffcp", f.tif, f.tiffOut});
+    if (copy.seconds >= 0) theirs.push_back(copy.seconds);
     const ProcessRun open = RunProcess({LUMIVEX_OPEN_PROGRAM, f.tif});
     if (open.seconds < 0) return state.SkipWithError("lumivex_open failed");
     ours.push_back(open.seconds);
     peak = std::max(peak, open.peakKiB);
-    const ProcessRun copy = RunProcess({"tiffcp", f.tif, f.tiffOut});
-    if (copy.seconds >= 0) theirs.push_back(copy.seconds);
   }
   state.counters["ours_ms"] = Median(ours) * 1e3;
   state.counters["peak_vs_image"] = double(peak) * 1024.0 / (double(kWidth) * kHeight * 12.0);

@@ -84,7 +84,17 @@ class JpegRowSink {
   virtual void Abandon() = 0;
 };
 
-bool DecodeJpeg(const char* path, JpegRowSink* sink) {
+// Row hand-overs throw nothing; what they might is dropped with the picture.
+void WaitQuietly(BackgroundWork* background) {
+  try {
+    background->Wait();
+  } catch (...) {
+  }
+}
+
+// background converts one band while the next decodes; it is the caller's, so
+// that it outlives a jump back to the recovery point, which waits for it.
+bool DecodeJpegAlongside(const char* path, JpegRowSink* sink, BackgroundWork* background) {
   FILE* file = path ? std::fopen(path, "rb") : nullptr;
   if (!file) return false;
   struct stat info;
@@ -96,6 +106,7 @@ bool DecodeJpeg(const char* path, JpegRowSink* sink) {
   // Changed after setjmp and needed after the jump, so it must not live in a register.
   volatile bool begun = false;
   if (setjmp(error.recovery)) {
+    WaitQuietly(background);
     jpeg_destroy_decompress(&cinfo);
     std::fclose(file);
     if (begun) sink->Abandon();
@@ -133,16 +144,20 @@ bool DecodeJpeg(const char* path, JpegRowSink* sink) {
   // data in jpeg_start_decompress, and what it lacked is already in its rows.
   const bool decodesAsItReads = !jpeg_has_multiple_scans(&cinfo);
   error.dataEnded = false;
-  // Rows are decoded into a band of a few MiB and handed over a band at a
-  // time on several threads; the check for ended data follows every row.
+  // Rows are decoded into a band of a few MiB; while the next band decodes, the
+  // last one is handed over on several threads. Ended data is looked for after
+  // every row.
   const int components = cinfo.output_components;
   const size_t rowBytes = size_t(cinfo.output_width) * size_t(components);
   const int band = row_bands_detail::BandRows(int(cinfo.output_height), rowBytes);
   const int minRows = row_bands_detail::MinRowsPerTask(rowBytes);
-  JSAMPARRAY lines = (*cinfo.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&cinfo), JPOOL_IMAGE,
-                                                JDIMENSION(rowBytes), JDIMENSION(band));
+  JSAMPARRAY buffers[2];
+  for (JSAMPARRAY& b : buffers)
+    b = (*cinfo.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&cinfo), JPOOL_IMAGE, JDIMENSION(rowBytes),
+                                   JDIMENSION(band));
   bool complete = true, stopped = false;
-  while (!stopped && cinfo.output_scanline < cinfo.output_height) {
+  for (int k = 0; !stopped && cinfo.output_scanline < cinfo.output_height; k ^= 1) {
+    JSAMPARRAY lines = buffers[k];
     const int first = int(cinfo.output_scanline);
     int n = 0;
     while (n < band && cinfo.output_scanline < cinfo.output_height) {
@@ -157,16 +172,26 @@ bool DecodeJpeg(const char* path, JpegRowSink* sink) {
         break;
       }
     }
-    ParallelRows(n, minRows, [&](int begin, int end) {
-      for (int i = begin; i < end; ++i) sink->Row(first + i, lines[i], components);
+    // The band before this one was handed over from the other buffer.
+    background->Wait();
+    background->Start([sink, lines, first, n, components, minRows] {
+      ParallelRows(n, minRows, [&](int begin, int end) {
+        for (int i = begin; i < end; ++i) sink->Row(first + i, lines[i], components);
+      });
     });
   }
+  background->Wait();
   if (!complete) sink->Missing(int(cinfo.output_scanline));
   // libjpeg refuses to finish a picture whose rows were not all taken.
   if (complete) jpeg_finish_decompress(&cinfo);
   jpeg_destroy_decompress(&cinfo);
   std::fclose(file);
   return true;
+}
+
+bool DecodeJpeg(const char* path, JpegRowSink* sink) {
+  BackgroundWork background;
+  return DecodeJpegAlongside(path, sink, &background);
 }
 
 // The exchange buffer of ReadJpegRgb.
@@ -289,32 +314,65 @@ class JpegRowSource {
   virtual bool Rows(int first, int n, JSAMPROW* rows) = 0;
 };
 
-// Rows made a band at a time on several threads by make(y, rgb) into a buffer.
+// Rows made a band at a time on several threads by make(y, rgb); while libjpeg
+// encodes one band, the next is made alongside.
 template <class Make>
 class ConvertedRows : public JpegRowSource {
  public:
   ConvertedRows(int width, int height, const Make& make)
-      : rowBytes_(size_t(width) * 3), band_(row_bands_detail::BandRows(height, rowBytes_)), make_(make) {
-    buffer_ = static_cast<unsigned char*>(std::malloc(size_t(band_) * rowBytes_));
+      : rowBytes_(size_t(width) * 3), height_(height), band_(row_bands_detail::BandRows(height, rowBytes_)),
+        make_(make) {
+    ready_ = static_cast<unsigned char*>(std::malloc(size_t(band_) * rowBytes_));
+    spare_ = static_cast<unsigned char*>(std::malloc(size_t(band_) * rowBytes_));
   }
-  ~ConvertedRows() override { std::free(buffer_); }
+  ~ConvertedRows() override {
+    WaitQuietly();
+    std::free(ready_);
+    std::free(spare_);
+  }
   ConvertedRows(const ConvertedRows&) = delete;
   ConvertedRows& operator=(const ConvertedRows&) = delete;
-  bool ok() const { return buffer_ != nullptr; }
+  bool ok() const { return ready_ && spare_; }
   int band() const { return band_; }
   bool Rows(int first, int n, JSAMPROW* rows) override {
-    ParallelRows(n, row_bands_detail::MinRowsPerTask(rowBytes_), [&](int begin, int end) {
-      for (int i = begin; i < end; ++i) make_(first + i, buffer_ + size_t(i) * rowBytes_);
-    });
-    for (int i = 0; i < n; ++i) rows[i] = buffer_ + size_t(i) * rowBytes_;
+    if (pendingFirst_ == first) {
+      WaitQuietly();
+      std::swap(ready_, spare_);
+    } else {
+      Fill(ready_, first, n);
+    }
+    pendingFirst_ = -1;
+    for (int i = 0; i < n; ++i) rows[i] = ready_ + size_t(i) * rowBytes_;
+    const int next = first + n;
+    if (next < height_) {
+      pendingFirst_ = next;
+      next_.Start([this, next] { Fill(spare_, next, std::min(band_, height_ - next)); });
+    }
     return true;
   }
 
  private:
+  void Fill(unsigned char* buffer, int first, int n) const {
+    ParallelRows(n, row_bands_detail::MinRowsPerTask(rowBytes_), [&](int begin, int end) {
+      for (int i = begin; i < end; ++i) make_(first + i, buffer + size_t(i) * rowBytes_);
+    });
+  }
+  // make_ throws nothing.
+  void WaitQuietly() {
+    try {
+      next_.Wait();
+    } catch (...) {
+    }
+  }
+
   const size_t rowBytes_;
+  const int height_;
   const int band_;
   const Make& make_;
-  unsigned char* buffer_ = nullptr;
+  unsigned char* ready_ = nullptr;
+  unsigned char* spare_ = nullptr;
+  int pendingFirst_ = -1;
+  BackgroundWork next_;
 };
 
 // Rows of a packed buffer, in place.

@@ -16,7 +16,6 @@
 #include "image/ImageLimits.h"
 #include "image/InputFile.h"
 #include "image/RowBands.h"
-#include "image/ScratchBuffer.h"
 
 namespace {
 

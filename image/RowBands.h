@@ -7,10 +7,36 @@
 #include <cstddef>
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
+#include <functional>
 #include <new>
+#include <thread>
+#include <utility>
 #include <vector>
 
 #include "image/ParallelRows.h"
+
+// One piece of work run alongside the calling thread, so that a band can be
+// converted while the file or the codec deals with the one before it. Start
+// runs work on a thread of its own (on the caller, before returning, when no
+// thread can be had); Wait returns once it has finished and rethrows what it
+// threw. Destruction waits too (and drops the exception).
+class BackgroundWork {
+ public:
+  BackgroundWork() = default;
+  ~BackgroundWork() {
+    if (thread_.joinable()) thread_.join();
+  }
+  BackgroundWork(const BackgroundWork&) = delete;
+  BackgroundWork& operator=(const BackgroundWork&) = delete;
+
+  void Start(std::function<void()> work);
+  void Wait();
+
+ private:
+  std::thread thread_;
+  std::exception_ptr error_;
+};
 
 namespace row_bands_detail {
 // Rows of rowBytes in one band: a few MiB, at least 1, at most count.
@@ -70,20 +96,40 @@ bool EncodeRowsInOrder(int count, size_t maxRowBytes, size_t scratchBytes, const
                        const Emit& emit) {
   if (count <= 0) return true;
   const int band = row_bands_detail::BandRows(count, maxRowBytes);
+  const int minRows = row_bands_detail::MinRowsPerTask(maxRowBytes);
+  struct Band {
+    std::vector<unsigned char> bytes;
+    std::vector<size_t> lengths;
+    int first = 0, rows = 0;
+  };
   try {
-    std::vector<unsigned char> buffer(size_t(band) * maxRowBytes);
-    std::vector<size_t> lengths(static_cast<size_t>(band));
-    const int minRows = row_bands_detail::MinRowsPerTask(maxRowBytes);
-    for (int first = 0; first < count; first += band) {
-      const int n = count - first < band ? count - first : band;
-      ParallelRows(n, minRows, [&](int begin, int end) {
+    // While one band is written, the next is encoded.
+    Band bands[2];
+    for (Band& b : bands) {
+      b.bytes.resize(size_t(band) * maxRowBytes);
+      b.lengths.resize(size_t(band));
+    }
+    const auto encodeBand = [&](Band* b, int first) {
+      b->first = first;
+      b->rows = count - first < band ? count - first : band;
+      ParallelRows(b->rows, minRows, [&](int begin, int end) {
         std::vector<unsigned char> scratch(scratchBytes);
         for (int i = begin; i < end; ++i)
-          lengths[size_t(i)] = encode(first + i, buffer.data() + size_t(i) * maxRowBytes, scratch.data());
+          b->lengths[size_t(i)] = encode(first + i, b->bytes.data() + size_t(i) * maxRowBytes, scratch.data());
       });
-      for (int i = 0; i < n; ++i)
-        if (!emit(static_cast<const unsigned char*>(buffer.data() + size_t(i) * maxRowBytes), lengths[size_t(i)]))
-          return false;
+    };
+    BackgroundWork next;
+    encodeBand(&bands[0], 0);
+    for (int k = 0;; k ^= 1) {
+      Band& ready = bands[k];
+      const int after = ready.first + ready.rows;
+      if (after < count) next.Start([&, after, k] { encodeBand(&bands[k ^ 1], after); });
+      for (int i = 0; i < ready.rows; ++i)
+        if (!emit(static_cast<const unsigned char*>(ready.bytes.data() + size_t(i) * maxRowBytes),
+                  ready.lengths[size_t(i)]))
+          return false;  // next waits on destruction
+      if (after >= count) break;
+      next.Wait();
     }
   } catch (const std::bad_alloc&) {
     return false;

@@ -198,60 +198,57 @@ const int SuggestedAspectTable[kPanoramaFormatCount][2] = {
 
 namespace {
 
-template <Vector3 (*ToDirection)(double, double)>
-void ToDirections(const double* u, double v, int count, Vector3* directions) {
-  for (int k = 0; k < count; ++k) directions[k] = ToDirection(u[k], v);
+template <Vector3 (*ToDirection)(double, double), Vector2d (*ToImage)(const Vector3&)>
+struct RowMaps {
+  static void Directions(const double* u, double v, int count, Vector3* directions) {
+    for (int k = 0; k < count; ++k) directions[k] = ToDirection(u[k], v);
+  }
+  static void Points(const Vector3* directions, int count, Vector2d* points) {
+    for (int k = 0; k < count; ++k) points[k] = ToImage(directions[k]);
+  }
+};
+
+struct FormatRowMaps {
+  void (*directions)(const double*, double, int, Vector3*);
+  void (*points)(const Vector3*, int, Vector2d*);
+};
+
+template <Vector3 (*ToDirection)(double, double), Vector2d (*ToImage)(const Vector3&)>
+constexpr FormatRowMaps MapsOf() {
+  return {RowMaps<ToDirection, ToImage>::Directions, RowMaps<ToDirection, ToImage>::Points};
 }
 
-template <Vector2d (*ToImage)(const Vector3&)>
-void ToImages(const Vector3* directions, int count, Vector2d* points) {
-  for (int k = 0; k < count; ++k) points[k] = ToImage(directions[k]);
+// The same pairs as the tables below.
+FormatRowMaps RowMapsOf(PanoramaFormat format) {
+  switch (format) {
+    case PanoramaFormat::MirroredBall:
+      return MapsOf<MirroredBallImageToDirection, MirroredBallDirectionToImage>();
+    case PanoramaFormat::MirroredBallCloseup:
+      return MapsOf<MirroredBallCloseupImageToDirection, MirroredBallCloseupDirectionToImage>();
+    case PanoramaFormat::LightProbe:
+      return MapsOf<LightProbeImageToDirection, LightProbeDirectionToImage>();
+    case PanoramaFormat::LatitudeLongitude:
+    case PanoramaFormat::HorizontalCross:
+    case PanoramaFormat::HorizontalStrip:
+    case PanoramaFormat::PictureSequence:
+      return MapsOf<LatitudeLongitudeImageToDirection, LatitudeLongitudeDirectionToImage>();
+    case PanoramaFormat::VerticalCross:
+      return MapsOf<VerticalCrossImageToDirection, VerticalCrossDirectionToImage>();
+    case PanoramaFormat::Perspective:
+      return MapsOf<PerspectiveImageToDirection, PerspectiveDirectionToImage>();
+    default:
+      return MapsOf<NoneImageToDirection, NoneDirectionToImage>();
+  }
 }
 
 }  // namespace
 
 void ImageToDirections(PanoramaFormat format, const double* u, double v, int count, Vector3* directions) {
-  switch (format) {
-    case PanoramaFormat::MirroredBall:
-      return ToDirections<MirroredBallImageToDirection>(u, v, count, directions);
-    case PanoramaFormat::MirroredBallCloseup:
-      return ToDirections<MirroredBallCloseupImageToDirection>(u, v, count, directions);
-    case PanoramaFormat::LightProbe:
-      return ToDirections<LightProbeImageToDirection>(u, v, count, directions);
-    case PanoramaFormat::LatitudeLongitude:
-    case PanoramaFormat::HorizontalCross:
-    case PanoramaFormat::HorizontalStrip:
-    case PanoramaFormat::PictureSequence:
-      return ToDirections<LatitudeLongitudeImageToDirection>(u, v, count, directions);
-    case PanoramaFormat::VerticalCross:
-      return ToDirections<VerticalCrossImageToDirection>(u, v, count, directions);
-    case PanoramaFormat::Perspective:
-      return ToDirections<PerspectiveImageToDirection>(u, v, count, directions);
-    default:
-      return ToDirections<NoneImageToDirection>(u, v, count, directions);
-  }
+  RowMapsOf(format).directions(u, v, count, directions);
 }
 
 void DirectionsToImage(PanoramaFormat format, const Vector3* directions, int count, Vector2d* points) {
-  switch (format) {
-    case PanoramaFormat::MirroredBall:
-      return ToImages<MirroredBallDirectionToImage>(directions, count, points);
-    case PanoramaFormat::MirroredBallCloseup:
-      return ToImages<MirroredBallCloseupDirectionToImage>(directions, count, points);
-    case PanoramaFormat::LightProbe:
-      return ToImages<LightProbeDirectionToImage>(directions, count, points);
-    case PanoramaFormat::LatitudeLongitude:
-    case PanoramaFormat::HorizontalCross:
-    case PanoramaFormat::HorizontalStrip:
-    case PanoramaFormat::PictureSequence:
-      return ToImages<LatitudeLongitudeDirectionToImage>(directions, count, points);
-    case PanoramaFormat::VerticalCross:
-      return ToImages<VerticalCrossDirectionToImage>(directions, count, points);
-    case PanoramaFormat::Perspective:
-      return ToImages<PerspectiveDirectionToImage>(directions, count, points);
-    default:
-      return ToImages<NoneDirectionToImage>(directions, count, points);
-  }
+  RowMapsOf(format).points(directions, count, points);
 }
 
 DirectionToImageFn GetDirectionToImageMap(PanoramaFormat format) {
