@@ -10,7 +10,7 @@ namespace {
 constexpr unsigned char kNoBytes = 0;
 }
 
-MappedFile::MappedFile(FILE* stream) {
+MappedFile::MappedFile(FILE* stream, size_t maxReadBytes) {
   if (!stream) return;
   const off_t position = ftello(stream);
   struct stat info;
@@ -36,9 +36,10 @@ MappedFile::MappedFile(FILE* stream) {
   }
   // A pipe or a file that does not map: read what is left, growing the buffer.
   size_t capacity = 0;
-  for (;;) {
+  while (size_ < maxReadBytes) {
     if (size_ == capacity) {
-      const size_t grown = capacity ? capacity * 2 : size_t(1) << 20;
+      size_t grown = capacity ? capacity * 2 : size_t(1) << 20;
+      if (grown > maxReadBytes) grown = maxReadBytes;
       void* bigger = std::realloc(buffer_, grown);
       if (!bigger) return;
       buffer_ = static_cast<unsigned char*>(bigger);

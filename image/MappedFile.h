@@ -8,7 +8,9 @@
 
 class MappedFile {
  public:
-  explicit MappedFile(FILE* stream);
+  // A stream that is read takes at most maxReadBytes (what lies beyond is
+  // left unread), so an endless pipe cannot take all memory.
+  MappedFile(FILE* stream, size_t maxReadBytes);
   ~MappedFile();
   MappedFile(const MappedFile&) = delete;
   MappedFile& operator=(const MappedFile&) = delete;

@@ -59,7 +59,7 @@ int FloatImage::ReadRadiance(const char* path) {
   // The scanlines' starts in one pass, then the scanlines decoded on several
   // threads straight into the image. A damaged scanline fails the read before
   // any pixel memory is taken.
-  const MappedFile data(in);
+  const MappedFile data(in, size_t(ImageByteBudget()));
   if (!data.ok()) return 0;
   std::vector<size_t> starts;
   try {
