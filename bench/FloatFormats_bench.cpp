@@ -52,9 +52,11 @@ void BM_WritePFM(benchmark::State& state) {
 void BM_ReadPFM(benchmark::State& state) {
   const std::string path = BenchPath(".pfm");
   if (!HdrImage().WritePFM(path.c_str())) state.SkipWithError("write failed");
-  FloatImage image;
-  for (auto _ : state)
+  // Into a fresh image each time, as an open is: a reused one has its pages already.
+  for (auto _ : state) {
+    FloatImage image;
     if (!image.ReadPFM(path.c_str())) state.SkipWithError("read failed");
+  }
   SetImageBytes(state);
   std::remove(path.c_str());
 }
@@ -74,9 +76,10 @@ void BM_WriteFIM(benchmark::State& state) {
 void BM_ReadFIM(benchmark::State& state) {
   const std::string path = BenchPath(".fim");
   if (WriteFimImage(&HdrImage(), path.c_str()) != 0) state.SkipWithError("write failed");
-  FloatImage image;
-  for (auto _ : state)
+  for (auto _ : state) {
+    FloatImage image;
     if (ReadFimImage(&image, path.c_str()) != 0) state.SkipWithError("read failed");
+  }
   SetImageBytes(state);
   state.counters["compressed_bytes"] = double(FileSize(path));
   std::remove(path.c_str());

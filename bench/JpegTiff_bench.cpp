@@ -40,9 +40,11 @@ void BM_JpegWrite(benchmark::State& state) {
 void BM_JpegRead(benchmark::State& state) {
   const std::string path = ScratchPath("r.jpg");
   if (!Scene().WriteJPEG(path.c_str(), 1.0f, 2.2f)) state.SkipWithError("setup failed");
-  FloatImage image;
-  for (auto _ : state)
+  // Into a fresh image each time, as an open is: a reused one has its pages already.
+  for (auto _ : state) {
+    FloatImage image;
     if (!image.ReadJPEG(path.c_str(), 2.2f)) state.SkipWithError("read failed");
+  }
   std::remove(path.c_str());
   state.SetItemsProcessed(state.iterations() * kPixels);
 }
@@ -59,9 +61,10 @@ void BM_FloatTiffWrite(benchmark::State& state) {
 void BM_FloatTiffRead(benchmark::State& state) {
   const std::string path = ScratchPath("r.tif");
   if (!Scene().WriteTIFF(path.c_str())) state.SkipWithError("setup failed");
-  FloatImage image;
-  for (auto _ : state)
+  for (auto _ : state) {
+    FloatImage image;
     if (!image.ReadTIFF(path.c_str(), 2.2f, nullptr)) state.SkipWithError("read failed");
+  }
   std::remove(path.c_str());
   state.SetBytesProcessed(state.iterations() * kPixels * 12);
 }

@@ -17,7 +17,7 @@
 #include "image/GammaTable.h"
 #include "image/ImageLimits.h"
 #include "image/InputFile.h"
-#include "image/ScratchBuffer.h"
+#include "image/RowBands.h"
 
 namespace {
 
@@ -80,17 +80,12 @@ int FloatImage::ReadBMPWithCurves(const char* path, const float* red, const floa
   if (!rows) return 0;
   const int bytesPerPixel = info.biBitCount / 8;
   const size_t stride = size_t(RowStride(width, info.biBitCount));
-  ScratchBuffer row(stride);
-  if (!row.get()) {
+  const int rowsRead = ReadRowBands(file.get(), height, stride, [&](int i, const unsigned char* in) {
+    CurveRow(in, bytesPerPixel, width, red, green, blue, rows[height - 1 - i]);
+  });
+  if (rowsRead != height) {
     Free();
     return 0;
-  }
-  for (int i = 0; i < height; ++i) {
-    if (std::fread(row.get(), 1, stride, file.get()) != stride) {
-      Free();
-      return 0;
-    }
-    CurveRow(row.get(), bytesPerPixel, width, red, green, blue, rows[height - 1 - i]);
   }
   return 1;
 }
@@ -108,13 +103,13 @@ int FloatImage::WriteBMP(const char* path, float exposure, float gamma) const {
   if (!WriteBmpHeaders(&info, out.stream())) return 0;
   unsigned char table[65536];
   BuildFloatToByteTable(table, exposure, gamma);
+  // The padding bytes are never written: they stay zero.
   const size_t stride = size_t(RowStride(width, 24));
-  ScratchBuffer row(stride);  // zeroed, so the padding is written as zeros
-  if (!row.get()) return 0;
-  for (int y = height - 1; y >= 0; --y) {
-    FloatRowToBgrBytes(table, rows[y], width, row.get());
-    if (std::fwrite(row.get(), 1, stride, out.stream()) != stride) return 0;
-  }
+  const auto encode = [&](int i, unsigned char* out, unsigned char*) {
+    FloatRowToBgrBytes(table, rows[height - 1 - i], width, out);
+    return stride;
+  };
+  if (!EncodeRowsInOrder(height, stride, 0, encode, WriteToStream{out.stream()})) return 0;
   return out.commit() ? 1 : 0;
 }
 

@@ -9,21 +9,6 @@
 
 #include "image/ImageLimits.h"
 
-namespace {
-
-// A large pixel block is backed by 2 MB pages where the system allows it on
-// request: the first write into each 4 KB page is a fault, and on a large image
-// those faults cost as much as the operation writing it.
-void AdviseLargePages(void* block, size_t bytes) {
-  constexpr uintptr_t kLargePage = uintptr_t(2) << 20;
-  const uintptr_t begin = reinterpret_cast<uintptr_t>(block);
-  const uintptr_t first = (begin + kLargePage - 1) & ~(kLargePage - 1), last = (begin + bytes) & ~(kLargePage - 1);
-  // Only a hint: a kernel without large pages leaves the block as it was.
-  if (last > first) (void)madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
-}
-
-}  // namespace
-
 FloatImage::FloatImage(const FloatImage& source) { *this = source; }
 
 FloatImage& FloatImage::operator=(const FloatImage& source) {
@@ -37,6 +22,22 @@ FloatImage& FloatImage::operator=(const FloatImage& source) {
 }
 
 FloatImage::~FloatImage() { Free(); }
+
+namespace {
+
+// A picture of hundreds of megabytes is thousands of page faults on first
+// write, which the kernel serves one at a time however many threads fill the
+// picture; 2 MiB pages cut them by 512. Only whole large pages inside the block
+// are asked for, so a small picture is never rounded up.
+void AdviseLargePages(void* block, size_t bytes) {
+  constexpr uintptr_t kLargePage = uintptr_t(2) << 20;
+  if (bytes < 4 * kLargePage) return;
+  const uintptr_t begin = (reinterpret_cast<uintptr_t>(block) + kLargePage - 1) & ~(kLargePage - 1);
+  const uintptr_t end = (reinterpret_cast<uintptr_t>(block) + bytes) & ~(kLargePage - 1);
+  if (end > begin) madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+}
+
+}  // namespace
 
 void FloatImage::SetSize(int w, int h) {
   if (w == width && h == height) return;

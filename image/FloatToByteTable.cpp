@@ -2,6 +2,7 @@
 
 #include "image/ByteImage.h"
 #include "image/ByteOrder.h"
+#include "image/ParallelRows.h"
 
 unsigned char FloatToDisplayByte(float value, float scale, double inverseGamma) {
   const double p = std::pow(double(value) * scale, inverseGamma);
@@ -14,7 +15,12 @@ unsigned char FloatToDisplayByte(float value, float scale, double inverseGamma) 
 
 void BuildFloatToByteTable(unsigned char* table, float scale, float gamma) {
   const double inverseGamma = 1.0 / double(gamma);
-  for (uint32_t k = 0; k < 65536; ++k) table[k] = FloatToDisplayByte(BitsToFloat(k << 15), scale, inverseGamma);
+  // 65536 powers: a few milliseconds on one thread, which a writer would spend
+  // before its first row.
+  ParallelRows(65536, 4096, [&](int begin, int end) {
+    for (uint32_t k = uint32_t(begin); k < uint32_t(end); ++k)
+      table[k] = FloatToDisplayByte(BitsToFloat(k << 15), scale, inverseGamma);
+  });
 }
 
 void FloatRowToBgrBytes(const unsigned char* table, const FloatPixel* row, int width, unsigned char* out) {

@@ -2,6 +2,7 @@
 // Writes baseline RGB: quality 95 from the float image, 75 from the 8-bit one.
 #include "image/JpegFile.h"
 
+#include <algorithm>
 #include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
@@ -17,6 +18,8 @@
 #include "image/GammaTable.h"
 #include "image/ImageLimits.h"
 #include "image/ImageMessages.h"
+#include "image/ParallelRows.h"
+#include "image/RowBands.h"
 
 namespace {
 
@@ -72,15 +75,26 @@ class JpegRowSink {
   // libjpeg's output size, before it decodes anything; false refuses the file
   // (path is for the budget's message).
   virtual bool Begin(const char* path, int width, int height) = 0;
-  // Row y as width red-green-blue triplets.
-  virtual void Row(int y, const unsigned char* rgb) = 0;
+  // Row y as width pixels of components (1: grey, 3: red, green, blue) bytes;
+  // called for several rows at once on several threads.
+  virtual void Row(int y, const unsigned char* pixels, int components) = 0;
   // The data ended before row y: rows y and after must read black.
   virtual void Missing(int y) = 0;
   // A fatal error after Begin: release what Begin took.
   virtual void Abandon() = 0;
 };
 
-bool DecodeJpeg(const char* path, JpegRowSink* sink) {
+// Row hand-overs throw nothing; what they might is dropped with the picture.
+void WaitQuietly(BackgroundWork* background) {
+  try {
+    background->Wait();
+  } catch (...) {
+  }
+}
+
+// background converts one band while the next decodes; it is the caller's, so
+// that it outlives a jump back to the recovery point, which waits for it.
+bool DecodeJpegAlongside(const char* path, JpegRowSink* sink, BackgroundWork* background) {
   FILE* file = path ? std::fopen(path, "rb") : nullptr;
   if (!file) return false;
   struct stat info;
@@ -89,13 +103,12 @@ bool DecodeJpeg(const char* path, JpegRowSink* sink) {
   jpeg_decompress_struct cinfo;
   JpegErrorRecord error;
   InstallErrorRecord(&error, reinterpret_cast<j_common_ptr>(&cinfo));
-  // Changed after setjmp and needed after the jump, so they must not live in registers.
+  // Changed after setjmp and needed after the jump, so it must not live in a register.
   volatile bool begun = false;
-  unsigned char* volatile grey = nullptr;
   if (setjmp(error.recovery)) {
+    WaitQuietly(background);
     jpeg_destroy_decompress(&cinfo);
     std::fclose(file);
-    std::free(grey);
     if (begun) sink->Abandon();
     return false;
   }
@@ -120,14 +133,9 @@ bool DecodeJpeg(const char* path, JpegRowSink* sink) {
     usable = cinfo.output_width == width && cinfo.output_height == height &&
              (cinfo.output_components == 1 || cinfo.output_components == 3);
   }
-  if (usable && cinfo.output_components == 1) {
-    grey = static_cast<unsigned char*>(std::malloc(size_t(cinfo.output_width) * 3));
-    usable = grey != nullptr;
-  }
   if (!usable) {
     jpeg_destroy_decompress(&cinfo);
     std::fclose(file);
-    std::free(grey);
     if (begun) sink->Abandon();
     return false;
   }
@@ -136,32 +144,54 @@ bool DecodeJpeg(const char* path, JpegRowSink* sink) {
   // data in jpeg_start_decompress, and what it lacked is already in its rows.
   const bool decodesAsItReads = !jpeg_has_multiple_scans(&cinfo);
   error.dataEnded = false;
+  // Rows are decoded into a band of a few MiB; while the next band decodes, the
+  // last one is handed over on several threads. Ended data is looked for after
+  // every row.
   const int components = cinfo.output_components;
-  JSAMPARRAY line = (*cinfo.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&cinfo), JPOOL_IMAGE,
-                                               cinfo.output_width * JDIMENSION(components), 1);
-  bool complete = true;
-  while (cinfo.output_scanline < cinfo.output_height) {
-    const int y = int(cinfo.output_scanline);
-    if (jpeg_read_scanlines(&cinfo, line, 1) != 1) break;
-    const unsigned char* in = line[0];
-    if (grey) {
-      unsigned char* out = grey;
-      for (JDIMENSION x = 0; x < cinfo.output_width; ++x, out += 3) out[0] = out[1] = out[2] = in[x];
-      in = grey;
+  const size_t rowBytes = size_t(cinfo.output_width) * size_t(components);
+  const int band = row_bands_detail::BandRows(int(cinfo.output_height), rowBytes);
+  const int minRows = row_bands_detail::MinRowsPerTask(rowBytes);
+  JSAMPARRAY buffers[2];
+  for (JSAMPARRAY& b : buffers)
+    b = (*cinfo.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&cinfo), JPOOL_IMAGE, JDIMENSION(rowBytes),
+                                   JDIMENSION(band));
+  bool complete = true, stopped = false;
+  for (int k = 0; !stopped && cinfo.output_scanline < cinfo.output_height; k ^= 1) {
+    JSAMPARRAY lines = buffers[k];
+    const int first = int(cinfo.output_scanline);
+    int n = 0;
+    while (n < band && cinfo.output_scanline < cinfo.output_height) {
+      if (jpeg_read_scanlines(&cinfo, lines + n, 1) != 1) {
+        stopped = true;
+        break;
+      }
+      ++n;
+      if (decodesAsItReads && error.dataEnded && cinfo.output_scanline < cinfo.output_height) {
+        complete = false;
+        stopped = true;
+        break;
+      }
     }
-    sink->Row(y, in);
-    if (decodesAsItReads && error.dataEnded && cinfo.output_scanline < cinfo.output_height) {
-      sink->Missing(int(cinfo.output_scanline));
-      complete = false;
-      break;
-    }
+    // The band before this one was handed over from the other buffer.
+    background->Wait();
+    background->Start([sink, lines, first, n, components, minRows] {
+      ParallelRows(n, minRows, [&](int begin, int end) {
+        for (int i = begin; i < end; ++i) sink->Row(first + i, lines[i], components);
+      });
+    });
   }
+  background->Wait();
+  if (!complete) sink->Missing(int(cinfo.output_scanline));
   // libjpeg refuses to finish a picture whose rows were not all taken.
   if (complete) jpeg_finish_decompress(&cinfo);
   jpeg_destroy_decompress(&cinfo);
   std::fclose(file);
-  std::free(grey);
   return true;
+}
+
+bool DecodeJpeg(const char* path, JpegRowSink* sink) {
+  BackgroundWork background;
+  return DecodeJpegAlongside(path, sink, &background);
 }
 
 // The exchange buffer of ReadJpegRgb.
@@ -178,8 +208,13 @@ class RgbBufferSink : public JpegRowSink {
     height = h;
     return pixels != nullptr;
   }
-  void Row(int y, const unsigned char* rgb) override {
-    std::memcpy(pixels + size_t(y) * size_t(width) * 3, rgb, size_t(width) * 3);
+  void Row(int y, const unsigned char* in, int components) override {
+    unsigned char* out = pixels + size_t(y) * size_t(width) * 3;
+    if (components == 3) {
+      std::memcpy(out, in, size_t(width) * 3);
+      return;
+    }
+    for (int x = 0; x < width; ++x, out += 3) out[0] = out[1] = out[2] = in[x];
   }
   void Missing(int) override {}
   void Abandon() override {
@@ -199,9 +234,14 @@ class FloatImageSink : public JpegRowSink {
     image_->SetSize(w, h);
     return image_->rows != nullptr;
   }
-  void Row(int y, const unsigned char* p) override {
+  void Row(int y, const unsigned char* p, int components) override {
     FloatPixel* out = image_->rows[y];
-    for (int x = 0, w = image_->width; x < w; ++x, p += 3) out[x] = FloatPixel(red_[p[0]], green_[p[1]], blue_[p[2]]);
+    const int w = image_->width;
+    if (components == 3) {
+      for (int x = 0; x < w; ++x, p += 3) out[x] = FloatPixel(red_[p[0]], green_[p[1]], blue_[p[2]]);
+      return;
+    }
+    for (int x = 0; x < w; ++x) out[x] = FloatPixel(red_[p[x]], green_[p[x]], blue_[p[x]]);
   }
   // A fresh block is black already; its untouched rows take no memory.
   void Missing(int y) override {
@@ -225,9 +265,14 @@ class ByteImageSink : public JpegRowSink {
     image_->Allocate(w, h);
     return image_->rows && image_->width == w && image_->height == h;
   }
-  void Row(int y, const unsigned char* in) override {
+  void Row(int y, const unsigned char* in, int components) override {
     unsigned char* out = image_->rows[image_->height - 1 - y];
-    for (int x = 0, w = image_->width; x < w; ++x, in += 3, out += 3) {
+    const int w = image_->width;
+    if (components == 1) {
+      for (int x = 0; x < w; ++x, out += 3) out[0] = out[1] = out[2] = in[x];
+      return;
+    }
+    for (int x = 0; x < w; ++x, in += 3, out += 3) {
       out[0] = in[2];
       out[1] = in[1];
       out[2] = in[0];
@@ -258,19 +303,110 @@ unsigned char* ReadJpegRgb(const char* path, int* width, int* height) {
   return sink.pixels;
 }
 
-int WriteJpegRgb(const char* path, const unsigned char* buffer, int width, int height, int colour,
-                 int quality) {
-  (void)colour;
-  if (!buffer || width <= 0 || height <= 0) return 0;
+namespace {
+
+// Where the rows of a picture to encode come from, top row first, red first.
+class JpegRowSource {
+ public:
+  virtual ~JpegRowSource() = default;
+  // Points rows[0 .. n) at rows first .. first + n − 1 (3 × width bytes each),
+  // valid until the next call; false when they cannot be had.
+  virtual bool Rows(int first, int n, JSAMPROW* rows) = 0;
+};
+
+// Rows made a band at a time on several threads by make(y, rgb); while libjpeg
+// encodes one band, the next is made alongside.
+template <class Make>
+class ConvertedRows : public JpegRowSource {
+ public:
+  ConvertedRows(int width, int height, const Make& make)
+      : rowBytes_(size_t(width) * 3), height_(height), band_(row_bands_detail::BandRows(height, rowBytes_)),
+        make_(make) {
+    ready_ = static_cast<unsigned char*>(std::malloc(size_t(band_) * rowBytes_));
+    spare_ = static_cast<unsigned char*>(std::malloc(size_t(band_) * rowBytes_));
+  }
+  ~ConvertedRows() override {
+    WaitQuietly();
+    std::free(ready_);
+    std::free(spare_);
+  }
+  ConvertedRows(const ConvertedRows&) = delete;
+  ConvertedRows& operator=(const ConvertedRows&) = delete;
+  bool ok() const { return ready_ && spare_; }
+  int band() const { return band_; }
+  bool Rows(int first, int n, JSAMPROW* rows) override {
+    if (pendingFirst_ == first) {
+      WaitQuietly();
+      std::swap(ready_, spare_);
+    } else {
+      Fill(ready_, first, n);
+    }
+    pendingFirst_ = -1;
+    for (int i = 0; i < n; ++i) rows[i] = ready_ + size_t(i) * rowBytes_;
+    const int next = first + n;
+    if (next < height_) {
+      pendingFirst_ = next;
+      next_.Start([this, next] { Fill(spare_, next, std::min(band_, height_ - next)); });
+    }
+    return true;
+  }
+
+ private:
+  void Fill(unsigned char* buffer, int first, int n) const {
+    ParallelRows(n, row_bands_detail::MinRowsPerTask(rowBytes_), [&](int begin, int end) {
+      for (int i = begin; i < end; ++i) make_(first + i, buffer + size_t(i) * rowBytes_);
+    });
+  }
+  // make_ throws nothing.
+  void WaitQuietly() {
+    try {
+      next_.Wait();
+    } catch (...) {
+    }
+  }
+
+  const size_t rowBytes_;
+  const int height_;
+  const int band_;
+  const Make& make_;
+  unsigned char* ready_ = nullptr;
+  unsigned char* spare_ = nullptr;
+  int pendingFirst_ = -1;
+  BackgroundWork next_;
+};
+
+// Rows of a packed buffer, in place.
+class PackedRows : public JpegRowSource {
+ public:
+  PackedRows(const unsigned char* buffer, int width) : buffer_(buffer), rowBytes_(size_t(width) * 3) {}
+  bool Rows(int first, int n, JSAMPROW* rows) override {
+    for (int i = 0; i < n; ++i) rows[i] = const_cast<JSAMPROW>(buffer_ + size_t(first + i) * rowBytes_);
+    return true;
+  }
+
+ private:
+  const unsigned char* buffer_;
+  const size_t rowBytes_;
+};
+
+// Baseline RGB at the given quality, band rows handed to libjpeg at a time.
+int EncodeJpeg(const char* path, int width, int height, int quality, JpegRowSource* source, int band) {
+  if (width <= 0 || height <= 0 || band <= 0) return 0;
+  JSAMPROW* rows = static_cast<JSAMPROW*>(std::malloc(sizeof(JSAMPROW) * size_t(band)));
+  if (!rows) return 0;
   // Made before the recovery point: the jump must not skip its destructor.
   AtomicFile out(path);
-  if (!out.ok()) return 0;
+  if (!out.ok()) {
+    std::free(rows);
+    return 0;
+  }
 
   jpeg_compress_struct cinfo;
   JpegErrorRecord error;
   InstallErrorRecord(&error, reinterpret_cast<j_common_ptr>(&cinfo));
   if (setjmp(error.recovery)) {
     jpeg_destroy_compress(&cinfo);
+    std::free(rows);
     return 0;
   }
   jpeg_create_compress(&cinfo);
@@ -282,15 +418,43 @@ int WriteJpegRgb(const char* path, const unsigned char* buffer, int width, int h
   jpeg_set_defaults(&cinfo);
   jpeg_set_quality(&cinfo, quality, TRUE);
   jpeg_start_compress(&cinfo, TRUE);
-  const size_t rowBytes = size_t(width) * 3;
-  while (cinfo.next_scanline < cinfo.image_height) {
-    JSAMPROW row = const_cast<JSAMPROW>(buffer + size_t(cinfo.next_scanline) * rowBytes);
-    jpeg_write_scanlines(&cinfo, &row, 1);
+  bool made = true;
+  while (made && cinfo.next_scanline < cinfo.image_height) {
+    const int first = int(cinfo.next_scanline);
+    const int n = std::min(band, height - first);
+    made = source->Rows(first, n, rows);
+    for (int done = 0; made && done < n;)
+      done += int(jpeg_write_scanlines(&cinfo, rows + done, JDIMENSION(n - done)));
+  }
+  if (!made) {
+    jpeg_destroy_compress(&cinfo);
+    std::free(rows);
+    return 0;
   }
   // Flushes and checks the stream; a short write ends in the error exit.
   jpeg_finish_compress(&cinfo);
   jpeg_destroy_compress(&cinfo);
+  std::free(rows);
   return out.commit() ? 1 : 0;
+}
+
+// Encodes the rows make(y, rgb) produces, converted on several threads.
+template <class Make>
+int EncodeConvertedJpeg(const char* path, int width, int height, int quality, const Make& make) {
+  if (!ImageByteCount(width, height, 3)) return 0;
+  ConvertedRows<Make> source(width, height, make);
+  if (!source.ok()) return 0;
+  return EncodeJpeg(path, width, height, quality, &source, source.band());
+}
+
+}  // namespace
+
+int WriteJpegRgb(const char* path, const unsigned char* buffer, int width, int height, int colour,
+                 int quality) {
+  (void)colour;
+  if (!buffer || width <= 0 || height <= 0) return 0;
+  PackedRows source(buffer, width);
+  return EncodeJpeg(path, width, height, quality, &source, std::min(height, 64));
 }
 
 unsigned char* PackRows(const unsigned char* rows, int width, int stride, int height) {
@@ -344,18 +508,12 @@ int FloatImage::ReadJPEG(const char* path, float gamma) {
 }
 
 int FloatImage::WriteJPEG(const char* path, float exposure, float gamma) const {
-  uint64_t bytes = 0;
-  if (!rows || !ImageByteCount(width, height, 3, &bytes)) return 0;
+  if (!rows || !ImageByteCount(width, height, 3)) return 0;
   unsigned char* table = static_cast<unsigned char*>(std::malloc(65536));
-  unsigned char* rgb = static_cast<unsigned char*>(std::malloc(size_t(bytes)));
-  int result = 0;
-  if (table && rgb) {
-    BuildFloatToByteTable(table, exposure, gamma);
-    const size_t rowBytes = size_t(width) * 3;
-    for (int y = 0; y < height; ++y) FloatRowToRgbBytes(table, rows[y], width, rgb + size_t(y) * rowBytes);
-    result = WriteJpegRgb(path, rgb, width, height, 1, 95);
-  }
-  std::free(rgb);
+  if (!table) return 0;
+  BuildFloatToByteTable(table, exposure, gamma);
+  const auto make = [this, table](int y, unsigned char* rgb) { FloatRowToRgbBytes(table, rows[y], width, rgb); };
+  const int result = EncodeConvertedJpeg(path, width, height, 95, make);
   std::free(table);
   return result;
 }
@@ -366,12 +524,15 @@ int ByteImage::ReadJPEG(const char* path) {
 }
 
 int ByteImage::WriteJPEG(const char* path) const {
-  unsigned char* rgb = PackRows(Bits(), width, stride, height);
-  if (!rgb) return 0;
-  int result = 0;
+  if (!rows) return 0;
   // The stored rows run bottom up, blue first; the file wants top down, red first.
-  if (FlipRows(rgb, 3 * width, height) && SwapRedBlue(rgb, width, height))
-    result = WriteJpegRgb(path, rgb, width, height, 1, 75);
-  std::free(rgb);
-  return result;
+  const auto make = [this](int y, unsigned char* rgb) {
+    const unsigned char* in = rows[height - 1 - y];
+    for (int x = 0; x < width; ++x, in += 3, rgb += 3) {
+      rgb[0] = in[2];
+      rgb[1] = in[1];
+      rgb[2] = in[0];
+    }
+  };
+  return EncodeConvertedJpeg(path, width, height, 75, make);
 }

@@ -17,6 +17,7 @@
 #include "image/FloatImage.h"
 #include "image/ImageLimits.h"
 #include "image/InputFile.h"
+#include "image/RowBands.h"
 
 namespace {
 
@@ -74,20 +75,18 @@ int FloatImage::ReadPFM(const char* path) {
   if (!ImageByteCountToOpen(path, w, h, sizeof(FloatPixel))) return 0;
 
   try {
-    std::vector<unsigned char> row(size_t(w) * size_t(channels) * 4);
     SetSize(w, h);
     if (!rows) return 0;
     // The first row of the file is the bottom row of the picture.
-    for (int i = 0; i < h; ++i) {
-      if (std::fread(row.data(), 1, row.size(), f) != row.size()) return 0;
+    const int rowsRead = ReadRowBands(f, h, size_t(w) * size_t(channels) * 4, [&](int i, const unsigned char* p) {
       FloatPixel* out = rows[h - 1 - i];
-      const unsigned char* p = row.data();
       for (int x = 0; x < w; ++x) {
         float v[3];
         for (int c = 0; c < channels; ++c, p += 4) v[c] = BitsToFloat(bigEndian ? GetBE32(p) : GetLE32(p));
         out[x] = channels == 3 ? FloatPixel(v[0], v[1], v[2]) : FloatPixel(v[0], v[0], v[0]);
       }
-    }
+    });
+    if (rowsRead != h) return 0;
   } catch (const std::bad_alloc&) {
     return 0;
   }
@@ -102,21 +101,16 @@ int FloatImage::WritePFM(const char* path) const {
     CNumericLocale cLocale;
     if (std::fprintf(f, "PF\n%d %d\n%f\n", width, height, -1.0) < 0) return 0;
   }
-  if (rows) {
-    try {
-      std::vector<unsigned char> bytes(size_t(width) * 12);
-      for (int y = height - 1; y >= 0; --y) {
-        unsigned char* p = bytes.data();
-        for (int x = 0; x < width; ++x, p += 12) {
-          PutLE32(p, FloatBits(rows[y][x].r));
-          PutLE32(p + 4, FloatBits(rows[y][x].g));
-          PutLE32(p + 8, FloatBits(rows[y][x].b));
-        }
-        if (std::fwrite(bytes.data(), 1, bytes.size(), f) != bytes.size()) return 0;
-      }
-    } catch (const std::bad_alloc&) {
-      return 0;
+  const auto encode = [this](int i, unsigned char* bytes, unsigned char*) {
+    const FloatPixel* row = rows[height - 1 - i];
+    unsigned char* p = bytes;
+    for (int x = 0; x < width; ++x, p += 12) {
+      PutLE32(p, FloatBits(row[x].r));
+      PutLE32(p + 4, FloatBits(row[x].g));
+      PutLE32(p + 8, FloatBits(row[x].b));
     }
-  }
+    return size_t(width) * 12;
+  };
+  if (rows && !EncodeRowsInOrder(height, size_t(width) * 12, 0, encode, WriteToStream{f})) return 0;
   return out.commit() ? 1 : 0;
 }

@@ -15,7 +15,7 @@
 #include "image/GammaTable.h"
 #include "image/ImageLimits.h"
 #include "image/InputFile.h"
-#include "image/ScratchBuffer.h"
+#include "image/RowBands.h"
 
 namespace {
 
@@ -80,18 +80,12 @@ int FloatImage::ReadPPMWithCurves(const char* path, const float* red, const floa
   SetSize(w, h);
   if (!rows) return 0;
   const size_t rowBytes = size_t(3) * size_t(w);
-  ScratchBuffer row(rowBytes);
-  if (!row.get()) {
+  const int rowsRead = ReadRowBands(f, h, rowBytes, [&](int y, const unsigned char* in) {
+    for (FloatPixel *p = rows[y], *end = p + w; p < end; ++p, in += 3) *p = FloatPixel(red[in[0]], green[in[1]], blue[in[2]]);
+  });
+  if (rowsRead != h) {
     Free();
     return 0;
-  }
-  for (int y = 0; y < h; ++y) {
-    if (std::fread(row.get(), 1, rowBytes, f) != rowBytes) {
-      Free();
-      return 0;
-    }
-    const unsigned char* in = row.get();
-    for (FloatPixel *p = rows[y], *end = p + w; p < end; ++p, in += 3) *p = FloatPixel(red[in[0]], green[in[1]], blue[in[2]]);
   }
   return 1;
 }
@@ -109,12 +103,11 @@ int FloatImage::WritePPM(const char* path, float exposure, float gamma) const {
   unsigned char table[65536];
   BuildFloatToByteTable(table, exposure, gamma);
   const size_t rowBytes = size_t(3) * size_t(width);
-  ScratchBuffer row(rowBytes);
-  if (!row.get()) return 0;
-  for (int y = 0; y < height; ++y) {
-    FloatRowToRgbBytes(table, rows[y], width, row.get());
-    if (std::fwrite(row.get(), 1, rowBytes, out.stream()) != rowBytes) return 0;
-  }
+  const auto encode = [&](int y, unsigned char* bytes, unsigned char*) {
+    FloatRowToRgbBytes(table, rows[y], width, bytes);
+    return rowBytes;
+  };
+  if (!EncodeRowsInOrder(height, rowBytes, 0, encode, WriteToStream{out.stream()})) return 0;
   return out.commit() ? 1 : 0;
 }
 

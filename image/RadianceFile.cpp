@@ -8,15 +8,21 @@
 // scanlines that are short or reach past their end.
 // Writes: the standard orientation, run-length coded for widths 8 to 32767,
 // flat otherwise.
+#include <atomic>
 #include <cstdio>
+#include <new>
+#include <vector>
 
 #include "image/AtomicFile.h"
 #include "image/FloatImage.h"
 #include "image/ImageLimits.h"
 #include "image/InputFile.h"
+#include "image/MappedFile.h"
+#include "image/ParallelRows.h"
 #include "image/RadianceRgbe.h"
 #include "image/RadianceHeader.h"
 #include "image/RadianceResolution.h"
+#include "image/RowBands.h"
 
 namespace {
 
@@ -50,13 +56,48 @@ int FloatImage::ReadRadiance(const char* path) {
   if (remaining >= 0 && int64_t(count) * MinimumScanlineBytes(length) > remaining) return 0;
   if (!ImageByteCountToOpen(path, length, count, sizeof(FloatPixel))) return 0;
 
-  SetSize(length, count);
-  if (IsEmpty()) return 0;
-  for (int y = 0; y < height; ++y) {
-    if (ReadFloatScanline(rows[y], width, in) < 0) {
+  // The scanlines' starts in one pass, then the scanlines decoded on several
+  // threads straight into the image. A damaged scanline fails the read before
+  // any pixel memory is taken.
+  const MappedFile data(in, size_t(ImageByteBudget()));
+  if (!data.ok()) return 0;
+  std::vector<size_t> starts;
+  try {
+    starts.resize(size_t(count) + 1);
+  } catch (const std::bad_alloc&) {
+    return 0;
+  }
+  for (int y = 0; y < count; ++y) {
+    const int64_t used = DecodeRgbeScanline(nullptr, length, data.data() + starts[size_t(y)],
+                                            data.size() - starts[size_t(y)]);
+    if (used < 0) {
       Free();
       return 0;
     }
+    starts[size_t(y) + 1] = starts[size_t(y)] + size_t(used);
+  }
+
+  SetSize(length, count);
+  if (IsEmpty()) return 0;
+  std::atomic<bool> failed{false};
+  try {
+    ParallelRows(height, MinRowsForWork(width, 1 << 16), [&](int begin, int end) {
+      std::vector<unsigned char> rgbe(size_t(width) * 4);
+      for (int y = begin; y < end; ++y) {
+        const size_t at = starts[size_t(y)];
+        if (DecodeRgbeScanline(rgbe.data(), width, data.data() + at, starts[size_t(y) + 1] - at) < 0) {
+          failed = true;
+          return;
+        }
+        RgbeToFloats(rgbe.data(), width, rows[y]);
+      }
+    });
+  } catch (const std::bad_alloc&) {
+    failed = true;
+  }
+  if (failed) {
+    Free();
+    return 0;
   }
   return flags == kStandardOrientation ? 1 : 2;
 }
@@ -68,7 +109,13 @@ int FloatImage::WriteRadiance(const char* path) const {
   std::setvbuf(out, nullptr, _IOFBF, kStreamBuffer);
   if (std::fputs(kHeader, out) < 0) return 0;
   if (std::fprintf(out, "-Y %d +X %d\n", height, width) < 0) return 0;
-  for (int y = 0; y < height; ++y)
-    if (WriteFloatScanline(rows[y], width, out) < 0) return 0;
+  // Rows coded on several threads, written in order.
+  const auto encode = [this](int y, unsigned char* coded, unsigned char* rgbe) {
+    FloatsToRgbe(rows[y], width, rgbe);
+    return EncodeRgbeScanline(rgbe, width, coded);
+  };
+  if (!EncodeRowsInOrder(rows ? height : 0, MaxRgbeScanlineBytes(width), size_t(width) * 4, encode,
+                         WriteToStream{out}))
+    return 0;
   return file.commit() ? 1 : 0;
 }

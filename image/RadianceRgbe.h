@@ -2,8 +2,10 @@
 // RGBE pixels and scanlines of Radiance pictures: four bytes per pixel (red,
 // green and blue mantissas and a shared exponent biased by 128), each scanline
 // flat, run-length coded per component, or in the older repeat-pixel form.
-// Every call shares one process-wide scratch buffer (user-interface thread only).
+// The stream calls share one process-wide scratch buffer (user-interface thread
+// only); the calls on memory use none and may run on any thread.
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
 
 #include "image/FloatImage.h"
@@ -26,6 +28,18 @@ int WriteRgbeScanline(const unsigned char* pixels, int length, FILE* stream);
 // is ever stored outside it.
 int ReadRgbeScanline(unsigned char* pixels, int length, FILE* stream);
 int ReadRgbeScanlineOld(unsigned char* pixels, int length, FILE* stream);
+
+// The same three forms read from bytes in memory: the bytes the scanline takes
+// from data (at most size), or -1 where ReadRgbeScanline would fail. With
+// pixels null the scanline is only measured.
+int64_t DecodeRgbeScanline(unsigned char* pixels, int length, const unsigned char* data, size_t size);
+// The bytes WriteRgbeScanline writes, put in memory: out has room for
+// MaxRgbeScanlineBytes(length); returns how many were put there.
+size_t EncodeRgbeScanline(const unsigned char* pixels, int length, unsigned char* out);
+size_t MaxRgbeScanlineBytes(int length);
+// A line of pixels to RGBE (FloatToRgbe) and back (RgbeToFloat).
+void FloatsToRgbe(const FloatPixel* pixels, int length, unsigned char* rgbe);
+void RgbeToFloats(const unsigned char* rgbe, int length, FloatPixel* pixels);
 
 // The shared buffer, grown to at least byteCount bytes, or null when it cannot
 // be had (the old block is released then, so the next call tries afresh).

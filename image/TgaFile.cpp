@@ -14,6 +14,7 @@
 #include "image/ByteOrder.h"
 #include "image/GammaTable.h"
 #include "image/InputFile.h"
+#include "image/RowBands.h"
 #include "image/ScratchBuffer.h"
 #include "image/TgaFile.h"
 
@@ -56,23 +57,34 @@ int LoadTGAWithCurves(const char* path, FloatImage* image, const float* red, con
   if (!file.MayHold(uint64_t(rowBytes) * uint64_t(height))) return 0;
   image->SetSize(width, height);
   if (!image->rows) return 0;
-  ScratchBuffer row(rowBytes);
-  if (!row.get()) return 0;
-  for (int i = 0; i < height; ++i) {
-    // On a failure from here the image stays sized and partly filled.
-    if (std::fread(row.get(), 1, rowBytes, f) != rowBytes) return 0;
+  const unsigned char* entries = map.get();
+  const auto convert = [&](int i, const unsigned char* in, int pixels) {
     FloatPixel* out = image->rows[topDown ? i : height - 1 - i];
-    const unsigned char* in = row.get();
-    for (int x = 0; x < width; ++x, in += pixelBytes) {
-      const unsigned char* bgr = in;
-      if (type == kColourMapped) {
-        if (in[0] >= mapLength) return 0;
-        bgr = map.get() + size_t(in[0]) * entryBytes;
-      }
+    for (int x = 0; x < pixels; ++x, in += pixelBytes) {
+      const unsigned char* bgr = type == kColourMapped ? entries + size_t(in[0]) * entryBytes : in;
       out[x] = FloatPixel(red[bgr[2]], green[bgr[1]], blue[bgr[0]]);
     }
-  }
-  return 1;
+  };
+  // An index without a map entry ends the read: the rows before it are filled,
+  // its own row up to it, none after it.
+  bool badIndex = false;
+  const auto check = [&](const unsigned char* band, int first, int n) {
+    if (type != kColourMapped) return n;
+    for (int i = 0; i < n; ++i) {
+      const unsigned char* in = band + size_t(i) * rowBytes;
+      for (int x = 0; x < width; ++x)
+        if (in[size_t(x) * pixelBytes] >= mapLength) {
+          convert(first + i, in, x);
+          badIndex = true;
+          return i;
+        }
+    }
+    return n;
+  };
+  // On a failure the image stays sized and partly filled.
+  const int rowsRead =
+      ReadRowBands(f, height, rowBytes, [&](int i, const unsigned char* in) { convert(i, in, width); }, check);
+  return rowsRead == height && !badIndex ? 1 : 0;
 }
 
 int LoadTGA(const char* path, FloatImage* image, float gamma) {
@@ -104,11 +116,10 @@ int SaveTGA(const char* path, const FloatImage* image, float scale, float gamma)
   unsigned char table[65536];
   BuildFloatToByteTable(table, scale, gamma);
   const size_t rowBytes = size_t(3) * size_t(image->width);
-  ScratchBuffer row(rowBytes);
-  if (!row.get()) return 0;
-  for (int y = image->height - 1; y >= 0; --y) {
-    FloatRowToBgrBytes(table, image->rows[y], image->width, row.get());
-    if (std::fwrite(row.get(), 1, rowBytes, out.stream()) != rowBytes) return 0;
-  }
+  const auto encode = [&](int i, unsigned char* out, unsigned char*) {
+    FloatRowToBgrBytes(table, image->rows[image->height - 1 - i], image->width, out);
+    return rowBytes;
+  };
+  if (!EncodeRowsInOrder(image->height, rowBytes, 0, encode, WriteToStream{out.stream()})) return 0;
   return out.commit() ? 1 : 0;
 }

@@ -4,12 +4,17 @@
 // (libtiff reports it on the first scanline), separate planes, grey plus alpha,
 // other sample formats and bit depths. Writes uncompressed 32-bit float RGB.
 
+#include <algorithm>
+#include <atomic>
+#include <unistd.h>
+
 #include <tiffio.h>
 
 #include "image/AtomicFile.h"
 #include "image/FloatImage.h"
 #include "image/GammaTable.h"
 #include "image/ImageLimits.h"
+#include "image/ParallelRows.h"
 #include "image/TiffHandlers.h"
 #include "image/ZeroFill.h"
 
@@ -44,6 +49,51 @@ void ConvertRow(const void* line, FloatPixel* out, uint32_t width, unsigned samp
     for (uint32_t x = 0; x < width; ++x, in += samples)
       out[x] = FloatPixel(convert(0, in[0]), convert(1, in[1]), convert(2, in[2]));
   }
+}
+
+// Uncompressed interleaved RGB floats in the machine's byte order are stored
+// exactly as the image holds its pixels: their rows are read from the file
+// straight into the image on several threads, without libtiff's line copy. Only
+// for files whose strips were checked to hold all their rows.
+bool StoredAsImageRows(TIFF* tif, uint32_t width, uint16_t samples, uint16_t bits, uint16_t compression,
+                       tmsize_t lineBytes) {
+  uint16_t format = SAMPLEFORMAT_UINT, fillOrder = FILLORDER_MSB2LSB;
+  TIFFGetFieldDefaulted(tif, TIFFTAG_SAMPLEFORMAT, &format);
+  TIFFGetFieldDefaulted(tif, TIFFTAG_FILLORDER, &fillOrder);
+  return !TIFFIsTiled(tif) && compression == COMPRESSION_NONE && bits == 32 && samples == 3 &&
+         format == SAMPLEFORMAT_IEEEFP && fillOrder == FILLORDER_MSB2LSB && !TIFFIsByteSwapped(tif) &&
+         uint64_t(lineBytes) == uint64_t(width) * sizeof(FloatPixel);
+}
+
+// False when a read failed or came short (the rows may then be partly read).
+bool ReadStoredRows(TIFF* tif, FloatImage* image, size_t lineBytes) {
+  uint32_t rowsPerStrip = uint32_t(image->height);
+  TIFFGetFieldDefaulted(tif, TIFFTAG_ROWSPERSTRIP, &rowsPerStrip);
+  if (rowsPerStrip == 0 || rowsPerStrip > uint32_t(image->height)) rowsPerStrip = uint32_t(image->height);
+  const int fd = TIFFFileno(tif);
+  std::atomic<bool> ok{true};
+  ParallelRows(image->height, MinRowsForWork(int64_t(lineBytes), int64_t(1) << 20), [&](int begin, int end) {
+    for (int y = begin; y < end && ok;) {
+      // The rows of one strip lie one after the other in the file and in the image.
+      const uint32_t strip = uint32_t(y) / rowsPerStrip;
+      const int stripEnd = int(std::min<uint64_t>(uint64_t(strip + 1) * rowsPerStrip, uint64_t(end)));
+      uint64_t offset = TIFFGetStrileOffset(tif, strip) + uint64_t(uint32_t(y) - strip * rowsPerStrip) * lineBytes;
+      unsigned char* to = reinterpret_cast<unsigned char*>(image->rows[y]);
+      size_t left = size_t(stripEnd - y) * lineBytes;
+      while (left > 0) {
+        const ssize_t got = pread(fd, to, left, off_t(offset));
+        if (got <= 0) {
+          ok = false;
+          return;
+        }
+        to += got;
+        offset += uint64_t(got);
+        left -= size_t(got);
+      }
+      y = stripEnd;
+    }
+  });
+  return ok;
 }
 
 // curves null: the gamma form (8 bits through GammaTable, 16 bits divided by
@@ -96,6 +146,12 @@ int ReadOpenTiff(TIFF* tif, FloatImage* image, const float* const* curves, float
         ConvertRow<uint8_t>(line, out, width, samples, [](int, uint8_t v) { return GammaTable.value[v]; });
     }
   };
+  if (StoredAsImageRows(tif, width, samples, bits, compression, lineBytes)) {
+    if (!sized()) return 0;
+    if (bitsOut) *bitsOut = bits;
+    // A read error leaves it to libtiff below to report and to stop where the data does.
+    if (ReadStoredRows(tif, image, size_t(lineBytes))) return 1;
+  }
   // A file whose first scanline fails (a tiled file, a damaged strip) is not a
   // black picture, and was refused before the image was sized.
   const uint32_t rowsRead = TiffReadRows(tif, uint64_t(lineBytes), height, sized, row);

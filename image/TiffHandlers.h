@@ -2,8 +2,13 @@
 // libtiff's error and warning reports, routed to ImageMessage, and the checks the
 // TIFF readers share. Every TIFF entry point calls InstallTiffHandlers() before
 // its first libtiff call, so the handlers are in place before any file is opened.
+#include <algorithm>
 #include <cstdarg>
+#include <cstddef>
 #include <cstdint>
+
+#include "image/ParallelRows.h"
+#include "image/RowBands.h"
 
 // Set to 1 by TiffErrorHandler; the float readers clear it before every scanline.
 extern int TiffErrorFlag;
@@ -30,10 +35,12 @@ uint64_t TiffMaxExpansion(uint16_t compression);
 // first scanline read refuses them.
 bool TiffStripsHoldTheirRows(tiff* file, uint64_t scanlineBytes, uint32_t rows);
 
-// Reads the scanlines in order through one line buffer and hands each to
-// row(line, y). The first is decoded before sized() is called, so that a file
-// whose data does not decode costs no pixel memory; sized() returning false ends
-// the read. Stops at the first failed scanline or libtiff error. Returns the rows
+// Reads the scanlines in order into a band buffer of a few MiB and hands each
+// to row(line, y), for a band's rows at once on several threads (ParallelRows:
+// row writes its own row only). The first is decoded before sized() is called,
+// so that a file whose data does not decode costs no pixel memory; sized()
+// returning false ends the read. Stops at the first failed scanline or libtiff
+// error; the rows before it are all handed over, none after it. Returns the rows
 // handed over: 0 means sized() was not called or refused.
 template <typename Sized, typename Row>
 uint32_t TiffReadRows(tiff* file, uint64_t scanlineBytes, uint32_t rows, Sized sized, Row row);
@@ -58,15 +65,32 @@ void TiffFreeLineBuffer(void* line);
 
 template <typename Sized, typename Row>
 uint32_t TiffReadRows(tiff* file, uint64_t scanlineBytes, uint32_t rows, Sized sized, Row row) {
-  void* line = TiffLineBuffer(scanlineBytes);
-  if (!line) return 0;
+  if (rows == 0 || scanlineBytes == 0 || scanlineBytes > SIZE_MAX / 2) return 0;
+  const size_t lineBytes = size_t(scanlineBytes);
+  const uint32_t band = uint32_t(row_bands_detail::BandRows(int(std::min<uint32_t>(rows, INT32_MAX)), lineBytes));
+  unsigned char* lines = static_cast<unsigned char*>(TiffLineBuffer(uint64_t(band) * lineBytes));
+  if (!lines) return 0;
   uint32_t done = 0;
-  if (rows > 0 && TiffReadLine(file, line, 0) && sized()) {
-    for (;;) {
-      row(static_cast<const void*>(line), done);
-      if (++done == rows || !TiffReadLine(file, line, done)) break;
+  if (TiffReadLine(file, lines, 0) && sized()) {
+    bool more = true;
+    uint32_t read = 1;  // in this band
+    while (more) {
+      while (read < band && done + read < rows && TiffReadLine(file, lines + size_t(read) * lineBytes, done + read))
+        ++read;
+      more = read == band && done + read < rows;
+      const uint32_t first = done;
+      ParallelRows(int(read), row_bands_detail::MinRowsPerTask(lineBytes), [&](int begin, int end) {
+        for (int i = begin; i < end; ++i)
+          row(static_cast<const void*>(lines + size_t(i) * lineBytes), first + uint32_t(i));
+      });
+      done += read;
+      read = 0;
+      if (more) {
+        if (!TiffReadLine(file, lines, done)) break;
+        read = 1;
+      }
     }
   }
-  TiffFreeLineBuffer(line);
+  TiffFreeLineBuffer(lines);
   return done;
 }

@@ -19,24 +19,42 @@ constexpr double kHalfPi = 1.5707963267948966;
 constexpr double kCrossScale = 0.16666;
 
 // The disc formats share theta (angle from forward) and phi (angle about the
-// forward axis from the right toward up).
-Vector2d DiscPoint(float r, float phi) {
-  return Vector2d(0.5 + r * std::cos(double(phi)), 0.5 - r * std::sin(double(phi)));
+// forward axis from the right toward up). Phi is only ever needed as its cosine
+// and sine, which are x / r and y / r. On the axes the angle is still formed:
+// there the rounded angle's cosine or sine is a tiny number rather than zero,
+// and its sign decides which side of the latitude/longitude seam a direction
+// straight back lands on.
+struct Turn {
+  double cosPhi, sinPhi;
+};
+
+Turn TurnOf(double x, double y, double r) {
+  if (x != 0.0 && y != 0.0 && r > 0.0) return {x / r, y / r};
+  const double phi = double(float(std::atan2(y, x)));
+  return {std::cos(phi), std::sin(phi)};
+}
+
+Vector2d DiscPoint(float r, const Turn& t) { return Vector2d(0.5 + r * t.cosPhi, 0.5 - r * t.sinPhi); }
+
+Turn DirectionTurn(const Vector3& d) {
+  const double x = d.x, y = d.y;
+  return TurnOf(x, y, std::sqrt(x * x + y * y));
 }
 
 struct DiscPolar {
-  float r, phi;
+  float r;
+  Turn turn;
 };
 
 DiscPolar ImagePolar(double u, double v) {
   const double x = 2.0 * (u - 0.5), y = -2.0 * (v - 0.5);
-  return {float(std::sqrt(x * x + y * y)), float(std::atan2(y, x))};
+  const double r = std::sqrt(x * x + y * y);
+  return {float(r), TurnOf(x, y, r)};
 }
 
-Vector3 DiscDirection(float theta, float phi) {
+Vector3 DiscDirection(float theta, const Turn& t) {
   const double s = std::sin(double(theta));
-  return Vector3(float(s * std::cos(double(phi))), float(s * std::sin(double(phi))),
-                 float(-std::cos(double(theta))));
+  return Vector3(float(s * t.cosPhi), float(s * t.sinPhi), float(-std::cos(double(theta))));
 }
 
 Vector3 Normalized(double x, double y, double z) {
@@ -52,24 +70,21 @@ Vector3 NoneImageToDirection(double, double) { return kNoDirection; }
 
 Vector2d MirroredBallDirectionToImage(const Vector3& d) {
   const float theta = float(std::acos(-double(d.z)));
-  const float phi = float(std::atan2(double(d.y), double(d.x)));
   const float r = float(0.5 * std::sin(theta * 0.5));
-  return DiscPoint(r, phi);
+  return DiscPoint(r, DirectionTurn(d));
 }
 
 Vector2d MirroredBallCloseupDirectionToImage(const Vector3& d) {
   const float theta = float(std::acos(-double(d.z)));
   if (theta > kHalfPi) return kNoPixel;
-  const float phi = float(std::atan2(double(d.y), double(d.x)));
   const float r = float(std::sin(theta * 0.5) / std::sqrt(2.0));
-  return DiscPoint(r, phi);
+  return DiscPoint(r, DirectionTurn(d));
 }
 
 Vector2d LightProbeDirectionToImage(const Vector3& d) {
   const float theta = float(std::acos(-double(d.z)));
-  const float phi = float(std::atan2(double(d.y), double(d.x)));
   const float r = float(theta * kInvTwoPi);
-  return DiscPoint(r, phi);
+  return DiscPoint(r, DirectionTurn(d));
 }
 
 Vector2d LatitudeLongitudeDirectionToImage(const Vector3& d) {
@@ -99,20 +114,20 @@ Vector2d PerspectiveDirectionToImage(const Vector3&) { return Vector2d(0.0, 0.0)
 Vector3 MirroredBallImageToDirection(double u, double v) {
   const DiscPolar p = ImagePolar(u, v);
   if (p.r > 1.0f) return kNoDirection;
-  return DiscDirection(float(2.0 * std::asin(double(p.r))), p.phi);
+  return DiscDirection(float(2.0 * std::asin(double(p.r))), p.turn);
 }
 
 Vector3 MirroredBallCloseupImageToDirection(double u, double v) {
   const DiscPolar p = ImagePolar(u, v);
   const float r = float(p.r * std::sqrt(2.0) * 0.5);
   if (r > 1.0f) return kNoDirection;
-  return DiscDirection(float(2.0 * std::asin(double(r))), p.phi);
+  return DiscDirection(float(2.0 * std::asin(double(r))), p.turn);
 }
 
 Vector3 LightProbeImageToDirection(double u, double v) {
   const DiscPolar p = ImagePolar(u, v);
   if (p.r > 1.0f) return kNoDirection;
-  return DiscDirection(float(p.r * kPi), p.phi);
+  return DiscDirection(float(p.r * kPi), p.turn);
 }
 
 Vector3 LatitudeLongitudeImageToDirection(double u, double v) {
@@ -180,6 +195,61 @@ const ImageToDirectionFn ImageToDirectionMaps[kPanoramaFormatCount] = {
 const int SuggestedAspectTable[kPanoramaFormatCount][2] = {
     {1, 1}, {1, 1}, {1, 1}, {1, 1}, {2, 1}, {3, 4}, {4, 3}, {6, 1}, {1, 1}, {1, 1},
 };
+
+namespace {
+
+template <Vector3 (*ToDirection)(double, double), Vector2d (*ToImage)(const Vector3&)>
+struct RowMaps {
+  static void Directions(const double* u, double v, int count, Vector3* directions) {
+    for (int k = 0; k < count; ++k) directions[k] = ToDirection(u[k], v);
+  }
+  static void Points(const Vector3* directions, int count, Vector2d* points) {
+    for (int k = 0; k < count; ++k) points[k] = ToImage(directions[k]);
+  }
+};
+
+struct FormatRowMaps {
+  void (*directions)(const double*, double, int, Vector3*);
+  void (*points)(const Vector3*, int, Vector2d*);
+};
+
+template <Vector3 (*ToDirection)(double, double), Vector2d (*ToImage)(const Vector3&)>
+constexpr FormatRowMaps MapsOf() {
+  return {RowMaps<ToDirection, ToImage>::Directions, RowMaps<ToDirection, ToImage>::Points};
+}
+
+// The same pairs as the tables below.
+FormatRowMaps RowMapsOf(PanoramaFormat format) {
+  switch (format) {
+    case PanoramaFormat::MirroredBall:
+      return MapsOf<MirroredBallImageToDirection, MirroredBallDirectionToImage>();
+    case PanoramaFormat::MirroredBallCloseup:
+      return MapsOf<MirroredBallCloseupImageToDirection, MirroredBallCloseupDirectionToImage>();
+    case PanoramaFormat::LightProbe:
+      return MapsOf<LightProbeImageToDirection, LightProbeDirectionToImage>();
+    case PanoramaFormat::LatitudeLongitude:
+    case PanoramaFormat::HorizontalCross:
+    case PanoramaFormat::HorizontalStrip:
+    case PanoramaFormat::PictureSequence:
+      return MapsOf<LatitudeLongitudeImageToDirection, LatitudeLongitudeDirectionToImage>();
+    case PanoramaFormat::VerticalCross:
+      return MapsOf<VerticalCrossImageToDirection, VerticalCrossDirectionToImage>();
+    case PanoramaFormat::Perspective:
+      return MapsOf<PerspectiveImageToDirection, PerspectiveDirectionToImage>();
+    default:
+      return MapsOf<NoneImageToDirection, NoneDirectionToImage>();
+  }
+}
+
+}  // namespace
+
+void ImageToDirections(PanoramaFormat format, const double* u, double v, int count, Vector3* directions) {
+  RowMapsOf(format).directions(u, v, count, directions);
+}
+
+void DirectionsToImage(PanoramaFormat format, const Vector3* directions, int count, Vector2d* points) {
+  RowMapsOf(format).points(directions, count, points);
+}
 
 DirectionToImageFn GetDirectionToImageMap(PanoramaFormat format) {
   return DirectionToImageMaps[int(format)];

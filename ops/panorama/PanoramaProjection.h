@@ -51,6 +51,12 @@ extern const ImageToDirectionFn ImageToDirectionMaps[kPanoramaFormatCount];
 // (width, height) of the usual shape of each format.
 extern const int SuggestedAspectTable[kPanoramaFormatCount][2];
 
+// The maps of one format for count points at once: the same results as the
+// maps above point by point, with the format looked up once rather than a call
+// through the table per point. directions[k] is for (u[k], v).
+void ImageToDirections(PanoramaFormat format, const double* u, double v, int count, Vector3* directions);
+void DirectionsToImage(PanoramaFormat format, const Vector3* directions, int count, Vector2d* points);
+
 // None of these checks its argument: callers pass a format from 0 to 9.
 DirectionToImageFn GetDirectionToImageMap(PanoramaFormat format);
 ImageToDirectionFn GetImageToDirectionMap(PanoramaFormat format);

@@ -1,6 +1,7 @@
 #include "ops/panorama/PanoramaRemap.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "image/ParallelRows.h"
 
@@ -9,8 +10,8 @@ namespace {
 struct RemapJob {
   const FloatImage* source;
   FloatImage* destination;
-  DirectionToImageFn toImage;
-  ImageToDirectionFn toDirection;
+  PanoramaFormat sourceFormat;
+  PanoramaFormat destinationFormat;
   int n;
   Matrix3 rotation;
 };
@@ -49,69 +50,126 @@ FloatPixel BilinearAt(const FloatImage& s, const Vector2d& p) {
 // finite) goes to -1, so no sample can index the source with a NaN.
 float ClampUnit(float c) { return c > 1.0f ? 1.0f : (c >= -1.0f ? c : -1.0f); }
 
-// Reads the source for destination coordinates (u, v); false for a sample
-// without a direction or without a source pixel.
-template <bool kBilinear, bool kRotated>
-bool Sample(const RemapJob& job, double u, double v, FloatPixel* value) {
-  Vector3 d = job.toDirection(u, v);
-  if (d.x > 1.0f) return false;
-  if (kRotated) {
-    d = job.rotation * d;
-    d = Vector3(ClampUnit(d.x), ClampUnit(d.y), ClampUnit(d.z));
-  }
-  const Vector2d p = job.toImage(d);
-  if (!(p.u < 1.0)) return false;
-  *value = kBilinear ? BilinearAt(*job.source, p) : NearestAt(*job.source, p);
-  return true;
-}
+// One row of samples at a time: the destination's coordinates become
+// directions and the directions source positions for the whole row in one call
+// each, and only then is the source read.
+class SampleRow {
+ public:
+  SampleRow(const RemapJob& job, int samplesPerPixel)
+      : job_(job),
+        count_(job.destination->width * samplesPerPixel),
+        u_(size_t(count_)),
+        directions_(size_t(count_)),
+        points_(size_t(count_)),
+        has_(size_t(count_)) {}
 
-template <bool kBilinear>
-void OneSampleRow(const RemapJob& job, int i) {
-  FloatImage& dst = *job.destination;
-  const double v = (i + 0.5) / dst.height;
-  FloatPixel* out = dst.rows[i];
-  for (int j = 0; j < dst.width; ++j) {
-    FloatPixel value;
-    if (!Sample<kBilinear, false>(job, (j + 0.5) / dst.width, v, &value))
-      value = FloatPixel(0.0f, 0.0f, 0.0f);
-    out[j] = value;
-  }
-}
+  // Sample k of the row is at u(k); the row at v.
+  double* u() { return u_.data(); }
 
-template <bool kBilinear, bool kRotated>
-void SupersampledRow(const RemapJob& job, int i) {
-  FloatImage& dst = *job.destination;
-  const int n = job.n;
-  FloatPixel* out = dst.rows[i];
-  for (int j = 0; j < dst.width; ++j) {
-    float r = 0.0f, g = 0.0f, b = 0.0f;
-    int count = 0;
-    for (int a = 0; a < n; ++a) {
-      const double v = (i + (a + 0.5) / n) / dst.height;
-      for (int c = 0; c < n; ++c) {
-        FloatPixel value;
-        if (!Sample<kBilinear, kRotated>(job, (j + (c + 0.5) / n) / dst.width, v, &value))
-          continue;
-        r += value.r;
-        g += value.g;
-        b += value.b;
-        ++count;
+  template <bool kRotated>
+  void Locate(double v) {
+    ImageToDirections(job_.destinationFormat, u_.data(), v, count_, directions_.data());
+    for (int k = 0; k < count_; ++k) {
+      Vector3& d = directions_[size_t(k)];
+      has_[size_t(k)] = !(d.x > 1.0f);
+      if (!has_[size_t(k)]) {
+        // Never read; forward costs the source map no domain errors.
+        d = Vector3(0.0f, 0.0f, -1.0f);
+      } else if (kRotated) {
+        d = job_.rotation * d;
+        d = Vector3(ClampUnit(d.x), ClampUnit(d.y), ClampUnit(d.z));
       }
     }
-    if (count == 0) {
-      out[j] = FloatPixel(0.0f, 0.0f, 0.0f);
-    } else {
-      const float reciprocal = 1.0f / float(count);
-      out[j] = FloatPixel(r * reciprocal, g * reciprocal, b * reciprocal);
+    DirectionsToImage(job_.sourceFormat, directions_.data(), count_, points_.data());
+  }
+
+  // Reads the source for sample k; false for a sample without a direction or
+  // without a source pixel.
+  template <bool kBilinear>
+  bool At(int k, FloatPixel* value) const {
+    if (!has_[size_t(k)]) return false;
+    const Vector2d& p = points_[size_t(k)];
+    if (!(p.u < 1.0)) return false;
+    *value = kBilinear ? BilinearAt(*job_.source, p) : NearestAt(*job_.source, p);
+    return true;
+  }
+
+ private:
+  const RemapJob& job_;
+  const int count_;
+  std::vector<double> u_;
+  std::vector<Vector3> directions_;
+  std::vector<Vector2d> points_;
+  std::vector<unsigned char> has_;
+};
+
+template <bool kBilinear>
+void OneSampleRows(const RemapJob& job, int begin, int end) {
+  FloatImage& dst = *job.destination;
+  SampleRow row(job, 1);
+  for (int j = 0; j < dst.width; ++j) row.u()[j] = (j + 0.5) / dst.width;
+  for (int i = begin; i < end; ++i) {
+    row.Locate<false>((i + 0.5) / dst.height);
+    FloatPixel* out = dst.rows[i];
+    for (int j = 0; j < dst.width; ++j) {
+      FloatPixel value;
+      if (!row.At<kBilinear>(j, &value)) value = FloatPixel(0.0f, 0.0f, 0.0f);
+      out[j] = value;
     }
   }
 }
 
-using RowFn = void (*)(const RemapJob&, int);
+// Each pixel's samples are summed in the order a (down), then c (across), as
+// one pixel at a time would.
+template <bool kBilinear, bool kRotated>
+void SupersampledRows(const RemapJob& job, int begin, int end) {
+  FloatImage& dst = *job.destination;
+  const int n = job.n;
+  if (n <= 0) {
+    for (int i = begin; i < end; ++i)
+      for (int j = 0; j < dst.width; ++j) dst.rows[i][j] = FloatPixel(0.0f, 0.0f, 0.0f);
+    return;
+  }
+  SampleRow row(job, n);
+  for (int j = 0; j < dst.width; ++j)
+    for (int c = 0; c < n; ++c) row.u()[j * n + c] = (j + (c + 0.5) / n) / dst.width;
+  std::vector<FloatPixel> sums(size_t(dst.width));
+  std::vector<int> counts(size_t(dst.width));
+  for (int i = begin; i < end; ++i) {
+    std::fill(sums.begin(), sums.end(), FloatPixel(0.0f, 0.0f, 0.0f));
+    std::fill(counts.begin(), counts.end(), 0);
+    for (int a = 0; a < n; ++a) {
+      row.Locate<kRotated>((i + (a + 0.5) / n) / dst.height);
+      for (int j = 0; j < dst.width; ++j) {
+        FloatPixel& sum = sums[size_t(j)];
+        for (int c = 0; c < n; ++c) {
+          FloatPixel value;
+          if (!row.At<kBilinear>(j * n + c, &value)) continue;
+          sum.r += value.r;
+          sum.g += value.g;
+          sum.b += value.b;
+          ++counts[size_t(j)];
+        }
+      }
+    }
+    FloatPixel* out = dst.rows[i];
+    for (int j = 0; j < dst.width; ++j) {
+      if (counts[size_t(j)] == 0) {
+        out[j] = FloatPixel(0.0f, 0.0f, 0.0f);
+      } else {
+        const float reciprocal = 1.0f / float(counts[size_t(j)]);
+        const FloatPixel& sum = sums[size_t(j)];
+        out[j] = FloatPixel(sum.r * reciprocal, sum.g * reciprocal, sum.b * reciprocal);
+      }
+    }
+  }
+}
+
+using RowsFn = void (*)(const RemapJob&, int, int);
 
 // Rows are independent, so sharing them out over threads gives the same bits
 // as one thread.
-void ForEachRow(const RemapJob& job, RowFn rowFn) {
+void ForEachRow(const RemapJob& job, RowsFn rowsFn) {
   FloatImage& dst = *job.destination;
   if (dst.IsEmpty() || dst.width <= 0 || dst.height <= 0) return;
   if (job.source->IsEmpty()) {
@@ -122,19 +180,13 @@ void ForEachRow(const RemapJob& job, RowFn rowFn) {
   }
   const int64_t samplesPerRow = int64_t(dst.width) * std::max(1, job.n) * std::max(1, job.n);
   // Below about a tenth of a millisecond of work a thread costs more than it saves.
-  ParallelRows(dst.height, MinRowsForWork(samplesPerRow, 16384), [&job, rowFn](int begin, int end) {
-    for (int i = begin; i < end; ++i) rowFn(job, i);
-  });
+  ParallelRows(dst.height, MinRowsForWork(samplesPerRow, 16384),
+               [&job, rowsFn](int begin, int end) { rowsFn(job, begin, end); });
 }
 
 RemapJob MakeJob(const FloatImage& source, FloatImage& destination, PanoramaFormat sourceFormat,
                  PanoramaFormat destinationFormat, int n, const Matrix3& rotation) {
-  return RemapJob{&source,
-                  &destination,
-                  DirectionToImageMaps[int(sourceFormat)],
-                  ImageToDirectionMaps[int(destinationFormat)],
-                  n,
-                  rotation};
+  return RemapJob{&source, &destination, sourceFormat, destinationFormat, n, rotation};
 }
 
 const Matrix3 kIdentity(1, 0, 0, 0, 1, 0, 0, 0, 1);
@@ -144,38 +196,38 @@ const Matrix3 kIdentity(1, 0, 0, 0, 1, 0, 0, 0, 1);
 void RemapNearest(const FloatImage& source, FloatImage& destination, PanoramaFormat sourceFormat,
                   PanoramaFormat destinationFormat) {
   ForEachRow(MakeJob(source, destination, sourceFormat, destinationFormat, 1, kIdentity),
-             OneSampleRow<false>);
+             OneSampleRows<false>);
 }
 
 void RemapBilinear(const FloatImage& source, FloatImage& destination, PanoramaFormat sourceFormat,
                    PanoramaFormat destinationFormat) {
   ForEachRow(MakeJob(source, destination, sourceFormat, destinationFormat, 1, kIdentity),
-             OneSampleRow<true>);
+             OneSampleRows<true>);
 }
 
 void RemapSupersampledNearest(const FloatImage& source, FloatImage& destination,
                               PanoramaFormat sourceFormat, PanoramaFormat destinationFormat, int n) {
   ForEachRow(MakeJob(source, destination, sourceFormat, destinationFormat, n, kIdentity),
-             SupersampledRow<false, false>);
+             SupersampledRows<false, false>);
 }
 
 void RemapSupersampledBilinear(const FloatImage& source, FloatImage& destination,
                                PanoramaFormat sourceFormat, PanoramaFormat destinationFormat,
                                int n) {
   ForEachRow(MakeJob(source, destination, sourceFormat, destinationFormat, n, kIdentity),
-             SupersampledRow<true, false>);
+             SupersampledRows<true, false>);
 }
 
 void RemapSupersampledNearestRotated(const FloatImage& source, FloatImage& destination,
                                      PanoramaFormat sourceFormat, PanoramaFormat destinationFormat,
                                      int n, const Matrix3& rotation) {
   ForEachRow(MakeJob(source, destination, sourceFormat, destinationFormat, n, rotation),
-             SupersampledRow<false, true>);
+             SupersampledRows<false, true>);
 }
 
 void RemapSupersampledBilinearRotated(const FloatImage& source, FloatImage& destination,
                                       PanoramaFormat sourceFormat, PanoramaFormat destinationFormat,
                                       int n, const Matrix3& rotation) {
   ForEachRow(MakeJob(source, destination, sourceFormat, destinationFormat, n, rotation),
-             SupersampledRow<true, true>);
+             SupersampledRows<true, true>);
 }

@@ -330,6 +330,65 @@ TEST(RgbeScanline, ScratchBufferGrowsAndRecovers) {
 #endif
 }
 
+// The picture reader decodes scanlines from memory on several threads, the
+// scanline calls from a stream: on any bytes, well formed or damaged, both must
+// agree on success, on the pixels and on where the next scanline starts, or a
+// picture would come out different. The memory coder must put exactly the bytes
+// the stream writer writes.
+TEST(RgbeScanline, MemoryAndStreamFormsAgreeOnAnyBytes) {
+  uint32_t seed = 12345;
+  auto next = [&seed] {
+    seed = seed * 1664525u + 1013904223u;
+    return seed >> 8;
+  };
+  int decoded = 0, refused = 0;
+  for (int trial = 0; trial < 4000; ++trial) {
+    const int lengths[] = {1, 5, 8, 40, 129, 300};
+    const int length = lengths[next() % 6];
+    // A coded line of smooth content, then damaged in a few places (or not).
+    Bytes line(size_t(length) * 4);
+    for (size_t i = 0; i < line.size(); ++i) line[i] = uint8_t(next() % 4 == 0 ? next() : (i / 16) % 3);
+    if (trial % 5 == 0)  // old repeat codes
+      for (int k = 1; k + 1 < length; k += 7) {
+        uint8_t* p = line.data() + size_t(k) * 4;
+        p[0] = p[1] = p[2] = 1;
+        p[3] = uint8_t(next() % 6);
+      }
+    Bytes file;
+    if (trial % 5 == 0) {
+      file = line;
+    } else {
+      CaptureStream coded;
+      ASSERT_EQ(WriteRgbeScanline(line.data(), length, coded.f), 0);
+      file = coded.Take();
+      Bytes memory(MaxRgbeScanlineBytes(length));
+      const size_t put = EncodeRgbeScanline(line.data(), length, memory.data());
+      ASSERT_EQ(Bytes(memory.begin(), memory.begin() + put), file) << "length " << length;
+    }
+    const int damage = trial % 3 == 0 ? 0 : int(next() % 4);
+    for (int d = 0; d < damage && !file.empty(); ++d) file[next() % file.size()] = uint8_t(next());
+    if (trial % 7 == 0 && !file.empty()) file.resize(next() % file.size());
+    file = Cat(file, Text("NEXT"));
+
+    Bytes fromStream(size_t(length) * 4, 0xAB), fromMemory(size_t(length) * 4, 0xAB);
+    MemoryStream in(file);
+    const int streamResult = ReadRgbeScanline(fromStream.data(), length, in.f);
+    const int64_t used = DecodeRgbeScanline(fromMemory.data(), length, file.data(), file.size());
+    const int64_t measured = DecodeRgbeScanline(nullptr, length, file.data(), file.size());
+    ASSERT_EQ(streamResult == 0, used >= 0) << "trial " << trial;
+    ASSERT_EQ(measured, used) << "trial " << trial;
+    if (streamResult != 0) {
+      ++refused;
+      continue;
+    }
+    ++decoded;
+    EXPECT_EQ(fromMemory, fromStream) << "trial " << trial;
+    EXPECT_EQ(int64_t(std::ftell(in.f)), used) << "trial " << trial;
+  }
+  EXPECT_GT(decoded, 1000);
+  EXPECT_GT(refused, 300);
+}
+
 TEST(RadianceResolution, ParsesFlagsAndSizes) {
   struct Case {
     const char* text;
