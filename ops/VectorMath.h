@@ -130,3 +130,68 @@ VECTOR_MATH_INLINE V ExpFloats(const V& x) {
   result = SelectFloats<V>(x < -103.972084f, SplatFloats<V>(0.0f), result);
   return SelectFloats<V>(x != x, x, result);
 }
+
+// Sine and cosine of theta in [0, π]; within about 2 units in the last place
+// of the sine, and of 1 for the cosine. Past π/2 they are taken at π − theta,
+// formed without rounding from a two-part π.
+template <class V>
+VECTOR_MATH_INLINE void SinCosZeroToPiFloats(const V& theta, V* sine, V* cosine) {
+  const MaskOf<V> reflected = theta > 1.57079637f;
+  const V w = SelectFloats<V>(reflected, (3.14159274f - theta) + -8.74227766e-8f, theta);
+  const V z = w * w;
+  V s = SplatFloats<V>(1.60590438e-10f);
+  s = s * z - 2.50521084e-8f;
+  s = s * z + 2.75573192e-6f;
+  s = s * z - 1.98412698e-4f;
+  s = s * z + 8.33333333e-3f;
+  s = s * z - 1.66666667e-1f;
+  *sine = w + w * z * s;
+  V c = SplatFloats<V>(-1.14707456e-11f);
+  c = c * z + 2.08767570e-9f;
+  c = c * z - 2.75573192e-7f;
+  c = c * z + 2.48015873e-5f;
+  c = c * z - 1.38888889e-3f;
+  c = c * z + 4.16666667e-2f;
+  c = c * z - 0.5f;
+  c = c * z + 1.0f;
+  *cosine = SelectFloats<V>(reflected, -c, c);
+}
+
+// atan2(y, x) in three parts, so that a caller can add them in double and keep
+// the exact multiples of π/4 exact: the angle is sign · (eighths · π/4 + turn ·
+// core), core within about 2 units in the last place of its value and at most
+// π/8, eighths from 0 to 4, turn ±1 and sign ±1 (the sign bit of y, as atan2
+// keeps −0). Both zero gives 0 or π by the sign bit of x, as atan2 does; no
+// NaN or infinity is expected.
+template <class V>
+VECTOR_MATH_INLINE void Atan2PartsFloats(const V& y, const V& x, V* core, V* quarters, V* turn, V* sign) {
+  using Mask = MaskOf<V>;
+  const Mask signMask = Mask{} + (-2147483647 - 1);  // 0.0f + -0.0f would be +0
+  const V ax = reinterpret_cast<V>(BitsOf(x) & ~signMask);
+  const V ay = reinterpret_cast<V>(BitsOf(y) & ~signMask);
+  const Mask swapped = ay > ax;
+  const V num = SelectFloats<V>(swapped, ax, ay), den = SelectFloats<V>(swapped, ay, ax);
+  const V t = SelectFloats<V>(den > 0.0f, num / SelectFloats<V>(den > 0.0f, den, SplatFloats<V>(1.0f)),
+                              SplatFloats<V>(0.0f));
+  const Mask upper = t > 0.414213562f;
+  const V a = SelectFloats<V>(upper, (t - 1.0f) / (t + 1.0f), t);
+  const V z = a * a;
+  V p = SplatFloats<V>(8.05374449538e-2f);
+  p = p * z - 1.38776856032e-1f;
+  p = p * z + 1.99777106478e-1f;
+  p = p * z - 3.33329491539e-1f;
+  *core = p * z * a + a;
+  // atan(t) = q · π/4 + core with q of 0 or 1; swapped gives 2 − q and −core;
+  // x behind gives 4 − that and the other turn.
+  const V one = SplatFloats<V>(1.0f);
+  V q = SelectFloats<V>(upper, one, SplatFloats<V>(0.0f));
+  V s = one;
+  q = SelectFloats<V>(swapped, 2.0f - q, q);
+  s = SelectFloats<V>(swapped, -s, s);
+  const Mask behind = (BitsOf(x) & signMask) != 0;
+  q = SelectFloats<V>(behind, 4.0f - q, q);
+  s = SelectFloats<V>(behind, -s, s);
+  *quarters = q;
+  *turn = s;
+  *sign = reinterpret_cast<V>(BitsOf(one) | (BitsOf(y) & signMask));
+}

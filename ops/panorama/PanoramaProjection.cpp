@@ -1,6 +1,9 @@
 #include "ops/panorama/PanoramaProjection.h"
 
+#include <algorithm>
 #include <cmath>
+
+#include "ops/VectorMath.h"
 
 // Angles and radii are kept as floats, everything else in double: stored
 // conversions depend on exactly this rounding, so it must not be "improved".
@@ -218,6 +221,158 @@ constexpr FormatRowMaps MapsOf() {
   return {RowMaps<ToDirection, ToImage>::Directions, RowMaps<ToDirection, ToImage>::Points};
 }
 
+// The row maps of the light probe and latitude/longitude formats replace the
+// sines, cosines and arctangents by polynomials on 4 or 8 floats at once (an
+// arccosine is the arctangent of the sine over the cosine); everything else is
+// the arithmetic of the maps above, in the same order. Points are taken in
+// chunks of kChunk, padded with harmless values to a whole number of vectors.
+constexpr int kChunk = 256;
+constexpr double kQuarterPi = 0.7853981633974483;
+
+int Padded(int n) { return (n + 7) & ~7; }
+
+struct AngleParts {
+  float core[kChunk], quarters[kChunk], turn[kChunk], sign[kChunk];
+  double At(int k) const { return double(sign[k]) * (double(quarters[k]) * kQuarterPi + double(turn[k]) * double(core[k])); }
+};
+
+template <class V>
+VECTOR_MATH_INLINE void SinCosRun(const float* theta, int count, float* sine, float* cosine) {
+  constexpr int kLanes = int(sizeof(V) / sizeof(float));
+  for (int k = 0; k < count; k += kLanes) {
+    V s, c;
+    SinCosZeroToPiFloats(LoadFloats<V>(theta + k), &s, &c);
+    StoreFloats(sine + k, s);
+    StoreFloats(cosine + k, c);
+  }
+}
+
+template <class V>
+VECTOR_MATH_INLINE void Atan2Run(const float* y, const float* x, int count, AngleParts* out) {
+  constexpr int kLanes = int(sizeof(V) / sizeof(float));
+  for (int k = 0; k < count; k += kLanes) {
+    V core, quarters, turn, sign;
+    Atan2PartsFloats(LoadFloats<V>(y + k), LoadFloats<V>(x + k), &core, &quarters, &turn, &sign);
+    StoreFloats(out->core + k, core);
+    StoreFloats(out->quarters + k, quarters);
+    StoreFloats(out->turn + k, turn);
+    StoreFloats(out->sign + k, sign);
+  }
+}
+
+#ifdef VECTOR_MATH_AVX2
+VECTOR_MATH_AVX2 void SinCosAvx2(const float* theta, int count, float* sine, float* cosine) {
+  SinCosRun<Float8>(theta, count, sine, cosine);
+}
+VECTOR_MATH_AVX2 void Atan2Avx2(const float* y, const float* x, int count, AngleParts* out) {
+  Atan2Run<Float8>(y, x, count, out);
+}
+#endif
+
+// count is a multiple of 8; theta from 0 to π.
+void SinCosZeroToPi(const float* theta, int count, float* sine, float* cosine) {
+#ifdef VECTOR_MATH_AVX2
+  if (ProcessorHasAvx2()) return SinCosAvx2(theta, count, sine, cosine);
+#endif
+  SinCosRun<Float4>(theta, count, sine, cosine);
+}
+
+void Atan2(const float* y, const float* x, int count, AngleParts* out) {
+#ifdef VECTOR_MATH_AVX2
+  if (ProcessorHasAvx2()) return Atan2Avx2(y, x, count, out);
+#endif
+  Atan2Run<Float4>(y, x, count, out);
+}
+
+// The operands of acos(c) as an arctangent: sqrt((1 − c)(1 + c)) over c.
+void AcosOperands(float c, float* y, float* x) {
+  *y = std::sqrt(std::max(0.0f, (1.0f - c) * (1.0f + c)));
+  *x = c;
+}
+
+void LightProbeRowDirections(const double* u, double v, int count, Vector3* directions) {
+  float theta[kChunk], sine[kChunk], cosine[kChunk];
+  const double y = -2.0 * (v - 0.5);
+  for (int start = 0; start < count; start += kChunk) {
+    const int n = std::min(kChunk, count - start);
+    for (int k = 0; k < n; ++k) {
+      const double x = 2.0 * (u[start + k] - 0.5);
+      const float r = float(std::sqrt(x * x + y * y));
+      theta[k] = r > 1.0f ? 0.0f : float(r * kPi);
+    }
+    std::fill(theta + n, theta + Padded(n), 0.0f);
+    SinCosZeroToPi(theta, Padded(n), sine, cosine);
+    for (int k = 0; k < n; ++k) {
+      const double x = 2.0 * (u[start + k] - 0.5);
+      const double r = std::sqrt(x * x + y * y);
+      if (float(r) > 1.0f) {
+        directions[start + k] = kNoDirection;
+        continue;
+      }
+      const Turn t = TurnOf(x, y, r);
+      const double s = sine[k];
+      directions[start + k] = Vector3(float(s * t.cosPhi), float(s * t.sinPhi), -cosine[k]);
+    }
+  }
+}
+
+void LightProbeRowPoints(const Vector3* directions, int count, Vector2d* points) {
+  float ys[kChunk], xs[kChunk];
+  AngleParts theta;
+  for (int start = 0; start < count; start += kChunk) {
+    const int n = std::min(kChunk, count - start);
+    for (int k = 0; k < n; ++k) AcosOperands(-directions[start + k].z, &ys[k], &xs[k]);
+    std::fill(ys + n, ys + Padded(n), 0.0f);
+    std::fill(xs + n, xs + Padded(n), 1.0f);
+    Atan2(ys, xs, Padded(n), &theta);
+    for (int k = 0; k < n; ++k) {
+      const float r = float(double(float(theta.At(k))) * kInvTwoPi);
+      points[start + k] = DiscPoint(r, DirectionTurn(directions[start + k]));
+    }
+  }
+}
+
+void LatitudeLongitudeRowDirections(const double* u, double v, int count, Vector3* directions) {
+  float phi[kChunk], sine[kChunk], cosine[kChunk];
+  // The row's own angle once, as the map above takes it.
+  const float theta = float(v * kPi);
+  const double s = std::sin(double(theta));
+  const float y = float(std::cos(double(theta)));
+  for (int start = 0; start < count; start += kChunk) {
+    const int n = std::min(kChunk, count - start);
+    for (int k = 0; k < n; ++k) phi[k] = std::fabs(float((u[start + k] - 0.5) * kTwoPi));
+    std::fill(phi + n, phi + Padded(n), 0.0f);
+    SinCosZeroToPi(phi, Padded(n), sine, cosine);
+    for (int k = 0; k < n; ++k) {
+      const bool negative = (u[start + k] - 0.5) * kTwoPi < 0.0;
+      const double sinPhi = negative ? -double(sine[k]) : double(sine[k]);
+      directions[start + k] = Vector3(float(s * sinPhi), y, float(-s * double(cosine[k])));
+    }
+  }
+}
+
+void LatitudeLongitudeRowPoints(const Vector3* directions, int count, Vector2d* points) {
+  float across[kChunk], forward[kChunk], ys[kChunk], xs[kChunk];
+  AngleParts longitude, colatitude;
+  for (int start = 0; start < count; start += kChunk) {
+    const int n = std::min(kChunk, count - start);
+    for (int k = 0; k < n; ++k) {
+      const Vector3& d = directions[start + k];
+      across[k] = d.x;
+      forward[k] = -d.z;
+      AcosOperands(d.y, &ys[k], &xs[k]);
+    }
+    std::fill(across + n, across + Padded(n), 0.0f);
+    std::fill(forward + n, forward + Padded(n), 1.0f);
+    std::fill(ys + n, ys + Padded(n), 0.0f);
+    std::fill(xs + n, xs + Padded(n), 1.0f);
+    Atan2(across, forward, Padded(n), &longitude);
+    Atan2(ys, xs, Padded(n), &colatitude);
+    for (int k = 0; k < n; ++k)
+      points[start + k] = Vector2d(longitude.At(k) * kInvTwoPi + 0.5, colatitude.At(k) * kInvPi);
+  }
+}
+
 // The same pairs as the tables below.
 FormatRowMaps RowMapsOf(PanoramaFormat format) {
   switch (format) {
@@ -226,12 +381,12 @@ FormatRowMaps RowMapsOf(PanoramaFormat format) {
     case PanoramaFormat::MirroredBallCloseup:
       return MapsOf<MirroredBallCloseupImageToDirection, MirroredBallCloseupDirectionToImage>();
     case PanoramaFormat::LightProbe:
-      return MapsOf<LightProbeImageToDirection, LightProbeDirectionToImage>();
+      return {LightProbeRowDirections, LightProbeRowPoints};
     case PanoramaFormat::LatitudeLongitude:
     case PanoramaFormat::HorizontalCross:
     case PanoramaFormat::HorizontalStrip:
     case PanoramaFormat::PictureSequence:
-      return MapsOf<LatitudeLongitudeImageToDirection, LatitudeLongitudeDirectionToImage>();
+      return {LatitudeLongitudeRowDirections, LatitudeLongitudeRowPoints};
     case PanoramaFormat::VerticalCross:
       return MapsOf<VerticalCrossImageToDirection, VerticalCrossDirectionToImage>();
     case PanoramaFormat::Perspective:

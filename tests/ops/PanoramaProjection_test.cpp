@@ -1,5 +1,6 @@
 #include "ops/panorama/PanoramaProjection.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <random>
@@ -276,6 +277,58 @@ TEST(PanoramaProjectionTest, PixelDirectionPixelRoundTrip) {
     }
     EXPECT_GT(checked, 9000) << Name(format);
     EXPECT_LT(worst, 0.05) << Name(format);
+  }
+}
+
+// The row maps of these formats are polynomial approximations of the point
+// maps. On a dense sample of directions (a spiral over the sphere plus the
+// axes, the seam and both poles, signed zeros included) they put every point
+// within 2e-6 of the exact position in u and v (under 0.02 pixel at 8192 wide),
+// on the same side of the seam, and turn every pixel centre of a 2048-wide
+// image into a direction within 1e-4 degrees of the exact one.
+TEST(PanoramaProjectionTest, RowMapsStayWithinRoundingOfThePointMaps) {
+  std::vector<Vector3> directions;
+  const int spiral = 400000;
+  for (int i = 0; i < spiral; ++i) {
+    const double z = 1.0 - (2.0 * i + 1.0) / spiral, a = 2.399963229728653 * i;
+    const double s = std::sqrt(1.0 - z * z);
+    directions.push_back(Vector3(float(s * std::cos(a)), float(s * std::sin(a)), float(z)));
+  }
+  for (float x : {0.0f, -0.0f, 1e-30f, -1e-30f, 1e-7f, -1e-7f})
+    for (float z : {1.0f, -1.0f, 0.6f, -0.6f, 0.0f, -0.0f}) {
+      directions.push_back(Vector3(x, std::sqrt(std::max(0.0f, 1.0f - z * z)), z));
+      directions.push_back(Vector3(x, 0.0f, z));
+      directions.push_back(Vector3(z, x, 0.0f));
+    }
+  for (float y : {1.0f, -1.0f}) directions.push_back(Vector3(0.0f, y, 0.0f));
+  for (F format : {F::LightProbe, F::LatitudeLongitude, F::HorizontalCross, F::HorizontalStrip,
+                   F::PictureSequence}) {
+    std::vector<Vector2d> points(directions.size());
+    DirectionsToImage(format, directions.data(), int(directions.size()), points.data());
+    double worst = 0.0;
+    for (size_t i = 0; i < directions.size(); ++i) {
+      const Vector2d exact = GetDirectionToImageMap(format)(directions[i]);
+      ASSERT_EQ(points[i].u < 1.0, exact.u < 1.0) << Name(format) << " i=" << i;
+      worst = std::max({worst, std::fabs(points[i].u - exact.u), std::fabs(points[i].v - exact.v)});
+    }
+    EXPECT_LT(worst, 2e-6) << Name(format);
+
+    const int width = 2048, height = format == F::LightProbe ? 2048 : 1024;
+    std::vector<double> u(width);
+    for (int j = 0; j < width; ++j) u[size_t(j)] = (j + 0.5) / width;
+    std::vector<Vector3> row(width);
+    double worstDegrees = 0.0;
+    for (int i = 0; i < height; i += 7) {
+      const double v = (i + 0.5) / height;
+      ImageToDirections(format, u.data(), v, width, row.data());
+      for (int j = 0; j < width; ++j) {
+        const Vector3 exact = GetImageToDirectionMap(format)(u[size_t(j)], v);
+        ASSERT_EQ(row[size_t(j)].x > 1.0f, exact.x > 1.0f) << Name(format) << " at " << j << "," << i;
+        if (exact.x > 1.0f) continue;
+        worstDegrees = std::max(worstDegrees, AngleDegrees(row[size_t(j)], exact));
+      }
+    }
+    EXPECT_LT(worstDegrees, 1e-4) << Name(format);
   }
 }
 
