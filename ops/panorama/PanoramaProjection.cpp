@@ -292,24 +292,34 @@ void AcosOperands(float c, float* y, float* x) {
 
 void LightProbeRowDirections(const double* u, double v, int count, Vector3* directions) {
   float theta[kChunk], sine[kChunk], cosine[kChunk];
+  double xs[kChunk], rs[kChunk];
   const double y = -2.0 * (v - 0.5);
   for (int start = 0; start < count; start += kChunk) {
     const int n = std::min(kChunk, count - start);
     for (int k = 0; k < n; ++k) {
       const double x = 2.0 * (u[start + k] - 0.5);
-      const float r = float(std::sqrt(x * x + y * y));
-      theta[k] = r > 1.0f ? 0.0f : float(r * kPi);
+      const double r = std::sqrt(x * x + y * y);
+      xs[k] = x;
+      rs[k] = r;
+      theta[k] = float(r) > 1.0f ? 0.0f : float(double(float(r)) * kPi);
     }
     std::fill(theta + n, theta + Padded(n), 0.0f);
     SinCosZeroToPi(theta, Padded(n), sine, cosine);
     for (int k = 0; k < n; ++k) {
-      const double x = 2.0 * (u[start + k] - 0.5);
-      const double r = std::sqrt(x * x + y * y);
+      const double x = xs[k], r = rs[k];
       if (float(r) > 1.0f) {
         directions[start + k] = kNoDirection;
         continue;
       }
-      const Turn t = TurnOf(x, y, r);
+      // One division where the point maps make two: the turn may differ from
+      // theirs by a rounding of the double, far below the float result's.
+      Turn t;
+      if (x != 0.0 && y != 0.0) {
+        const double inverse = 1.0 / r;
+        t = {x * inverse, y * inverse};
+      } else {
+        t = TurnOf(x, y, r);
+      }
       const double s = sine[k];
       directions[start + k] = Vector3(float(s * t.cosPhi), float(s * t.sinPhi), -cosine[k]);
     }

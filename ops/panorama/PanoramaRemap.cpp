@@ -26,7 +26,7 @@ FloatPixel NearestAt(const FloatImage& s, const Vector2d& p) {
 
 // Edge pixels are repeated; there is no wrap-around and no special treatment of
 // cube-face seams.
-FloatPixel BilinearAt(const FloatImage& s, const Vector2d& p) {
+inline __attribute__((always_inline)) FloatPixel BilinearAt(const FloatImage& s, const Vector2d& p) {
   const double fx = p.u * s.width - 0.5, fy = p.v * s.height - 0.5;
   int x0 = int(fx), y0 = int(fy);
   const float tx = float(fx - x0), ty = float(fy - y0);
@@ -86,7 +86,7 @@ class SampleRow {
   // Reads the source for sample k; false for a sample without a direction or
   // without a source pixel.
   template <bool kBilinear>
-  bool At(int k, FloatPixel* value) const {
+  inline __attribute__((always_inline)) bool At(int k, FloatPixel* value) const {
     if (!has_[size_t(k)]) return false;
     const Vector2d& p = points_[size_t(k)];
     if (!(p.u < 1.0)) return false;
@@ -103,13 +103,15 @@ class SampleRow {
   std::vector<unsigned char> has_;
 };
 
-template <bool kBilinear>
+// Also the n = 1 case of the supersampled kinds: one sample summed and divided
+// by a count of one is the sample itself, bit for bit.
+template <bool kBilinear, bool kRotated = false>
 void OneSampleRows(const RemapJob& job, int begin, int end) {
   FloatImage& dst = *job.destination;
   SampleRow row(job, 1);
   for (int j = 0; j < dst.width; ++j) row.u()[j] = (j + 0.5) / dst.width;
   for (int i = begin; i < end; ++i) {
-    row.Locate<false>((i + 0.5) / dst.height);
+    row.Locate<kRotated>((i + 0.5) / dst.height);
     FloatPixel* out = dst.rows[i];
     for (int j = 0; j < dst.width; ++j) {
       FloatPixel value;
@@ -125,6 +127,7 @@ template <bool kBilinear, bool kRotated>
 void SupersampledRows(const RemapJob& job, int begin, int end) {
   FloatImage& dst = *job.destination;
   const int n = job.n;
+  if (n == 1) return OneSampleRows<kBilinear, kRotated>(job, begin, end);
   if (n <= 0) {
     for (int i = begin; i < end; ++i)
       for (int j = 0; j < dst.width; ++j) dst.rows[i][j] = FloatPixel(0.0f, 0.0f, 0.0f);
