@@ -67,6 +67,23 @@ VECTOR_MATH_INLINE V SelectFloats(const MaskOf<V>& mask, const V& ifTrue, const 
   return reinterpret_cast<V>((BitsOf(ifTrue) & mask) | (BitsOf(ifFalse) & ~mask));
 }
 
+// c0 · x^n + c1 · x^(n−1) + … by Horner's rule, one multiplication and one
+// addition per coefficient, unrolled at compile time.
+template <class V>
+VECTOR_MATH_INLINE V HornerStep(const V& y, const V&) {
+  return y;
+}
+
+template <class V, class... Rest>
+VECTOR_MATH_INLINE V HornerStep(const V& y, const V& x, float c, Rest... rest) {
+  return HornerStep<V>(y * x + c, x, rest...);
+}
+
+template <class V, class... Rest>
+VECTOR_MATH_INLINE V HornerFloats(const V& x, float first, Rest... rest) {
+  return HornerStep<V>(SplatFloats<V>(first), x, rest...);
+}
+
 // ln x for x > 0; ln 0 = −∞, ln of a negative number or NaN is NaN, ln ∞ = ∞.
 // Denormal inputs are taken as 0.
 template <class V>
@@ -82,15 +99,9 @@ VECTOR_MATH_INLINE V LogFloats(const V& x) {
   m = SelectFloats<V>(small, m + m, m) - 1.0f;
   const V ef = __builtin_convertvector(e, V);
   const V z = m * m;
-  V y = SplatFloats<V>(7.0376836292e-2f);
-  y = y * m - 1.1514610310e-1f;
-  y = y * m + 1.1676998740e-1f;
-  y = y * m - 1.2420140846e-1f;
-  y = y * m + 1.4249322787e-1f;
-  y = y * m - 1.6668057665e-1f;
-  y = y * m + 2.0000714765e-1f;
-  y = y * m - 2.4999993993e-1f;
-  y = y * m + 3.3333331174e-1f;
+  V y = HornerFloats<V>(m, 7.0376836292e-2f, -1.1514610310e-1f, 1.1676998740e-1f, -1.2420140846e-1f,
+                        1.4249322787e-1f, -1.6668057665e-1f, 2.0000714765e-1f, -2.4999993993e-1f,
+                        3.3333331174e-1f);
   y = y * m * z;
   y += -2.12194440e-4f * ef;
   y += -0.5f * z;
@@ -116,12 +127,8 @@ VECTOR_MATH_INLINE V ExpFloats(const V& x) {
   const V fx = __builtin_convertvector(n, V);
   V r = clamped - fx * 0.693359375f - fx * -2.12194440e-4f;
   const V z = r * r;
-  V y = SplatFloats<V>(1.9875691500e-4f);
-  y = y * r + 1.3981999507e-3f;
-  y = y * r + 8.3334519073e-3f;
-  y = y * r + 4.1665795894e-2f;
-  y = y * r + 1.6666665459e-1f;
-  y = y * r + 5.0000001201e-1f;
+  V y = HornerFloats<V>(r, 1.9875691500e-4f, 1.3981999507e-3f, 8.3334519073e-3f, 4.1665795894e-2f,
+                        1.6666665459e-1f, 5.0000001201e-1f);
   y = y * z + r + 1.0f;
   // 2^(n − 1) · 2, so that n = 128 at the top of the range still has an exponent.
   V result = y * reinterpret_cast<V>((n + 126) << 23) * 2.0f;
@@ -139,21 +146,11 @@ VECTOR_MATH_INLINE void SinCosZeroToPiFloats(const V& theta, V* sine, V* cosine)
   const MaskOf<V> reflected = theta > 1.57079637f;
   const V w = SelectFloats<V>(reflected, (3.14159274f - theta) + -8.74227766e-8f, theta);
   const V z = w * w;
-  V s = SplatFloats<V>(1.60590438e-10f);
-  s = s * z - 2.50521084e-8f;
-  s = s * z + 2.75573192e-6f;
-  s = s * z - 1.98412698e-4f;
-  s = s * z + 8.33333333e-3f;
-  s = s * z - 1.66666667e-1f;
+  V s = HornerFloats<V>(z, 1.60590438e-10f, -2.50521084e-8f, 2.75573192e-6f, -1.98412698e-4f,
+                        8.33333333e-3f, -1.66666667e-1f);
   *sine = w + w * z * s;
-  V c = SplatFloats<V>(-1.14707456e-11f);
-  c = c * z + 2.08767570e-9f;
-  c = c * z - 2.75573192e-7f;
-  c = c * z + 2.48015873e-5f;
-  c = c * z - 1.38888889e-3f;
-  c = c * z + 4.16666667e-2f;
-  c = c * z - 0.5f;
-  c = c * z + 1.0f;
+  V c = HornerFloats<V>(z, -1.14707456e-11f, 2.08767570e-9f, -2.75573192e-7f, 2.48015873e-5f,
+                        -1.38888889e-3f, 4.16666667e-2f, -0.5f, 1.0f);
   *cosine = SelectFloats<V>(reflected, -c, c);
 }
 
@@ -164,22 +161,22 @@ VECTOR_MATH_INLINE void SinCosZeroToPiFloats(const V& theta, V* sine, V* cosine)
 // keeps −0). Both zero gives 0 or π by the sign bit of x, as atan2 does; no
 // NaN or infinity is expected.
 template <class V>
-VECTOR_MATH_INLINE void Atan2PartsFloats(const V& y, const V& x, V* core, V* quarters, V* turn, V* sign) {
+VECTOR_MATH_INLINE void Atan2PartsFloats(const V& y, const V& x, V* core, V* quarters, V* turn,
+                                         V* sign) {
   using Mask = MaskOf<V>;
   const Mask signMask = Mask{} + (-2147483647 - 1);  // 0.0f + -0.0f would be +0
   const V ax = reinterpret_cast<V>(BitsOf(x) & ~signMask);
   const V ay = reinterpret_cast<V>(BitsOf(y) & ~signMask);
   const Mask swapped = ay > ax;
   const V num = SelectFloats<V>(swapped, ax, ay), den = SelectFloats<V>(swapped, ay, ax);
-  const V t = SelectFloats<V>(den > 0.0f, num / SelectFloats<V>(den > 0.0f, den, SplatFloats<V>(1.0f)),
+  const MaskOf<V> some = den > 0.0f;
+  const V t = SelectFloats<V>(some, num / SelectFloats<V>(some, den, SplatFloats<V>(1.0f)),
                               SplatFloats<V>(0.0f));
   const Mask upper = t > 0.414213562f;
   const V a = SelectFloats<V>(upper, (t - 1.0f) / (t + 1.0f), t);
   const V z = a * a;
-  V p = SplatFloats<V>(8.05374449538e-2f);
-  p = p * z - 1.38776856032e-1f;
-  p = p * z + 1.99777106478e-1f;
-  p = p * z - 3.33329491539e-1f;
+  V p = HornerFloats<V>(z, 8.05374449538e-2f, -1.38776856032e-1f, 1.99777106478e-1f,
+                        -3.33329491539e-1f);
   *core = p * z * a + a;
   // atan(t) = q · π/4 + core with q of 0 or 1; swapped gives 2 − q and −core;
   // x behind gives 4 − that and the other turn.

@@ -233,7 +233,9 @@ int Padded(int n) { return (n + 7) & ~7; }
 
 struct AngleParts {
   float core[kChunk], quarters[kChunk], turn[kChunk], sign[kChunk];
-  double At(int k) const { return double(sign[k]) * (double(quarters[k]) * kQuarterPi + double(turn[k]) * double(core[k])); }
+  double At(int k) const {
+    return double(sign[k]) * (double(quarters[k]) * kQuarterPi + double(turn[k]) * double(core[k]));
+  }
 };
 
 template <class V>

@@ -26,7 +26,8 @@ FloatPixel NearestAt(const FloatImage& s, const Vector2d& p) {
 
 // Edge pixels are repeated; there is no wrap-around and no special treatment of
 // cube-face seams.
-inline __attribute__((always_inline)) FloatPixel BilinearAt(const FloatImage& s, const Vector2d& p) {
+inline __attribute__((always_inline)) FloatPixel BilinearAt(const FloatImage& s,
+                                                           const Vector2d& p) {
   const double fx = p.u * s.width - 0.5, fy = p.v * s.height - 0.5;
   int x0 = int(fx), y0 = int(fy);
   const float tx = float(fx - x0), ty = float(fy - y0);

@@ -323,7 +323,8 @@ TEST(PanoramaProjectionTest, RowMapsStayWithinRoundingOfThePointMaps) {
       ImageToDirections(format, u.data(), v, width, row.data());
       for (int j = 0; j < width; ++j) {
         const Vector3 exact = GetImageToDirectionMap(format)(u[size_t(j)], v);
-        ASSERT_EQ(row[size_t(j)].x > 1.0f, exact.x > 1.0f) << Name(format) << " at " << j << "," << i;
+        ASSERT_EQ(row[size_t(j)].x > 1.0f, exact.x > 1.0f)
+            << Name(format) << " at " << j << "," << i;
         if (exact.x > 1.0f) continue;
         worstDegrees = std::max(worstDegrees, AngleDegrees(row[size_t(j)], exact));
       }
