@@ -138,20 +138,25 @@ VECTOR_MATH_INLINE V ExpFloats(const V& x) {
   return SelectFloats<V>(x != x, x, result);
 }
 
-// Sine and cosine of theta in [0, π]; within about 2 units in the last place
-// of the sine, and of 1 for the cosine. Past π/2 they are taken at π − theta,
-// formed without rounding from a two-part π.
+// Sine and cosine of theta in [0, π], each within about 2 units in the last
+// place of its own value. The polynomials work within π/4 of 0, π/2 or π,
+// reached by one subtraction of a two-part constant whose first part cancels
+// without rounding.
 template <class V>
 VECTOR_MATH_INLINE void SinCosZeroToPiFloats(const V& theta, V* sine, V* cosine) {
-  const MaskOf<V> reflected = theta > 1.57079637f;
-  const V w = SelectFloats<V>(reflected, (3.14159274f - theta) + -8.74227766e-8f, theta);
+  const MaskOf<V> middle = theta > 0.785398163f, last = theta > 2.35619449f;
+  const V w = SelectFloats<V>(last, (3.14159274f - theta) + -8.74227766e-8f,
+                              SelectFloats<V>(middle, (theta - 1.57079637f) + 4.37113883e-8f, theta));
   const V z = w * w;
   V s = HornerFloats<V>(z, 1.60590438e-10f, -2.50521084e-8f, 2.75573192e-6f, -1.98412698e-4f,
                         8.33333333e-3f, -1.66666667e-1f);
-  *sine = w + w * z * s;
+  s = w + w * z * s;
   V c = HornerFloats<V>(z, -1.14707456e-11f, 2.08767570e-9f, -2.75573192e-7f, 2.48015873e-5f,
                         -1.38888889e-3f, 4.16666667e-2f, -0.5f, 1.0f);
-  *cosine = SelectFloats<V>(reflected, -c, c);
+  // Past π/4 the roles turn: sin θ = cos w and cos θ = −sin w; past 3π/4,
+  // sin θ = sin w and cos θ = −cos w.
+  *sine = SelectFloats<V>(middle & ~last, c, s);
+  *cosine = SelectFloats<V>(last, -c, SelectFloats<V>(middle, -s, c));
 }
 
 // atan2(y, x) in three parts, so that a caller can add them in double and keep
