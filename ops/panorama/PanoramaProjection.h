@@ -51,9 +51,13 @@ extern const ImageToDirectionFn ImageToDirectionMaps[kPanoramaFormatCount];
 // (width, height) of the usual shape of each format.
 extern const int SuggestedAspectTable[kPanoramaFormatCount][2];
 
-// The maps of one format for count points at once: the same results as the
-// maps above point by point, with the format looked up once rather than a call
-// through the table per point. directions[k] is for (u[k], v).
+// The maps of one format for count points at once, with the format looked up
+// once rather than a call through the table per point. directions[k] is for
+// (u[k], v). For the light probe and the latitude/longitude formats they are
+// polynomial approximations on 8 floats at once, within float rounding of the
+// maps above (positions within 2e-6 of theirs, directions within 1e-4 degrees,
+// the same side of the seam and of the disc's rim); the other formats give the
+// maps' own results.
 void ImageToDirections(PanoramaFormat format, const double* u, double v, int count, Vector3* directions);
 void DirectionsToImage(PanoramaFormat format, const Vector3* directions, int count, Vector2d* points);
 
