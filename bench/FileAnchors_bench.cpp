@@ -11,6 +11,12 @@
 //   image's 384 MiB.
 // Ours and the yardstick take turns, one call each per iteration, so that the
 // machine's other work weighs on both alike; each side reports its median.
+// Both sides time the second of two calls made back to back (OpenCV's first
+// warms its process; ours warms the caches the Python process just used), so
+// that neither pays for following the other. The JPEG write passes OpenCV the
+// settings ours uses (quality 95, 4:2:0, baseline, no optimised tables; its
+// defaults too), and "same_bytes" is 1 when both files are byte-identical,
+// that is, when both did the same work.
 // Every read is into a fresh image, as an open is. Files go to /dev/shm where
 // it exists, for both sides, so that the figures are the codecs' rather than
 // the disk's (our writers' fsync costs nothing there either).
@@ -77,7 +83,10 @@ if which == '1':
 if which == '2': f = lambda: cv2.imread(jpg)
 if which == '3':
     content = cv2.imread(ppm)
-    f = lambda: cv2.imwrite(out + '.cv.jpg', content, [cv2.IMWRITE_JPEG_QUALITY, 95])
+    settings = [cv2.IMWRITE_JPEG_QUALITY, 95, cv2.IMWRITE_JPEG_OPTIMIZE, 0, cv2.IMWRITE_JPEG_PROGRESSIVE, 0]
+    if hasattr(cv2, 'IMWRITE_JPEG_SAMPLING_FACTOR'):  # 4.7 and later; 4:2:0 before, fixed
+        settings += [cv2.IMWRITE_JPEG_SAMPLING_FACTOR, cv2.IMWRITE_JPEG_SAMPLING_FACTOR_420]
+    f = lambda: cv2.imwrite(out + '.cv.jpg', content, settings)
 f()
 s = time.perf_counter(); f(); print(time.perf_counter() - s)
 )";
@@ -111,6 +120,7 @@ void TimeAgainst(benchmark::State& state, Anchor anchor, const char* anchorName,
   for (auto _ : state) {
     const double opencv = OpenCvSeconds(anchor);
     if (opencv > 0) theirs.push_back(opencv);
+    if (!body()) return state.SkipWithError("our reader or writer failed");
     const auto start = std::chrono::steady_clock::now();
     if (!body()) return state.SkipWithError("our reader or writer failed");
     ours.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
@@ -122,7 +132,23 @@ void TimeAgainst(benchmark::State& state, Anchor anchor, const char* anchorName,
   }
   state.counters["anchor_ms"] = Median(theirs) * 1e3;
   state.counters["ratio"] = Median(ours) / Median(theirs);
+  state.counters["ratio_of_minima"] = *std::min_element(ours.begin(), ours.end()) /
+                                      *std::min_element(theirs.begin(), theirs.end());
   state.SetLabel(std::string("vs ") + anchorName);
+}
+
+bool SameBytes(const std::string& a, const std::string& b) {
+  FILE* fa = std::fopen(a.c_str(), "rb");
+  FILE* fb = std::fopen(b.c_str(), "rb");
+  bool same = fa && fb;
+  while (same) {
+    const int ca = std::fgetc(fa), cb = std::fgetc(fb);
+    same = ca == cb;
+    if (ca == EOF) break;
+  }
+  if (fa) std::fclose(fa);
+  if (fb) std::fclose(fb);
+  return same;
 }
 
 void BM_RadianceReadVsOpenCv(benchmark::State& state) {
@@ -147,6 +173,7 @@ void BM_JpegReadVsOpenCv(benchmark::State& state) {
 void BM_JpegWriteVsOpenCv(benchmark::State& state) {
   TimeAgainst(state, kJpegWrite, "cv2.imwrite q95",
               [] { return Files().image.WriteJPEG((Files().out + ".jpg").c_str(), 1.0f, 2.2f) == 1; });
+  state.counters["same_bytes"] = SameBytes(Files().out + ".jpg", Files().out + ".cv.jpg") ? 1 : 0;
 }
 
 // A whole process: seconds and peak resident KiB, or -1 when it did not run.

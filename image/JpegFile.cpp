@@ -314,13 +314,20 @@ class JpegRowSource {
   virtual bool Rows(int first, int n, JSAMPROW* rows) = 0;
 };
 
-// Rows made a band at a time on several threads by make(y, rgb); while libjpeg
+// Threads that make a band: the conversion of a row costs about half of what
+// libjpeg spends on it, so a few threads keep well ahead of the codec; more
+// would only crowd the codec's own core, which is what the write waits for.
+constexpr int kConversionThreads = 4;
+
+// Rows made a band at a time on a few threads by make(y, rgb); while libjpeg
 // encodes one band, the next is made alongside.
 template <class Make>
 class ConvertedRows : public JpegRowSource {
  public:
   ConvertedRows(int width, int height, const Make& make)
       : rowBytes_(size_t(width) * 3), height_(height), band_(row_bands_detail::BandRows(height, rowBytes_)),
+        minRows_(std::max(row_bands_detail::MinRowsPerTask(rowBytes_),
+                          std::max(1, band_ / kConversionThreads))),
         make_(make) {
     ready_ = static_cast<unsigned char*>(std::malloc(size_t(band_) * rowBytes_));
     spare_ = static_cast<unsigned char*>(std::malloc(size_t(band_) * rowBytes_));
@@ -353,7 +360,7 @@ class ConvertedRows : public JpegRowSource {
 
  private:
   void Fill(unsigned char* buffer, int first, int n) const {
-    ParallelRows(n, row_bands_detail::MinRowsPerTask(rowBytes_), [&](int begin, int end) {
+    ParallelRows(n, minRows_, [&](int begin, int end) {
       for (int i = begin; i < end; ++i) make_(first + i, buffer + size_t(i) * rowBytes_);
     });
   }
@@ -368,6 +375,7 @@ class ConvertedRows : public JpegRowSource {
   const size_t rowBytes_;
   const int height_;
   const int band_;
+  const int minRows_;
   const Make& make_;
   unsigned char* ready_ = nullptr;
   unsigned char* spare_ = nullptr;
@@ -388,6 +396,8 @@ class PackedRows : public JpegRowSource {
   const unsigned char* buffer_;
   const size_t rowBytes_;
 };
+
+constexpr size_t kStreamBufferBytes = size_t(1) << 20;
 
 // Baseline RGB at the given quality, band rows handed to libjpeg at a time.
 int EncodeJpeg(const char* path, int width, int height, int quality, JpegRowSource* source, int band) {
@@ -410,6 +420,9 @@ int EncodeJpeg(const char* path, int width, int height, int quality, JpegRowSour
     return 0;
   }
   jpeg_create_compress(&cinfo);
+  // libjpeg hands the stream 4 KiB at a time; a larger buffer saves most of
+  // the system calls of a picture of many MiB.
+  std::setvbuf(out.stream(), nullptr, _IOFBF, kStreamBufferBytes);
   jpeg_stdio_dest(&cinfo, out.stream());
   cinfo.image_width = JDIMENSION(width);
   cinfo.image_height = JDIMENSION(height);
