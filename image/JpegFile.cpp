@@ -17,6 +17,7 @@
 #include "image/FloatImage.h"
 #include "image/GammaTable.h"
 #include "image/ImageLimits.h"
+#include "image/ZeroFill.h"
 #include "image/ImageMessages.h"
 #include "image/ParallelRows.h"
 #include "image/RowBands.h"
@@ -246,7 +247,7 @@ class FloatImageSink : public JpegRowSink {
   // A fresh block is black already; its untouched rows take no memory.
   void Missing(int y) override {
     if (reused_)
-      std::memset(image_->rows[y], 0, size_t(image_->height - y) * size_t(image_->width) * sizeof(FloatPixel));
+      ZeroFill(image_->rows[y], size_t(image_->height - y) * size_t(image_->width) * sizeof(FloatPixel));
   }
   void Abandon() override { image_->Free(); }
 

@@ -17,6 +17,7 @@
 #include "image/FloatImage.h"
 #include "image/GammaTable.h"
 #include "image/ImageLimits.h"
+#include "image/ZeroFill.h"
 #include "image/InputFile.h"
 
 namespace {
@@ -77,7 +78,7 @@ int ReadRawSamples(FloatImage* image, const char* path, int w, int h, int rgb, i
     if (rowsRead == h) return 1;
     if (reused) {
       FloatPixel* first = image->rows[firstRowAtBottom ? 0 : rowsRead];
-      std::memset(first, 0, size_t(h - rowsRead) * size_t(w) * sizeof(FloatPixel));
+      ZeroFill(first, size_t(h - rowsRead) * size_t(w) * sizeof(FloatPixel));
     }
   } catch (const std::bad_alloc&) {
   }
