@@ -106,8 +106,7 @@ void CHDRImageView::OnCrop() {
   if (!m_selection.active) return;
   OnSelectNone();
   // Corners typed in any order into the selection-range window are one rectangle.
-  const SelectionCorners& c = m_selection.corners;
-  const PixelRect rect{c.x0, c.y0, c.x1, c.y1};
+  const SelectionCorners rect = m_selection.corners;
   CropResult result = CropResult::Done;
   CHDRDoc* doc = GetDocument();
   const BOOL wasModified = doc ? doc->IsModified() : FALSE;

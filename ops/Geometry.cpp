@@ -295,12 +295,12 @@ const char* ResizeMessage(ResizeResult result) {
 
 // ---- Crop ----
 
-PixelRect NormalisedRect(const PixelRect& r) {
-  return PixelRect{std::min(r.x0, r.x1), std::min(r.y0, r.y1), std::max(r.x0, r.x1), std::max(r.y0, r.y1)};
+SelectionCorners NormalisedRect(const SelectionCorners& r) {
+  return SelectionCorners{std::min(r.x0, r.x1), std::min(r.y0, r.y1), std::max(r.x0, r.x1), std::max(r.y0, r.y1)};
 }
 
-CropResult CropToRect(FloatImage& image, const PixelRect& rect) {
-  const PixelRect r = NormalisedRect(rect);
+CropResult CropToRect(FloatImage& image, const SelectionCorners& rect) {
+  const SelectionCorners r = NormalisedRect(rect);
   const int64_t w = int64_t(r.x1) - r.x0 + 1, h = int64_t(r.y1) - r.y0 + 1;
   if (!ImageByteCount(w, h, sizeof(FloatPixel))) return CropResult::OutOfMemory;
   FloatImage cropped;
@@ -315,8 +315,8 @@ CropResult CropToRect(FloatImage& image, const PixelRect& rect) {
   return CropResult::Done;
 }
 
-ClientOffset CropOriginShift(const PixelRect& rect, float zoom) {
-  const PixelRect r = NormalisedRect(rect);
+ClientOffset CropOriginShift(const SelectionCorners& rect, float zoom) {
+  const SelectionCorners r = NormalisedRect(rect);
   auto truncated = [](float v) {
     if (!(double(v) > double(std::numeric_limits<int>::min()))) return std::numeric_limits<int>::min();
     if (double(v) >= double(std::numeric_limits<int>::max())) return std::numeric_limits<int>::max();

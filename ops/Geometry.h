@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "image/FloatImage.h"
+#include "image/SelectionCorners.h"
 
 // Greatest common divisor by Euclid's remainders, never negative; Gcd(0, b) = |b|.
 // The result is 64 bits wide because Gcd(INT_MIN, 0) = 2^31.
@@ -41,20 +42,14 @@ ResizeResult ResizeLogBicubic(FloatImage& image, int64_t width, int64_t height);
 // The box text of a resize that did not happen ("" for Done).
 const char* ResizeMessage(ResizeResult result);
 
-// An inclusive rectangle of image pixels; the corners may come in any order
-// and may lie outside the image.
-struct PixelRect {
-  int x0, y0, x1, y1;
-};
-
 // The same rectangle with x0 ≤ x1 and y0 ≤ y1.
-PixelRect NormalisedRect(const PixelRect& rect);
+SelectionCorners NormalisedRect(const SelectionCorners& rect);
 
 enum class CropResult { Done, OutOfMemory };
 
 // Replaces the image by the (normalised) rectangle, black where the rectangle
 // lies outside the image. OutOfMemory leaves the image as it was.
-CropResult CropToRect(FloatImage& image, const PixelRect& rect);
+CropResult CropToRect(FloatImage& image, const SelectionCorners& rect);
 
 struct ClientOffset {
   int x, y;
@@ -62,7 +57,7 @@ struct ClientOffset {
 
 // How far the view's origin moves after a crop of rect at zoom, so that the
 // kept pixels are drawn where they were: the truncated zoom × corner.
-ClientOffset CropOriginShift(const PixelRect& rect, float zoom);
+ClientOffset CropOriginShift(const SelectionCorners& rect, float zoom);
 
 // Moves the picture right by `right` and down by `down` pixels with
 // wrap-around (either may be negative or larger than the image), in place

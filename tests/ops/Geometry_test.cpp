@@ -285,7 +285,7 @@ TEST(GeometryGcd, EuclidNeverNegative) {
 
 TEST(GeometryCrop, BeyondTheImageLeavesABlackMargin) {
   const FloatImage original = NumberedImage(4, 3);
-  for (const PixelRect& rect : {PixelRect{2, 1, 5, 4}, PixelRect{5, 4, 2, 1}}) {
+  for (const SelectionCorners& rect : {SelectionCorners{2, 1, 5, 4}, SelectionCorners{5, 4, 2, 1}}) {
     FloatImage image(original);
     ASSERT_EQ(CropToRect(image, rect), CropResult::Done);
     ASSERT_EQ(image.width, 4);
@@ -300,22 +300,22 @@ TEST(GeometryCrop, BeyondTheImageLeavesABlackMargin) {
       }
   }
   FloatImage left(original);
-  ASSERT_EQ(CropToRect(left, PixelRect{-2, -1, 0, 0}), CropResult::Done);
+  ASSERT_EQ(CropToRect(left, SelectionCorners{-2, -1, 0, 0}), CropResult::Done);
   ASSERT_EQ(left.width, 3);
   EXPECT_EQ(left.rows[1][2].b, original.rows[0][0].b);
   EXPECT_EQ(left.rows[0][0].b, 0.0f);
   FloatImage far(original);
-  ASSERT_EQ(CropToRect(far, PixelRect{INT_MIN, INT_MIN, INT_MIN + 1, INT_MIN}), CropResult::Done);
+  ASSERT_EQ(CropToRect(far, SelectionCorners{INT_MIN, INT_MIN, INT_MIN + 1, INT_MIN}), CropResult::Done);
   EXPECT_EQ(far.width, 2);
   EXPECT_EQ(far.rows[0][1].b, 0.0f);
   FloatImage huge(original);
-  EXPECT_EQ(CropToRect(huge, PixelRect{INT_MIN, 0, INT_MAX, 0}), CropResult::OutOfMemory);
+  EXPECT_EQ(CropToRect(huge, SelectionCorners{INT_MIN, 0, INT_MAX, 0}), CropResult::OutOfMemory);
   EXPECT_TRUE(SamePixels(huge, original));
 }
 
 TEST(GeometryCrop, OriginMovesByTheTruncatedZoomedCorner) {
   struct Case {
-    PixelRect rect;
+    SelectionCorners rect;
     float zoom;
     int dx, dy;
   } cases[] = {{{10, 3, 20, 9}, 0.5f, 5, 1},   {{10, 3, 20, 9}, 4.0f, 40, 12},
