@@ -4,13 +4,15 @@
 #include <QBoxLayout>
 #include <QLabel>
 #include <QMainWindow>
-#include <QPainter>
+#include <QIcon>
+#include <QPixmap>
 #include <QToolBar>
 
 #include "platform/App.h"
 #include "platform/ControlImpl.h"
 #include "platform/Controls.h"
 #include "platform/Frame.h"
+#include "platform/QtPicture.h"
 #include "platform/QtText.h"
 #include "platform/View.h"
 
@@ -112,31 +114,19 @@ QLabel* CStatusBar::PaneLabel(int index) const {
 // ---- CToolBar
 
 namespace {
-// Small drawn glyphs stand in for the toolbar bitmap.
-QIcon ToolIcon(UINT id) {
-  QPixmap pm(16, 15);
-  pm.fill(Qt::transparent);
-  QPainter p(&pm);
-  p.setPen(Qt::black);
-  QString glyph;
-  switch (id) {
-    case ID_FILE_NEW: glyph = "N"; break;
-    case ID_FILE_OPEN: glyph = "O"; break;
-    case ID_FILE_SAVE: glyph = "S"; break;
-    case ID_EDIT_CUT: glyph = "X"; break;
-    case ID_EDIT_COPY: glyph = "C"; break;
-    case ID_EDIT_PASTE: glyph = "V"; break;
-    case ID_FILE_PRINT: glyph = "P"; break;
-    case ID_APP_ABOUT: glyph = "?"; break;
-    default: glyph = "*"; break;
+constexpr int kButtonWidth = 16, kButtonHeight = 15;
+
+// The desktop theme's picture for the button when it has one, otherwise the
+// toolbar's own; Qt derives the disabled look from it.
+QIcon ToolIcon(const res::ToolBarButton& button) {
+  raster::Picture picture = button.picture;
+  if (!button.themeIcon.empty() && QIcon::hasThemeIcon(QtText(button.themeIcon))) {
+    // Theme pictures are square: taken at the button's width, then fitted to its height.
+    const QPixmap square =
+        QIcon::fromTheme(QtText(button.themeIcon)).pixmap(QSize(kButtonWidth, kButtonWidth), 1.0);
+    if (!square.isNull()) picture = PictureOf(square.toImage());
   }
-  QFont f = p.font();
-  f.setPixelSize(12);
-  f.setBold(true);
-  p.setFont(f);
-  p.drawRect(0, 0, 15, 14);
-  p.drawText(QRect(0, 0, 16, 15), Qt::AlignCenter, glyph);
-  return QIcon(pm);
+  return QIcon(QPixmap::fromImage(QtImage(raster::FitPicture(picture, kButtonWidth, kButtonHeight))));
 }
 }  // namespace
 
@@ -146,7 +136,7 @@ BOOL CToolBar::CreateEx(CWnd* parent, UINT, UINT, CRect, UINT) {
   auto* main = static_cast<QMainWindow*>(frame->GetWidget());
   auto* bar = new QToolBar(main);
   bar->setObjectName("toolbar");
-  bar->setIconSize(QSize(16, 15));
+  bar->setIconSize(QSize(kButtonWidth, kButtonHeight));
   main->addToolBar(Qt::TopToolBarArea, bar);
   AttachWidget(bar);
   frame->RegisterBar(this);
@@ -169,7 +159,7 @@ BOOL CToolBar::LoadToolBar(UINT resourceId) {
       size_t n = s->find('\n');
       tip = n == std::string::npos ? std::string() : s->substr(n + 1);
     }
-    QAction* a = Bar()->addAction(ToolIcon(id), QtText(tip));
+    QAction* a = Bar()->addAction(ToolIcon(button), QtText(tip));
     a->setData(id);
     QObject::connect(a, &QAction::triggered, a, [id] { AfxRunCommand(id); });
     QObject::connect(a, &QAction::hovered, a, [id] {

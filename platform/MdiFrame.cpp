@@ -5,11 +5,13 @@
 #include <QCloseEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QIcon>
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QPixmap>
 #include <QUrl>
 
 #include "platform/Accelerators.h"
@@ -17,6 +19,7 @@
 #include "platform/Document.h"
 #include "platform/ModalSeam.h"
 #include "platform/ProgressDialog.h"
+#include "platform/QtPicture.h"
 #include "platform/QtText.h"
 #include "platform/View.h"
 
@@ -95,6 +98,14 @@ BOOL CMDIFrameWnd::LoadFrame(UINT resourceId, unsigned long, CWnd*) {
   const std::string* s = res::String(resourceId);
   title_ = s ? s->substr(0, s->find('\n')) : AfxGetAppName();
   main->setWindowTitle(QtText(title_));
+  // The icon of the same resource is the program's: the main window's, and the
+  // one every document window and dialog shows in its title bar.
+  raster::Picture icon;
+  if (res::LoadIcon(resourceId, &icon)) {
+    const QIcon windowIcon(QPixmap::fromImage(QtImage(icon)));
+    main->setWindowIcon(windowIcon);
+    QApplication::setWindowIcon(windowIcon);
+  }
   if (!ownMenu_.LoadMenu(resourceId)) {
     std::fprintf(stderr, "menu %u is missing\n", resourceId);
     return FALSE;

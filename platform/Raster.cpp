@@ -265,4 +265,95 @@ CRect DrawPicture(const Surface& surface, const Clip& clip, CPoint at, const Pic
   return area;
 }
 
+namespace {
+
+bool ClearRow(const Picture& p, int y, int x0, int x1) {
+  for (int x = x0; x < x1; ++x)
+    if (p.pixels[size_t(y) * size_t(p.width) + size_t(x)] >> 24) return false;
+  return true;
+}
+bool ClearColumn(const Picture& p, int x, int y0, int y1) {
+  for (int y = y0; y < y1; ++y)
+    if (p.pixels[size_t(y) * size_t(p.width) + size_t(x)] >> 24) return false;
+  return true;
+}
+
+}  // namespace
+
+Picture FitPicture(const Picture& picture, int width, int height) {
+  Picture out;
+  if (width <= 0 || height <= 0) return out;
+  out.width = width;
+  out.height = height;
+  out.pixels.assign(size_t(width) * size_t(height), 0);
+  if (picture.width <= 0 || picture.height <= 0 ||
+      picture.pixels.size() < size_t(picture.width) * size_t(picture.height))
+    return out;
+  // The part kept: [x0, x1) x [y0, y1), less the clear margin the fit needs.
+  int x0 = 0, x1 = picture.width, y0 = 0, y1 = picture.height;
+  auto clearTop = [&] {
+    int n = 0;
+    while (y0 + n < y1 && ClearRow(picture, y0 + n, x0, x1)) ++n;
+    return n;
+  };
+  auto clearBottom = [&] {
+    int n = 0;
+    while (y1 - 1 - n >= y0 && ClearRow(picture, y1 - 1 - n, x0, x1)) ++n;
+    return n;
+  };
+  auto clearLeft = [&] {
+    int n = 0;
+    while (x0 + n < x1 && ClearColumn(picture, x0 + n, y0, y1)) ++n;
+    return n;
+  };
+  auto clearRight = [&] {
+    int n = 0;
+    while (x1 - 1 - n >= x0 && ClearColumn(picture, x1 - 1 - n, y0, y1)) ++n;
+    return n;
+  };
+  while (y1 - y0 > height) {
+    const int top = clearTop(), bottom = clearBottom();
+    if (top == 0 && bottom == 0) break;
+    if (top > bottom) ++y0; else --y1;
+  }
+  while (x1 - x0 > width) {
+    const int left = clearLeft(), right = clearRight();
+    if (left == 0 && right == 0) break;
+    if (left > right) ++x0; else --x1;
+  }
+  const int w = x1 - x0, h = y1 - y0;
+  if (w <= 0 || h <= 0) return out;
+  // Scaled down by the one factor that makes both sides fit.
+  const double scale = std::min({1.0, double(width) / w, double(height) / h});
+  const int tw = std::max(1, int(std::lround(w * scale))), th = std::max(1, int(std::lround(h * scale)));
+  const int ox = (width - tw) / 2, oy = (height - th) / 2;
+  for (int ty = 0; ty < th; ++ty) {
+    for (int tx = 0; tx < tw; ++tx) {
+      // The source rectangle under this target pixel, and each source pixel's share of it.
+      const double sx0 = x0 + double(tx) * w / tw, sx1 = x0 + double(tx + 1) * w / tw;
+      const double sy0 = y0 + double(ty) * h / th, sy1 = y0 + double(ty + 1) * h / th;
+      double a = 0, r = 0, g = 0, b = 0, area = 0;
+      for (int sy = int(sy0); sy < int(std::ceil(sy1)); ++sy) {
+        const double fy = std::min(sy1, double(sy + 1)) - std::max(sy0, double(sy));
+        for (int sx = int(sx0); sx < int(std::ceil(sx1)); ++sx) {
+          const double f = fy * (std::min(sx1, double(sx + 1)) - std::max(sx0, double(sx)));
+          if (f <= 0) continue;
+          const uint32_t p = picture.pixels[size_t(sy) * size_t(picture.width) + size_t(sx)];
+          const double pa = (p >> 24) / 255.0 * f;
+          a += pa;
+          r += pa * (p >> 16 & 255);
+          g += pa * (p >> 8 & 255);
+          b += pa * (p & 255);
+          area += f;
+        }
+      }
+      if (area <= 0 || a <= 0) continue;
+      auto channel = [](double v) { return uint32_t(std::clamp(std::lround(v), 0L, 255L)); };
+      out.pixels[size_t(oy + ty) * size_t(width) + size_t(ox + tx)] =
+          channel(a / area * 255.0) << 24 | channel(r / a) << 16 | channel(g / a) << 8 | channel(b / a);
+    }
+  }
+  return out;
+}
+
 }  // namespace raster

@@ -90,4 +90,12 @@ struct Picture {
 // rectangle of the picture on the surface.
 CRect DrawPicture(const Surface& surface, const Clip& clip, CPoint at, const Picture& picture);
 
+// The picture fitted into width x height without distorting it: rows and
+// columns wholly transparent are dropped from its edges first (from the side
+// that has more of them), so a square picture with a clear margin loses only
+// that and keeps every pixel sharp; what is still too large is scaled down
+// uniformly by averaging (alpha-weighted); the result is centred on a clear
+// picture of exactly width x height. Pictures that already fit are only centred.
+Picture FitPicture(const Picture& picture, int width, int height);
+
 }  // namespace raster

@@ -352,25 +352,105 @@ bool DialogTemplate::HasStyle(const char* style) const {
 
 bool LoadDialog(int id, DialogTemplate* tmpl) { return LoadFile("dialog", id, tmpl, ParseDialog); }
 
-// One line per button: "button <command>" or "separator".
+namespace {
+
+// The "colour" and "row" lines that icons and the toolbar's pictures share: a
+// character stands for the colour its latest "colour" line gave it.
+class PictureRows {
+ public:
+  // colour <char> <RRGGBB|none>
+  const char* Colour(const Line& line) {
+    const std::vector<std::string>& t = line.words;
+    if (t.size() != 3 || t[1].size() != 1) return "expected: colour <char> <RRGGBB|none>";
+    if (t[2] == "none") {
+      colours_[t[1][0]] = 0;
+      return nullptr;
+    }
+    char* end = nullptr;
+    const unsigned long rgb = std::strtoul(t[2].c_str(), &end, 16);
+    if (t[2].size() != 6 || *end) return "a colour is six hex digits";
+    colours_[t[1][0]] = 0xFF000000u | uint32_t(rgb);
+    return nullptr;
+  }
+  // row "..." of picture, which has the width and height it is to reach.
+  const char* Row(const Line& line, raster::Picture* picture) const {
+    const std::vector<std::string>& t = line.words;
+    if (t.size() != 2 || !line.quoted[1]) return "expected: row \"...\"";
+    if (picture->pixels.size() >= size_t(picture->width) * size_t(picture->height))
+      return "more rows than the height";
+    if (int(t[1].size()) != picture->width) return "a row is not as wide as the picture";
+    for (char c : t[1]) {
+      auto it = colours_.find(c);
+      if (it == colours_.end()) return "a row uses a colour not defined";
+      picture->pixels.push_back(it->second);
+    }
+    return nullptr;
+  }
+  static bool Complete(const raster::Picture& picture) {
+    return picture.pixels.size() == size_t(picture.width) * size_t(picture.height);
+  }
+
+ private:
+  std::map<char, uint32_t> colours_;
+};
+
+}  // namespace
+
+// "size <width> <height>" and "colour" lines, then one line per button,
+// "button <command> [<theme icon name>]" followed, when a size was given, by
+// the rows of its picture, or "separator".
 bool ParseToolBar(const std::string& text, std::vector<ToolBarButton>* buttons, std::string* error) {
   buttons->clear();
-  return ReadLines(
+  PictureRows rows;
+  int width = 0, height = 0;
+  // A button's picture is complete before the next line that is not one of its rows.
+  auto pictureDone = [&]() -> const char* {
+    if (buttons->empty() || buttons->back().separator || height == 0) return nullptr;
+    return PictureRows::Complete(buttons->back().picture) ? nullptr : "a button's picture has fewer rows than the height";
+  };
+  const bool ok = ReadLines(
       text,
-      [buttons](const Line& line) -> const char* {
+      [&](const Line& line) -> const char* {
+        const std::vector<std::string>& t = line.words;
+        if (t[0] == "row") {
+          if (buttons->empty() || buttons->back().separator || height == 0)
+            return "a row belongs to a button of a toolbar with a size";
+          return rows.Row(line, &buttons->back().picture);
+        }
+        if (const char* why = pictureDone()) return why;
+        long v, w;
+        if (t[0] == "size") {
+          if (!buttons->empty() || height != 0) return "the size comes once, before the buttons";
+          if (t.size() != 3 || !ParseUInt(t[1], &w) || !ParseUInt(t[2], &v) || w < 1 || v < 1 || w > 256 ||
+              v > 256)
+            return "expected: size <width> <height> (1 to 256)";
+          width = int(w);
+          height = int(v);
+          return nullptr;
+        }
+        if (t[0] == "colour") return rows.Colour(line);
         ToolBarButton button;
-        long id;
-        if (line.words[0] == "separator" && line.words.size() == 1) {
+        if (t[0] == "separator" && t.size() == 1) {
           button.separator = true;
-        } else if (line.words[0] == "button" && line.words.size() == 2 && ParseUInt(line.words[1], &id)) {
-          button.command = UINT(id);
+        } else if (t[0] == "button" && (t.size() == 2 || (t.size() == 3 && !line.quoted[2])) &&
+                   !line.quoted[1] && ParseUInt(t[1], &v)) {
+          button.command = UINT(v);
+          if (t.size() == 3) button.themeIcon = t[2];
+          button.picture.width = width;
+          button.picture.height = height;
         } else {
-          return "expected: button <command> or separator";
+          return "expected: button <command> [<theme icon name>] or separator";
         }
         buttons->push_back(button);
         return nullptr;
       },
       error);
+  if (!ok) return false;
+  if (const char* why = pictureDone()) {
+    if (error) *error = why;
+    return false;
+  }
+  return true;
 }
 
 bool LoadToolBar(UINT id, std::vector<ToolBarButton>* buttons) {
@@ -380,9 +460,8 @@ bool LoadToolBar(UINT id, std::vector<ToolBarButton>* buttons) {
 // icon <id> <width> <height> / colour <char> <RRGGBB|none> / row "..."
 bool ParseIcon(const std::string& text, raster::Picture* icon, std::string* error) {
   *icon = raster::Picture();
-  std::map<char, uint32_t> colours;
+  PictureRows rows;
   bool haveHeader = false;
-  int rows = 0;
   auto each = [&](const Line& line) -> const char* {
     const std::vector<std::string>& t = line.words;
     long v, w;
@@ -395,34 +474,12 @@ bool ParseIcon(const std::string& text, raster::Picture* icon, std::string* erro
       haveHeader = true;
       return nullptr;
     }
-    if (t[0] == "colour") {
-      if (t.size() != 3 || t[1].size() != 1) return "expected: colour <char> <RRGGBB|none>";
-      if (t[2] == "none") {
-        colours[t[1][0]] = 0;
-        return nullptr;
-      }
-      char* end = nullptr;
-      const unsigned long rgb = std::strtoul(t[2].c_str(), &end, 16);
-      if (t[2].size() != 6 || *end) return "a colour is six hex digits";
-      colours[t[1][0]] = 0xFF000000u | uint32_t(rgb);
-      return nullptr;
-    }
-    if (t[0] == "row") {
-      if (t.size() != 2 || !line.quoted[1]) return "expected: row \"...\"";
-      if (rows >= icon->height) return "more rows than the height";
-      if (int(t[1].size()) != icon->width) return "a row is not as wide as the icon";
-      for (char c : t[1]) {
-        auto it = colours.find(c);
-        if (it == colours.end()) return "a row uses a colour not defined";
-        icon->pixels.push_back(it->second);
-      }
-      ++rows;
-      return nullptr;
-    }
+    if (t[0] == "colour") return rows.Colour(line);
+    if (t[0] == "row") return rows.Row(line, icon);
     return "unknown line";
   };
   if (!ReadLines(text, each, error)) return false;
-  if (!haveHeader || rows != icon->height) {
+  if (!haveHeader || !PictureRows::Complete(*icon)) {
     if (error) *error = "fewer rows than the height";
     return false;
   }

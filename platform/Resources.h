@@ -73,9 +73,16 @@ constexpr int kDialogBaseUnitX = 6, kDialogBaseUnitY = 13;
 CRect DialogUnitsToPixels(const CRect& units);
 bool LoadDialog(int id, DialogTemplate* tmpl);
 
+// A toolbar: "size <width> <height>" and "colour" lines as an icon's, then
+// "button <command> [<theme icon name>]" or "separator" for each button, left
+// to right; with a size, each button's line is followed by the rows of its
+// own picture. The theme name is the desktop icon theme's picture for the
+// button (freedesktop naming); the own picture stands in where there is none.
 struct ToolBarButton {
   bool separator = false;
   UINT command = 0;
+  std::string themeIcon;
+  raster::Picture picture;  // empty without a size
 };
 bool LoadToolBar(UINT id, std::vector<ToolBarButton>* buttons);
 
