@@ -124,6 +124,7 @@ TEST(ResourceLinesTest, ToolBarButtonsAndSeparators) {
   EXPECT_EQ(buttons[0].command, ID_FILE_NEW);
   EXPECT_TRUE(buttons[1].separator);
   EXPECT_EQ(buttons[2].command, ID_APP_ABOUT);
+  EXPECT_TRUE(buttons[0].picture.pixels.empty()) << "no size, no pictures";
   for (const char* bad : {"button\n", "button x\n", "knob 3\n", "separator 4\n", "button \"5\n"}) {
     EXPECT_FALSE(res::ParseToolBar(bad, &buttons, &error)) << bad;
     EXPECT_EQ(error.rfind("line 1: ", 0), 0u) << error;
@@ -134,6 +135,58 @@ TEST(ResourceLinesTest, ToolBarButtonsAndSeparators) {
   for (const res::ToolBarButton& b : buttons) separators += b.separator;
   EXPECT_EQ(buttons.size(), 11u);
   EXPECT_EQ(separators, 3);
+}
+
+// With a size, each button's line is followed by its own picture; the colours
+// are shared and a later colour line redefines a character for the rows after it.
+TEST(ResourceLinesTest, ToolBarPicturesFollowTheirButtons) {
+  const char* text =
+      "size 2 2\n"
+      "colour . none\n"
+      "colour r FF0000\n"
+      "button 57600 document-new\n"
+      "row \".r\"\n"
+      "row \"r.\"\n"
+      "separator\n"
+      "colour r 0000FF\n"
+      "button 57664 help-about\n"
+      "row \"rr\"\n"
+      "row \"..\"\n";
+  std::vector<res::ToolBarButton> buttons;
+  std::string error;
+  ASSERT_TRUE(res::ParseToolBar(text, &buttons, &error)) << error;
+  ASSERT_EQ(buttons.size(), 3u);
+  EXPECT_EQ(buttons[0].themeIcon, "document-new");
+  EXPECT_EQ(buttons[2].themeIcon, "help-about");
+  EXPECT_EQ(buttons[0].picture.width, 2);
+  EXPECT_EQ(buttons[0].picture.pixels, (std::vector<uint32_t>{0, 0xFFFF0000u, 0xFFFF0000u, 0}));
+  EXPECT_EQ(buttons[2].picture.pixels, (std::vector<uint32_t>{0xFF0000FFu, 0xFF0000FFu, 0, 0}));
+
+  struct Bad {
+    const char* text;
+    int line;  // 0: reported at the end
+  };
+  const Bad bad[] = {
+      {"size 1 1\ncolour . none\nrow \".\"\n", 3},                                 // a row before any button
+      {"size 1 1\ncolour . none\nseparator\nrow \".\"\n", 4},                     // a row of a separator
+      {"colour . none\nbutton 57600\nrow \".\"\n", 3},                             // rows without a size
+      {"size 1 2\ncolour . none\nbutton 57600\nrow \".\"\nseparator\n", 5},      // too few rows, then more
+      {"size 1 2\ncolour . none\nbutton 57600\nrow \".\"\n", 0},                  // too few rows at the end
+      {"size 1 1\ncolour . none\nbutton 57600\nrow \".\"\nrow \".\"\n", 5},     // too many rows
+      {"size 1 1\ncolour . none\nbutton 57600\nrow \"..\"\n", 4},                 // too wide
+      {"size 1 1\nbutton 57600\nrow \"x\"\n", 3},                                  // a colour not defined
+      {"button 57600\nsize 1 1\n", 2},                                              // the size after a button
+      {"size 0 1\n", 1},
+      {"button 57600 \"document-new\"\n", 1},                                      // a theme name is a word
+      {"button 57600 document-new extra\n", 1},
+  };
+  for (const Bad& b : bad) {
+    EXPECT_FALSE(res::ParseToolBar(b.text, &buttons, &error)) << b.text;
+    if (b.line > 0)
+      EXPECT_EQ(error.rfind("line " + std::to_string(b.line) + ": ", 0), 0u) << b.text << error;
+    else
+      EXPECT_FALSE(error.empty()) << b.text;
+  }
 }
 
 }  // namespace

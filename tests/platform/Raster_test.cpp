@@ -373,4 +373,91 @@ TEST(RasterPicture, CopiesOpaquePixelsOnlyAndCutsAtTheSurfaceEdge) {
   EXPECT_EQ(s.At(7, 0), before[7]);
 }
 
+// A picture of noise: every pixel opaque and different from its neighbours, so
+// any resampling shows.
+raster::Picture Noise(int width, int height, unsigned seed = 3) {
+  raster::Picture p;
+  p.width = width;
+  p.height = height;
+  std::mt19937 random(seed);
+  for (int i = 0; i < width * height; ++i) p.pixels.push_back(0xFF000000u | (random() & 0xFFFFFFu));
+  return p;
+}
+uint32_t PixelOf(const raster::Picture& p, int x, int y) { return p.pixels[size_t(y) * size_t(p.width) + size_t(x)]; }
+void ClearRow(raster::Picture* p, int y) {
+  for (int x = 0; x < p->width; ++x) p->pixels[size_t(y) * size_t(p->width) + size_t(x)] = 0x00FF00FFu;
+}
+
+// A square picture with a clear margin keeps every pixel as it was: only the
+// margin goes; one that fits already is centred as it is.
+TEST(RasterFitPicture, DropsClearMarginRowsAndCentresWhatFitsWithoutResampling) {
+  struct Case {
+    const char* what;
+    int width, height;
+    std::vector<int> clearRows;
+    int fromY;            // the source row that lands on row toY
+    int toX, toY;         // where the source's top-left lands
+  };
+  const Case cases[] = {
+      {"clear bottom row", 16, 16, {15}, 0, 0, 0},
+      {"clear top row", 16, 16, {0}, 1, 0, 0},
+      {"more clear at the top", 16, 16, {0, 1, 15}, 1, 0, 0},
+      {"already fits", 16, 15, {}, 0, 0, 0},
+      {"smaller, centred", 8, 7, {}, 0, 4, 4},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    raster::Picture in = Noise(c.width, c.height);
+    for (int y : c.clearRows) ClearRow(&in, y);
+    const raster::Picture out = raster::FitPicture(in, 16, 15);
+    ASSERT_EQ(out.width, 16);
+    ASSERT_EQ(out.height, 15);
+    ASSERT_EQ(out.pixels.size(), 16u * 15u);
+    for (int y = 0; y < 15; ++y)
+      for (int x = 0; x < 16; ++x) {
+        const int sx = x - c.toX, sy = y - c.toY + c.fromY;
+        const bool inside = sx >= 0 && sx < c.width && y - c.toY >= 0 && sy < c.height;
+        const uint32_t want = inside ? PixelOf(in, sx, sy) : 0u;
+        if ((want >> 24) == 0)
+          ASSERT_EQ(PixelOf(out, x, y) >> 24, 0u) << x << "," << y;
+        else
+          ASSERT_EQ(PixelOf(out, x, y), want) << x << "," << y;
+      }
+  }
+}
+
+// Without a clear margin the picture is scaled down whole, its proportions
+// kept, and centred; averaging weighs each pixel by its alpha, so the colour
+// a clear pixel happens to carry never tints its neighbours.
+TEST(RasterFitPicture, ScalesDownWhatHasNoMarginKeepingProportionsAndWeighingByAlpha) {
+  // Left half red, right half blue, all opaque: 16 x 16 goes to 15 x 15.
+  raster::Picture halves;
+  halves.width = halves.height = 16;
+  for (int y = 0; y < 16; ++y)
+    for (int x = 0; x < 16; ++x) halves.pixels.push_back(x < 8 ? 0xFFFF0000u : 0xFF0000FFu);
+  const raster::Picture out = raster::FitPicture(halves, 16, 15);
+  ASSERT_EQ(out.width, 16);
+  ASSERT_EQ(out.height, 15);
+  for (int y = 0; y < 15; ++y) {
+    EXPECT_EQ(PixelOf(out, 0, y), 0xFFFF0000u) << y;
+    EXPECT_EQ(PixelOf(out, 14, y), 0xFF0000FFu) << y;
+    EXPECT_EQ(PixelOf(out, 15, y) >> 24, 0u) << "one clear column beside the 15 x 15 square";
+  }
+  // 32 x 32 of alternate clear "green" and opaque blue pixels: half the alpha, all blue.
+  raster::Picture checks;
+  checks.width = checks.height = 32;
+  for (int y = 0; y < 32; ++y)
+    for (int x = 0; x < 32; ++x) checks.pixels.push_back((x + y) % 2 ? 0xFF0000FFu : 0x0000FF00u);
+  const raster::Picture half = raster::FitPicture(checks, 16, 15);
+  for (int y = 0; y < 15; ++y)
+    for (int x = 0; x < 15; ++x) {
+      const uint32_t p = PixelOf(half, x, y);
+      EXPECT_NEAR(double(p >> 24), 127.5, 2.0) << x << "," << y;
+      EXPECT_EQ(p & 0xFFFFFFu, 0x0000FFu) << x << "," << y;
+    }
+  // Nothing to fit: a clear picture of the size asked for.
+  const raster::Picture none = raster::FitPicture(raster::Picture(), 16, 15);
+  EXPECT_EQ(none.pixels, std::vector<uint32_t>(16 * 15, 0u));
+}
+
 }  // namespace
