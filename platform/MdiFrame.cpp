@@ -100,9 +100,10 @@ BOOL CMDIFrameWnd::LoadFrame(UINT resourceId, unsigned long, CWnd*) {
   main->setWindowTitle(QtText(title_));
   // The icon of the same resource is the program's: the main window's, and the
   // one every document window and dialog shows in its title bar.
-  raster::Picture icon;
-  if (res::LoadIcon(resourceId, &icon)) {
-    const QIcon windowIcon(QPixmap::fromImage(QtImage(icon)));
+  std::vector<raster::Picture> sizes;
+  if (res::LoadIconSizes(resourceId, &sizes)) {
+    QIcon windowIcon;
+    for (const raster::Picture& size : sizes) windowIcon.addPixmap(QPixmap::fromImage(QtImage(size)));
     main->setWindowIcon(windowIcon);
     QApplication::setWindowIcon(windowIcon);
   }

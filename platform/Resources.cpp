@@ -457,35 +457,48 @@ bool LoadToolBar(UINT id, std::vector<ToolBarButton>* buttons) {
   return LoadFile("toolbar", id, buttons, ParseToolBar);
 }
 
-// icon <id> <width> <height> / colour <char> <RRGGBB|none> / row "..."
-bool ParseIcon(const std::string& text, raster::Picture* icon, std::string* error) {
-  *icon = raster::Picture();
+// icon <id> <width> <height> / colour <char> <RRGGBB|none> / row "...", and
+// again for each further size of the same icon.
+bool ParseIconSizes(const std::string& text, std::vector<raster::Picture>* sizes, std::string* error) {
+  sizes->clear();
   PictureRows rows;
-  bool haveHeader = false;
   auto each = [&](const Line& line) -> const char* {
     const std::vector<std::string>& t = line.words;
     long v, w;
-    if (!haveHeader) {
+    if (sizes->empty() || t[0] == "icon") {
+      if (!sizes->empty() && !PictureRows::Complete(sizes->back())) return "fewer rows than the height";
       if (t.size() != 4 || t[0] != "icon" || !ParseUInt(t[1], &v) || !ParseUInt(t[2], &w) ||
           !ParseUInt(t[3], &v) || w < 1 || v < 1 || w > 256 || v > 256)
         return "expected: icon <id> <width> <height> (1 to 256)";
-      icon->width = int(w);
-      icon->height = int(v);
-      haveHeader = true;
+      raster::Picture picture;
+      picture.width = int(w);
+      picture.height = int(v);
+      sizes->push_back(picture);
       return nullptr;
     }
     if (t[0] == "colour") return rows.Colour(line);
-    if (t[0] == "row") return rows.Row(line, icon);
+    if (t[0] == "row") return rows.Row(line, &sizes->back());
     return "unknown line";
   };
   if (!ReadLines(text, each, error)) return false;
-  if (!haveHeader || !PictureRows::Complete(*icon)) {
+  if (sizes->empty() || !PictureRows::Complete(sizes->back())) {
     if (error) *error = "fewer rows than the height";
     return false;
   }
   return true;
 }
 
+bool ParseIcon(const std::string& text, raster::Picture* icon, std::string* error) {
+  std::vector<raster::Picture> sizes;
+  *icon = raster::Picture();
+  if (!ParseIconSizes(text, &sizes, error)) return false;
+  *icon = sizes.front();
+  return true;
+}
+
+bool LoadIconSizes(UINT id, std::vector<raster::Picture>* sizes) {
+  return LoadFile("icon", long(id), sizes, ParseIconSizes);
+}
 bool LoadIcon(UINT id, raster::Picture* icon) { return LoadFile("icon", long(id), icon, ParseIcon); }
 
 }  // namespace res

@@ -88,9 +88,13 @@ bool LoadToolBar(UINT id, std::vector<ToolBarButton>* buttons);
 
 // Icons: "icon <id> <width> <height>", then "colour <char> <RRGGBB|none>"
 // lines and one "row \"...\"" line of that many characters for each row of
-// pixels, top first. A malformed icon is reported and not loaded.
+// pixels, top first; a further "icon" header starts another size of the same
+// icon (colours carry over). A malformed icon is reported and not loaded.
+// LoadIcon gives the first size, LoadIconSizes every one.
 bool LoadIcon(UINT id, raster::Picture* icon);
+bool LoadIconSizes(UINT id, std::vector<raster::Picture>* sizes);
 bool ParseIcon(const std::string& text, raster::Picture* icon, std::string* error);
+bool ParseIconSizes(const std::string& text, std::vector<raster::Picture>* sizes, std::string* error);
 
 // Parser entry points, for tests of malformed data.
 bool ParseMenu(const std::string& text, std::vector<MenuItem>* popups, std::string* error);

@@ -249,6 +249,8 @@ TEST(IconTest, TheCameraCurveIconsLoadAndMalformedOnesAreRefused) {
       "icon 1 2 1\ncolour x 12345G\nrow \"xx\"\n",     // not hex
       "icon 1 0 1\n",                                  // no width
       "icon 1 1 1\ncolour . none\nrow \".\"\nrow \".\"\n",  // too many rows
+      "icon 1 1 2\ncolour . none\nrow \".\"\nicon 1 1 1\nrow \".\"\n",  // a size cut short by the next
+      "icon 1 1 1\ncolour . none\nrow \".\"\nicon 1 2 1\n",  // the last size without its rows
   };
   for (const char* text : bad) {
     raster::Picture icon;
@@ -259,6 +261,16 @@ TEST(IconTest, TheCameraCurveIconsLoadAndMalformedOnesAreRefused) {
   raster::Picture ok;
   ASSERT_TRUE(res::ParseIcon("icon 1 2 1\ncolour . none\ncolour r FF0000\nrow \".r\"\n", &ok, nullptr));
   EXPECT_EQ(ok.pixels, (std::vector<uint32_t>{0, 0xFFFF0000u}));
+  // Further sizes of one icon follow the first, its colours still defined;
+  // LoadIcon's picture is the first.
+  std::vector<raster::Picture> sizes;
+  ASSERT_TRUE(res::ParseIconSizes(
+      "icon 1 2 1\ncolour . none\ncolour r FF0000\nrow \".r\"\nicon 1 1 1\nrow \"r\"\n", &sizes, nullptr));
+  ASSERT_EQ(sizes.size(), 2u);
+  EXPECT_EQ(sizes[1].width, 1);
+  EXPECT_EQ(sizes[1].pixels, (std::vector<uint32_t>{0xFFFF0000u}));
+  ASSERT_TRUE(res::ParseIcon("icon 1 2 1\ncolour . none\nrow \"..\"\nicon 1 1 1\nrow \".\"\n", &ok, nullptr));
+  EXPECT_EQ(ok.width, 2);
 }
 
 }  // namespace

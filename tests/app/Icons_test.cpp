@@ -253,14 +253,19 @@ bool TitleBarShowsOurIcon(QMdiSubWindow* sub) {
 // dialogs) carry the program's icon.
 TEST_F(IconsTest, WindowsCarryTheProgramsIcon) {
   ASSERT_TRUE(Start());
-  raster::Picture icon;
-  ASSERT_TRUE(res::LoadIcon(IDR_MAINFRAME, &icon));
-  const QImage ours = Argb(QtImage(icon));
-  ASSERT_FALSE(ours.isNull());
-  const QSize size = ours.size();
-  auto pictureOf = [&](const QIcon& i) { return Argb(i.pixmap(size, 1.0).toImage()); };
-  EXPECT_EQ(pictureOf(Frame()->GetWidget()->windowIcon()), ours);
-  EXPECT_EQ(pictureOf(QApplication::windowIcon()), ours);
+  std::vector<raster::Picture> sizes;
+  ASSERT_TRUE(res::LoadIconSizes(IDR_MAINFRAME, &sizes));
+  ASSERT_EQ(sizes.size(), 2u) << "32 x 32, and 16 x 16 drawn for title bars";
+  // Each size drawn is the one shown at that size, not a scaled other.
+  auto isOurs = [&](const QIcon& icon) {
+    for (const raster::Picture& size : sizes) {
+      const QImage ours = Argb(QtImage(size));
+      if (Argb(icon.pixmap(ours.size(), 1.0).toImage()) != ours) return false;
+    }
+    return true;
+  };
+  EXPECT_TRUE(isOurs(Frame()->GetWidget()->windowIcon()));
+  EXPECT_TRUE(isOurs(QApplication::windowIcon()));
   Frame()->GetWidget()->show();
   ASSERT_TRUE(theApp.OpenDocumentFile(WriteHdr("first.hdr").c_str()));
   ASSERT_TRUE(theApp.OpenDocumentFile(WriteHdr("second.hdr").c_str()));
@@ -268,7 +273,7 @@ TEST_F(IconsTest, WindowsCarryTheProgramsIcon) {
   QCoreApplication::processEvents();
   for (CMDIChildWnd* child : Frame()->Children()) {
     QMdiSubWindow* sub = child->SubWindow();
-    EXPECT_EQ(pictureOf(sub->windowIcon()), ours);
+    EXPECT_TRUE(isOurs(sub->windowIcon()));
     EXPECT_TRUE(TitleBarShowsOurIcon(sub));
   }
 }
