@@ -111,8 +111,11 @@ class IconsTest : public AppTest {
     QIcon::setThemeSearchPaths(paths_);
     QIcon::setThemeName(name_);
   }
+  struct ThemeFolder {
+    QString root, name;
+  };
   // A theme of its own folder holding the given 16 x 16 action pictures.
-  static QString Theme(const QString& name, const std::map<QString, QImage>& pictures) {
+  static ThemeFolder Theme(const QString& name, const std::map<QString, QImage>& pictures) {
     const QString root = QString::fromStdString(testsupport::TempPath("themes-" + name.toStdString()));
     QDir(root).removeRecursively();
     QDir().mkpath(root + "/" + name + "/16x16/actions");
@@ -123,12 +126,11 @@ class IconsTest : public AppTest {
     index.close();
     for (const auto& [icon, image] : pictures)
       EXPECT_TRUE(image.save(root + "/" + name + "/16x16/actions/" + icon + ".png"));
-    return root + "|" + name;
+    return {root, name};
   }
-  static void UseTheme(const QString& rootAndName) {
-    const QStringList parts = rootAndName.split('|');
-    QIcon::setThemeSearchPaths({parts[0]});
-    QIcon::setThemeName(parts[1]);
+  static void UseTheme(const ThemeFolder& theme) {
+    QIcon::setThemeSearchPaths({theme.root});
+    QIcon::setThemeName(theme.name);
   }
 
  private:
