@@ -117,16 +117,26 @@ namespace {
 constexpr int kButtonWidth = 16, kButtonHeight = 15;
 
 // The desktop theme's picture for the button when it has one, otherwise the
-// toolbar's own; Qt derives the disabled look from it.
+// toolbar's own; Qt derives the disabled look from it. Each is made for
+// ordinary screens and for those of twice the pixel density, where our own
+// pixels are doubled rather than blurred.
 QIcon ToolIcon(const res::ToolBarButton& button) {
-  raster::Picture picture = button.picture;
-  if (!button.themeIcon.empty() && QIcon::hasThemeIcon(QtText(button.themeIcon))) {
-    // Theme pictures are square: taken at the button's width, then fitted to its height.
-    const QPixmap square =
-        QIcon::fromTheme(QtText(button.themeIcon)).pixmap(QSize(kButtonWidth, kButtonWidth), 1.0);
-    if (!square.isNull()) picture = PictureOf(square.toImage());
+  const bool theme = !button.themeIcon.empty() && QIcon::hasThemeIcon(QtText(button.themeIcon));
+  QIcon icon;
+  for (int scale : {1, 2}) {
+    const int width = kButtonWidth * scale, height = kButtonHeight * scale;
+    QImage image;
+    if (theme) {
+      // Theme pictures are square: taken at the button's width, then fitted to its height.
+      const QPixmap square = QIcon::fromTheme(QtText(button.themeIcon)).pixmap(QSize(width, width), 1.0);
+      if (!square.isNull()) image = QtImage(raster::FitPicture(PictureOf(square.toImage()), width, height));
+    }
+    if (image.isNull())
+      image = QtImage(raster::FitPicture(button.picture, kButtonWidth, kButtonHeight))
+                  .scaled(width, height, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+    icon.addPixmap(QPixmap::fromImage(image));
   }
-  return QIcon(QPixmap::fromImage(QtImage(raster::FitPicture(picture, kButtonWidth, kButtonHeight))));
+  return icon;
 }
 }  // namespace
 

@@ -154,6 +154,9 @@ TEST_F(IconsTest, WithoutThemePicturesEachButtonShowsItsOwnPictureNotALetter) {
     const QImage shown = Shown(a);
     ASSERT_EQ(shown.size(), QSize(kWidth, kHeight));
     EXPECT_EQ(shown, own.at(id)) << "our own picture, pixel for pixel";
+    const QImage dense = Argb(a->icon().pixmap(QSize(kWidth, kHeight), 2.0).toImage());
+    EXPECT_EQ(dense, own.at(id).scaled(2 * kWidth, 2 * kHeight, Qt::IgnoreAspectRatio, Qt::FastTransformation))
+        << "on a screen of twice the density, its pixels doubled rather than blurred";
     EXPECT_GE(Count(Ink(shown)), 40) << "not blank";
     std::set<QRgb> colours;
     for (int y = 0; y < kHeight; ++y)
