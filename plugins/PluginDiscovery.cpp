@@ -38,6 +38,8 @@ const char* ReasonText(const PluginSkipped& s) {
   return "";
 }
 
+const char kRuleText[] = "插件文件和 plugins 目录须属于你或 root，且其他用户不可写；组可写仅当该组是你的主组。";
+
 }  // namespace
 
 PluginDistrust PluginDistrustOf(uid_t owner, gid_t group, mode_t mode, uid_t user, gid_t primaryGroup) {
@@ -47,12 +49,28 @@ PluginDistrust PluginDistrustOf(uid_t owner, gid_t group, mode_t mode, uid_t use
   return PluginDistrust::None;
 }
 
+bool PluginStillTrusted(const std::string& folder, const std::string& fileName, PluginSkipped* skipped) {
+  const uid_t user = geteuid();
+  const gid_t primaryGroup = PrimaryGroup(user);
+  *skipped = {fileName, PluginDistrust::None, true};
+  struct stat st;
+  if (stat(folder.c_str(), &st) == 0) skipped->why = DistrustOf(st, user, primaryGroup);
+  if (skipped->why != PluginDistrust::None) return false;
+  skipped->byFolder = false;
+  // A file that is gone is left to the run to report.
+  if (stat((folder + "/" + fileName).c_str(), &st) == 0) skipped->why = DistrustOf(st, user, primaryGroup);
+  return skipped->why == PluginDistrust::None;
+}
+
 std::string PluginSkippedMessage(const std::vector<PluginSkipped>& skipped) {
   if (skipped.empty()) return std::string();
   std::string text = "以下插件没有列出，因为别的用户可以修改它们：\n";
   for (const PluginSkipped& s : skipped) text += s.fileName + "（" + ReasonText(s) + "）\n";
-  text += "插件文件和 plugins 目录须属于你或 root，且其他用户不可写；组可写仅当该组是你的主组。";
-  return text;
+  return text + kRuleText;
+}
+
+std::string PluginNotRunMessage(const PluginSkipped& skipped) {
+  return "插件 " + skipped.fileName + " 没有运行，因为别的用户可以修改它（" + ReasonText(skipped) + "）。\n" + kRuleText;
 }
 
 std::string PluginSkippedStatus(const std::vector<PluginSkipped>& skipped) {

@@ -41,6 +41,11 @@ struct PluginScan {
 // None when the folder does not exist.
 PluginScan FindPlugins(const std::string& folder);
 
+// The same rule for one listed file, checked again when it is about to run
+// (files and folders may have changed since the scan): true when it still holds,
+// else false with the reason in skipped.
+bool PluginStillTrusted(const std::string& folder, const std::string& fileName, PluginSkipped* skipped);
+
 // The rule for one file or folder of the given owner, group and mode, for a
 // user of the given id and primary group.
 PluginDistrust PluginDistrustOf(uid_t owner, gid_t group, mode_t mode, uid_t user, gid_t primaryGroup);
@@ -49,6 +54,8 @@ PluginDistrust PluginDistrustOf(uid_t owner, gid_t group, mode_t mode, uid_t use
 // rescan, and one line for the status bar at start-up. Both empty when none.
 std::string PluginSkippedMessage(const std::vector<PluginSkipped>& skipped);
 std::string PluginSkippedStatus(const std::vector<PluginSkipped>& skipped);
+// The box shown instead of the dialog of a plug-in PluginStillTrusted refused.
+std::string PluginNotRunMessage(const PluginSkipped& skipped);
 
 // A menu item's text for itemText: every '&' doubled, so that it shows as "&"
 // instead of marking a mnemonic.

@@ -194,6 +194,28 @@ TEST_F(PluginsTest, PluginsOthersMayChangeAreNamedNotListed) {
   ASSERT_EQ(chmod((startup_ + "/plugins").c_str(), 0700), 0);
 }
 
+// Listed when it was safe, changed since: choosing it runs nothing.
+TEST_F(PluginsTest, PluginOpenedToOthersAfterTheScanIsNotRun) {
+  Install("EchoPlugin", "Echo");
+  ASSERT_TRUE(Start());
+  ASSERT_TRUE(OpenImageDocument(Picture(4, 3), "changed-picture"));
+  ASSERT_EQ(chmod(Plugin("Echo").c_str(), 0757), 0);
+  modal::ExpectMessageBox(IDOK);
+  ASSERT_TRUE(AfxRunCommand(ID_PLUGIN_FIRST));
+  ASSERT_EQ(modal::MessageBoxes().size(), 1u);
+  EXPECT_EQ(modal::MessageBoxes()[0].text.rfind("插件 Echo 没有运行，因为别的用户可以修改它（其他用户可写）。\n", 0), 0u)
+      << modal::MessageBoxes()[0].text;
+  // Made safe again, the same item opens the dialog.
+  ASSERT_EQ(chmod(Plugin("Echo").c_str(), 0755), 0);
+  bool opened = false;
+  modal::ExpectDialog(IDD_PLUGIN, [&](DialogDriver& d) {
+    opened = true;
+    d.Click(IDCANCEL);
+  });
+  ASSERT_TRUE(AfxRunCommand(ID_PLUGIN_FIRST));
+  EXPECT_TRUE(opened);
+}
+
 TEST_F(PluginsTest, WithoutAPluginsFolderThePopupHoldsOnlyItsFixedPart) {
   ASSERT_EQ(rmdir((startup_ + "/plugins").c_str()), 0);
   ASSERT_TRUE(Start());
