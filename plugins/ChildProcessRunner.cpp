@@ -57,9 +57,7 @@ ChildExit ExitFromStatus(int status) {
   return e;
 }
 
-// What the child does between fork and exec: only async-signal-safe calls, on
-// data prepared before the fork. Any failure is written as an errno to report
-// and ends the child with 127.
+// Tells the editor through report why the child could not become the program.
 [[noreturn]] void FailChild(int report) {
   const int e = errno;
   if (write(report, &e, sizeof e) < 0) {
@@ -68,6 +66,9 @@ ChildExit ExitFromStatus(int status) {
   _exit(127);
 }
 
+// What the child does between fork and exec: only async-signal-safe calls, on
+// data prepared before the fork. Any failure is written as an errno to report
+// and ends the child with 127.
 [[noreturn]] void BecomeChild(char* const* argv, int in, int out, int err, int report, pid_t editor) {
   auto fail = [&report]() { FailChild(report); };
   // A session of its own, so that Stop can end the child with whatever it starts.
