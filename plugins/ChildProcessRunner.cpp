@@ -7,6 +7,8 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <pthread.h>
+#include <sched.h>
+#include <sys/mman.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -57,8 +59,12 @@ ChildExit ExitFromStatus(int status) {
   return e;
 }
 
+// The child runs on a stack that the address sanitizer does not know of, so
+// its few functions stay out of the sanitizer's view.
+#define LUMIVEX_CHILD_CODE __attribute__((no_sanitize_address))
+
 // Tells the editor through report why the child could not become the program.
-[[noreturn]] void FailChild(int report) {
+[[noreturn]] LUMIVEX_CHILD_CODE void FailChild(int report) {
   const int e = errno;
   if (write(report, &e, sizeof e) < 0) {
     // The editor then sees the report pipe end early: a failure all the same.
@@ -66,16 +72,16 @@ ChildExit ExitFromStatus(int status) {
   _exit(127);
 }
 
-// What the child does between fork and exec: only async-signal-safe calls, on
-// data prepared before the fork. Any failure is written as an errno to report
-// and ends the child with 127.
-[[noreturn]] void BecomeChild(char* const* argv, int in, int out, int err, int report, pid_t editor) {
-  auto fail = [&report]() { FailChild(report); };
+// What the child does between its start and exec: only async-signal-safe
+// calls, on data prepared before it started. Any failure is written as an
+// errno to report and ends the child with 127.
+[[noreturn]] LUMIVEX_CHILD_CODE void BecomeChild(char* const* argv, int in, int out, int err, int report,
+                                                 pid_t editor) {
   // A session of its own, so that Stop can end the child with whatever it starts.
-  if (setsid() < 0) fail();
-  // The child ends when the thread that forked it does; that thread is the
+  if (setsid() < 0) FailChild(report);
+  // The child ends when the thread that started it does; that thread is the
   // user-interface thread, which lives as long as the editor.
-  if (prctl(PR_SET_PDEATHSIG, SIGKILL) != 0) fail();
+  if (prctl(PR_SET_PDEATHSIG, SIGKILL) != 0) FailChild(report);
   if (getppid() != editor) _exit(127);  // the editor died before the line above
 
   struct sigaction byDefault {};
@@ -89,14 +95,14 @@ ChildExit ExitFromStatus(int status) {
   int fds[4] = {in, out, err, report};
   for (int& fd : fds) {
     fd = fcntl(fd, F_DUPFD_CLOEXEC, 3);
-    if (fd < 0) fail();
+    if (fd < 0) FailChild(report);
   }
   report = fds[3];
   // dup2 clears close-on-exec on the copies it makes.
   for (int i = 0; i < 3; ++i)
-    if (dup2(fds[i], i) < 0) fail();
+    if (dup2(fds[i], i) < 0) FailChild(report);
   if (report != 3) {
-    if (dup3(report, 3, O_CLOEXEC) < 0) fail();
+    if (dup3(report, 3, O_CLOEXEC) < 0) FailChild(report);
     report = 3;
   }
   // Nothing else this process holds, inherited or its own, reaches the child.
@@ -114,28 +120,50 @@ ChildExit ExitFromStatus(int status) {
   FailChild(report);
 }
 
-// Starts the child on the given ends (fork and exec, so that it can be tied to
-// the editor's life); 0 or the errno of what failed.
+struct ChildStart {
+  char* const* argv;
+  int in, out, err, report;
+  pid_t editor;
+};
+
+LUMIVEX_CHILD_CODE int ChildMain(void* arg) {
+  const ChildStart* start = static_cast<const ChildStart*>(arg);
+  BecomeChild(start->argv, start->in, start->out, start->err, start->report, start->editor);
+}
+
+// Starts the child on the given ends; 0 or the errno of what failed. The child
+// is made as vfork makes one: it borrows this process's memory on a stack of
+// its own until its exec, while the calling thread waits. A plain fork would
+// copy the page tables of every image held (about 100 ms for 2 GB) and leave
+// the editor's pages copy-on-write behind it.
 int Spawn(pid_t* pid, const std::vector<std::string>& arguments, int in, int out, int err) {
   std::vector<char*> argv;
   for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
   int report[2];
   if (!MakePipe(report)) return errno;
+  const size_t stackBytes = size_t(256) << 10;
+  void* stack = mmap(nullptr, stackBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_STACK, -1, 0);
+  if (stack == MAP_FAILED) {
+    const int e = errno;
+    CloseBoth(report);
+    return e;
+  }
 
   // No handler of this process may run in the child before it resets them.
   sigset_t all, old;
   sigfillset(&all);
   pthread_sigmask(SIG_SETMASK, &all, &old);
-  const pid_t editor = getpid();
-  const pid_t child = fork();
-  if (child == 0) BecomeChild(argv.data(), in, out, err, report[1], editor);
-  const int forkError = errno;
+  ChildStart start{argv.data(), in, out, err, report[1], getpid()};
+  const pid_t child =
+      clone(ChildMain, static_cast<char*>(stack) + stackBytes, CLONE_VM | CLONE_VFORK | SIGCHLD, &start);
+  const int cloneError = errno;
   pthread_sigmask(SIG_SETMASK, &old, nullptr);
+  munmap(stack, stackBytes);
   close(report[1]);
   if (child < 0) {
     close(report[0]);
-    return forkError;
+    return cloneError;
   }
   // The report pipe closes on exec: end of file means the program runs.
   int childError = 0;
