@@ -66,7 +66,7 @@ std::string PluginSkippedMessage(const std::vector<PluginSkipped>& skipped) {
   if (skipped.empty()) return std::string();
   std::string text = "以下插件没有列出，因为别的用户可以修改它们：\n";
   for (const PluginSkipped& s : skipped) text += s.fileName + "（" + ReasonText(s) + "）\n";
-  return text + kRuleText;
+  return text + "\n" + kRuleText;
 }
 
 std::string PluginNotRunMessage(const PluginSkipped& skipped) {
