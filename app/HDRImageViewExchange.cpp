@@ -11,9 +11,9 @@
 #include "app/HDRImageView.h"
 #include "app/HDRImageViewParts.h"
 #include "app/viewmodel/ImageExchange.h"
+#include "image/PrivateFolder.h"
 #include "platform/Clipboard.h"
 #include "platform/DefaultProgram.h"
-#include "platform/PrivateFolder.h"
 
 namespace {
 constexpr float kExchangeGamma = 2.2f;
@@ -73,6 +73,8 @@ void CHDRImageView::OnEditInImageEditor() {
   const ByteImage* display = CurrentDisplayImage();
   if (display->IsEmpty()) return;  // no picture to edit
   // Not the current folder, which may be unwritable or shared with others.
+  // Folders of editors that died during an exchange go first.
+  PrivateFolder::RemoveStale("lumivex-edit");
   PrivateFolder folder("lumivex-edit");
   if (!folder.Ok()) {
     MessageBox(kEditFolderMessage, nullptr, MB_OK);

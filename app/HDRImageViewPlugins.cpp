@@ -21,6 +21,12 @@ void CHDRImageView::OnPluginCommand(UINT id) {
   CMainFrame* frame = theApp.m_pMainFrame;
   const PluginEntry* plugin = frame ? frame->PluginOfCommand(id) : nullptr;
   if (!plugin) return;
+  // Its dialog runs it at once: the file must still be one others cannot change.
+  PluginSkipped changed;
+  if (!PluginStillTrusted(PluginFolder(theApp.m_startupDirectory), plugin->fileName, &changed)) {
+    MessageBox(PluginNotRunMessage(changed).c_str(), nullptr, MB_OK);
+    return;
+  }
   CPluginDlg dlg(PluginProgramPath(theApp.m_startupDirectory, plugin->fileName));
   dlg.m_pView = this;
   dlg.DoModal();

@@ -73,6 +73,8 @@ int CMainFrame::OnCreate() {
   DockControlBar(&m_wndToolBar);
   ShowControlBar(&m_wndToolBar, FALSE, FALSE);
   BuildPluginMenu();
+  // No box before the window is up: the status bar names what was left out.
+  if (!m_skippedPlugins.empty()) SetMessageText(PluginSkippedStatus(m_skippedPlugins).c_str());
   return 0;
 }
 
@@ -88,7 +90,9 @@ void CMainFrame::BuildPluginMenu() {
         m_pluginMenu.AppendMenu(MF_STRING, item.id, item.text.c_str());
     }
   }
-  m_plugins = FindPlugins(PluginFolder(theApp.m_startupDirectory));
+  PluginScan scan = FindPlugins(PluginFolder(theApp.m_startupDirectory));
+  m_plugins = std::move(scan.plugins);
+  m_skippedPlugins = std::move(scan.skipped);
   for (size_t i = 0; i < m_plugins.size(); ++i)
     m_pluginMenu.AppendMenu(MF_STRING, ID_PLUGIN_FIRST + i, PluginMenuText(m_plugins[i].itemText).c_str());
   // During creation no bar is shown yet; the frame's own comes up first.
@@ -103,7 +107,10 @@ void CMainFrame::InstallPluginMenu(CMenu* bar) {
   if (bar == GetMenu()) DrawMenuBar();
 }
 
-void CMainFrame::OnRescanPlugins() { BuildPluginMenu(); }
+void CMainFrame::OnRescanPlugins() {
+  BuildPluginMenu();
+  if (!m_skippedPlugins.empty()) MessageBox(PluginSkippedMessage(m_skippedPlugins).c_str(), nullptr, MB_OK);
+}
 
 const PluginEntry* CMainFrame::PluginOfCommand(UINT id) const {
   if (id < ID_PLUGIN_FIRST || id - ID_PLUGIN_FIRST >= m_plugins.size()) return nullptr;

@@ -26,8 +26,9 @@ class CMainFrame : public CMDIFrameWnd {
   void OnDoNothing();
 
   // The Plug-ins popup: its fixed part, then one item per plug-in found in
-  // "plugins" under the start-up folder. The popup is refilled in place, so
-  // every menu bar that holds it lists the plug-ins found last.
+  // "plugins" under the start-up folder that others cannot change. The popup
+  // is refilled in place, so every menu bar that holds it lists the plug-ins
+  // found last.
   void BuildPluginMenu();
   void OnRescanPlugins();
   // Puts the Plug-ins popup into bar at the Plug-ins position.
@@ -40,6 +41,9 @@ class CMainFrame : public CMDIFrameWnd {
   CToolBar m_wndToolBar;
   CMenu m_pluginMenu;  // the Plug-ins popup; empty until the plug-ins menu is built
   std::vector<PluginEntry> m_plugins;  // what the items of m_pluginMenu run, from ID_PLUGIN_FIRST on
+  // Plug-in files the last scan left out because others may change them: named
+  // in the status bar at start-up and in a box after a rescan.
+  std::vector<PluginSkipped> m_skippedPlugins;
 
  private:
   void SetTitleBarTick(bool ticked);

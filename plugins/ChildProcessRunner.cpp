@@ -6,7 +6,11 @@
 #include <csignal>
 #include <fcntl.h>
 #include <poll.h>
-#include <spawn.h>
+#include <pthread.h>
+#include <sched.h>
+#include <sys/mman.h>
+#include <sys/prctl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -55,47 +59,126 @@ ChildExit ExitFromStatus(int status) {
   return e;
 }
 
-// Spawns the child on the given ends in a session of its own, with default
-// signal handling and an empty signal mask whatever this process uses.
+// The child runs on a stack that the address sanitizer does not know of, so
+// its few functions stay out of the sanitizer's view.
+#define LUMIVEX_CHILD_CODE __attribute__((no_sanitize_address))
+
+// Tells the editor through report why the child could not become the program.
+[[noreturn]] LUMIVEX_CHILD_CODE void FailChild(int report) {
+  const int e = errno;
+  if (write(report, &e, sizeof e) < 0) {
+    // The editor then sees the report pipe end early: a failure all the same.
+  }
+  _exit(127);
+}
+
+// What the child does between its start and exec: only async-signal-safe
+// calls, on data prepared before it started. Any failure is written as an
+// errno to report and ends the child with 127.
+[[noreturn]] LUMIVEX_CHILD_CODE void BecomeChild(char* const* argv, int in, int out, int err, int report,
+                                                 pid_t editor) {
+  // A session of its own, so that Stop can end the child with whatever it starts.
+  if (setsid() < 0) FailChild(report);
+  // The child ends when the thread that started it does; that thread is the
+  // user-interface thread, which lives as long as the editor.
+  if (prctl(PR_SET_PDEATHSIG, SIGKILL) != 0) FailChild(report);
+  if (getppid() != editor) _exit(127);  // the editor died before the line above
+
+  struct sigaction byDefault {};
+  byDefault.sa_handler = SIG_DFL;
+  sigemptyset(&byDefault.sa_mask);
+  for (int s = 1; s < NSIG; ++s)
+    if (s != SIGKILL && s != SIGSTOP) sigaction(s, &byDefault, nullptr);
+
+  // Lift every end above 2 first: when the editor runs with a standard stream
+  // closed, one of them is itself 0, 1 or 2.
+  int fds[4] = {in, out, err, report};
+  for (int& fd : fds) {
+    fd = fcntl(fd, F_DUPFD_CLOEXEC, 3);
+    if (fd < 0) FailChild(report);
+  }
+  report = fds[3];
+  // dup2 clears close-on-exec on the copies it makes.
+  for (int i = 0; i < 3; ++i)
+    if (dup2(fds[i], i) < 0) FailChild(report);
+  if (report != 3) {
+    if (dup3(report, 3, O_CLOEXEC) < 0) FailChild(report);
+    report = 3;
+  }
+  // Nothing else this process holds, inherited or its own, reaches the child.
+  if (close_range(4, ~0U, 0) != 0) {
+    struct rlimit limit;
+    const rlim_t top = getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY
+                           ? limit.rlim_cur
+                           : rlim_t(65536);
+    for (rlim_t fd = 4; fd < top; ++fd) close(int(fd));
+  }
+  sigset_t none;
+  sigemptyset(&none);
+  sigprocmask(SIG_SETMASK, &none, nullptr);
+  execve(argv[0], argv, environ);
+  FailChild(report);
+}
+
+struct ChildStart {
+  char* const* argv;
+  int in, out, err, report;
+  pid_t editor;
+};
+
+LUMIVEX_CHILD_CODE int ChildMain(void* arg) {
+  const ChildStart* start = static_cast<const ChildStart*>(arg);
+  BecomeChild(start->argv, start->in, start->out, start->err, start->report, start->editor);
+}
+
+// Starts the child on the given ends; 0 or the errno of what failed. The child
+// is made as vfork makes one: it borrows this process's memory on a stack of
+// its own until its exec, while the calling thread waits. A plain fork would
+// copy the page tables of every image held (about 100 ms for 2 GB) and leave
+// the editor's pages copy-on-write behind it.
 int Spawn(pid_t* pid, const std::vector<std::string>& arguments, int in, int out, int err) {
   std::vector<char*> argv;
   for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
-
-  posix_spawn_file_actions_t actions;
-  posix_spawnattr_t attr;
-  if (int e = posix_spawn_file_actions_init(&actions)) return e;
-  if (int e = posix_spawnattr_init(&attr)) {
-    posix_spawn_file_actions_destroy(&actions);
+  int report[2];
+  if (!MakePipe(report)) return errno;
+  const size_t stackBytes = size_t(256) << 10;
+  void* stack = mmap(nullptr, stackBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_STACK, -1, 0);
+  if (stack == MAP_FAILED) {
+    const int e = errno;
+    CloseBoth(report);
     return e;
   }
-  // dup2 clears close-on-exec on the copies, so the child keeps exactly these three.
-  posix_spawn_file_actions_adddup2(&actions, in, 0);
-  posix_spawn_file_actions_adddup2(&actions, out, 1);
-  posix_spawn_file_actions_adddup2(&actions, err, 2);
 
-  sigset_t none, all;
-  sigemptyset(&none);
+  // No handler of this process may run in the child before it resets them.
+  sigset_t all, old;
   sigfillset(&all);
-  sigdelset(&all, SIGKILL);
-  sigdelset(&all, SIGSTOP);
-  posix_spawnattr_setsigmask(&attr, &none);
-  posix_spawnattr_setsigdefault(&attr, &all);
-  short flags = POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF;
-#ifdef POSIX_SPAWN_SETSID
-  flags |= POSIX_SPAWN_SETSID;
-#else
-  // Without a new session a new process group (its id the child's pid) still
-  // lets Stop end everything the child started.
-  flags |= POSIX_SPAWN_SETPGROUP;
-  posix_spawnattr_setpgroup(&attr, 0);
-#endif
-  posix_spawnattr_setflags(&attr, flags);
-
-  const int e = posix_spawn(pid, argv[0], &actions, &attr, argv.data(), environ);
-  posix_spawnattr_destroy(&attr);
-  posix_spawn_file_actions_destroy(&actions);
-  return e;
+  pthread_sigmask(SIG_SETMASK, &all, &old);
+  ChildStart start{argv.data(), in, out, err, report[1], getpid()};
+  const pid_t child =
+      clone(ChildMain, static_cast<char*>(stack) + stackBytes, CLONE_VM | CLONE_VFORK | SIGCHLD, &start);
+  const int cloneError = errno;
+  pthread_sigmask(SIG_SETMASK, &old, nullptr);
+  munmap(stack, stackBytes);
+  close(report[1]);
+  if (child < 0) {
+    close(report[0]);
+    return cloneError;
+  }
+  // The report pipe closes on exec: end of file means the program runs.
+  int childError = 0;
+  ssize_t n;
+  do {
+    n = read(report[0], &childError, sizeof childError);
+  } while (n < 0 && errno == EINTR);
+  close(report[0]);
+  if (n == 0) {
+    *pid = child;
+    return 0;
+  }
+  while (waitpid(child, nullptr, 0) < 0 && errno == EINTR) {
+  }
+  return n == ssize_t(sizeof childError) && childError != 0 ? childError : ECHILD;
 }
 
 }  // namespace

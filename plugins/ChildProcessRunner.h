@@ -3,10 +3,16 @@
 // Two reader threads hand what it writes to the hooks in chunks of at most 256
 // bytes; a watcher thread notices its end. The program is started from an
 // argument vector (no shell, no PATH search) in a session of its own, so that
-// Stop can end it together with anything it started.
+// Stop can end it together with anything it started in that session. It gets
+// standard input, output and error and no other descriptor of this process.
 //
-// Start, IsRunning and Stop belong to one thread (the user-interface thread);
-// the output hooks run on the reader threads and OnExited on the watcher thread.
+// The child is killed when the thread that started it ends, so that a crashed
+// editor leaves no plug-in running: call Start from a thread that lives as long
+// as the process (the user-interface thread). Processes the child moves into a
+// session or process group of their own are not stopped by anything here.
+//
+// Start, IsRunning and Stop belong to that one thread; the output hooks run on
+// the reader threads and OnExited on the watcher thread.
 #include <atomic>
 #include <condition_variable>
 #include <cstddef>

@@ -6,9 +6,10 @@
 #include <sys/stat.h>
 #include <thread>
 
-#include "plugins/PluginTempFolder.h"
+#include "image/PrivateFolder.h"
 
 const char kPluginResultTitle[] = "PluginResult";
+const char kPluginFolderPrefix[] = "lumivex-plugin";
 
 namespace {
 
@@ -99,10 +100,12 @@ PluginRunResult RunPlugin(const PluginRunRequest& request) {
     result.failedFile = name;
     return result;
   };
-  PluginTempFolder folder(request.tempParent);
-  if (!folder.ok()) return saveFailed(kPluginInputFileName);
+  // Runs of editors that died left their folders, with the images, behind.
+  PrivateFolder::RemoveStale(kPluginFolderPrefix, request.tempParent);
+  PrivateFolder folder(kPluginFolderPrefix, request.tempParent);
+  if (!folder.Ok()) return saveFailed(kPluginInputFileName);
 
-  const PluginCommand command = BuildPluginCommand(request.usage, request.values, request.area, folder.path());
+  const PluginCommand command = BuildPluginCommand(request.usage, request.values, request.area, folder.Path());
   const FloatImage noImage;
   for (size_t i = 0; i < command.imageFiles.size(); ++i) {
     const PluginImageFile& file = command.imageFiles[i];

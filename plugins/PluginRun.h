@@ -77,3 +77,6 @@ PluginMessage PluginRunMessage(const PluginRunResult& result);
 
 // The title of the document that holds a run's result.
 extern const char kPluginResultTitle[];  // "PluginResult"
+// Each run's private folder is kPluginFolderPrefix-XXXXXX under tempParent; a
+// run first removes the ones left by editors that are gone.
+extern const char kPluginFolderPrefix[];  // "lumivex-plugin"

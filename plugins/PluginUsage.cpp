@@ -78,7 +78,9 @@ bool PluginOptionHasEdit(PluginOptionKind kind) {
 
 PluginUsage ParsePluginUsage(const std::string& fullText) {
   PluginUsage usage;
-  const std::string text = fullText.substr(0, kPluginTextCapacity);
+  // The help field shows the text up to its first NUL; the rows come from no
+  // more than it shows.
+  const std::string text = fullText.substr(0, std::min(kPluginTextCapacity, fullText.find('\0')));
   const size_t usageLine = FindLineStarting(text, 0, "USAGE:");
   if (usageLine == std::string::npos) return usage;
   const size_t optionsLine = FindLineStarting(text, usageLine, "OPTION");

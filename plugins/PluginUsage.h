@@ -46,9 +46,10 @@ struct PluginUsage {
   std::vector<PluginOption> options;
 };
 
-// Parses a usage text (only its first kPluginTextCapacity characters): the first
-// line beginning "USAGE:" after the first line, the next line beginning "OPTION",
-// then option lines up to the first empty line.
+// Parses a usage text (only its first kPluginTextCapacity characters, and none
+// from its first NUL on, as the help field shows it): the first line beginning
+// "USAGE:" after the first line, the next line beginning "OPTION", then option
+// lines up to the first empty line.
 PluginUsage ParsePluginUsage(const std::string& text);
 
 // The items of a choice list: the bracket text split at '|', empty pieces

@@ -145,11 +145,19 @@ TEST_F(ImageExchangeTest, PasteTakesTheClipboardsBitmapWhateverItsDepth) {
 
 // ---- the external editor
 
-// A folder put first on PATH holding the xdg-open of a test.
+// A folder put first on PATH holding the xdg-open of a test, and a TMPDIR of
+// the test's own, where the exchange's folders are made and swept.
 class EditorTest : public ImageExchangeTest {
  protected:
   void SetUp() override {
     ImageExchangeTest::SetUp();
+    static int n = 0;
+    tmp_ = testsupport::TempPath("editor-tmp" + std::to_string(n++));
+    mkdir(tmp_.c_str(), 0700);
+    const char* tmp = getenv("TMPDIR");
+    hadTmp_ = tmp != nullptr;
+    oldTmp_ = tmp ? tmp : "";
+    setenv("TMPDIR", tmp_.c_str(), 1);
     bin_ = testsupport::TempPath("editor-bin");
     mkdir(bin_.c_str(), 0755);
     record_ = testsupport::TempPath("editor-record.txt");
@@ -160,6 +168,10 @@ class EditorTest : public ImageExchangeTest {
   }
   void TearDown() override {
     setenv("PATH", oldPath_.c_str(), 1);
+    if (hadTmp_)
+      setenv("TMPDIR", oldTmp_.c_str(), 1);
+    else
+      unsetenv("TMPDIR");
     unlink((bin_ + "/xdg-open").c_str());
     ImageExchangeTest::TearDown();
   }
@@ -186,7 +198,8 @@ class EditorTest : public ImageExchangeTest {
     }
     return lines;
   }
-  std::string bin_, record_, oldPath_;
+  std::string bin_, record_, oldPath_, tmp_, oldTmp_;
+  bool hadTmp_ = false;
 };
 
 TEST_F(EditorTest, AnUntouchedRoundTripKeepsEveryFloat) {
@@ -208,6 +221,18 @@ TEST_F(EditorTest, AnUntouchedRoundTripKeepsEveryFloat) {
   EXPECT_EQ(recorded[1], "700");  // a folder of this user only
   // ... removed with both files at the end.
   EXPECT_NE(access(file.substr(0, file.rfind('/')).c_str(), F_OK), 0);
+}
+
+// The folder of an exchange whose editor died goes at the next exchange.
+TEST_F(EditorTest, AFolderLeftByADeadEditorGoesAtTheNextExchange) {
+  const std::string left = tmp_ + "/lumivex-edit-Abc123";
+  ASSERT_EQ(mkdir(left.c_str(), 0700), 0);
+  ASSERT_TRUE(testsupport::WriteFileText(left + "/LumivexTEMP.bmp", "BM"));
+  ASSERT_TRUE(Open(Fixture(3, 2), "left.hdr"));
+  Editor(":");
+  modal::ExpectMessageBox(IDOK);
+  ASSERT_TRUE(AfxRunCommand(ID_FILE_EDIT_IN_IMAGE_EDITOR));
+  EXPECT_TRUE(testsupport::FolderEntries(tmp_).empty());
 }
 
 TEST_F(EditorTest, APaintedPixelComesBackDividedByTheExposure) {

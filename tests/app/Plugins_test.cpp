@@ -164,6 +164,58 @@ TEST_F(PluginsTest, MenuListsThePluginsInNameOrderInBothBarsAndRescanFindsNewOne
   EXPECT_EQ(PluginsPopupOf(Frame()->OwnMenu())->GetMenuItemCount(), 2 + 4);
 }
 
+// Plug-ins that others may rewrite get no item; the editor names them in the
+// status bar when it starts and in a box after a rescan.
+TEST_F(PluginsTest, PluginsOthersMayChangeAreNamedNotListed) {
+  Install("EchoPlugin", "Echo");
+  Install("EchoPlugin", "Open.sh");
+  ASSERT_EQ(chmod(Plugin("Open.sh").c_str(), 0757), 0);
+  ASSERT_TRUE(Start());
+  using Listed = std::vector<std::pair<std::string, UINT>>;
+  EXPECT_EQ(ListedPlugins(), (Listed{{"Echo", ID_PLUGIN_FIRST}}));
+  EXPECT_EQ(Frame()->StatusBar()->GetPaneText(kPaneMessage), "1 个插件没有列出，因为别的用户可以修改它们：Open.sh");
+  EXPECT_TRUE(modal::MessageBoxes().empty()) << "no box before the window is up";
+
+  // Made safe, it is listed at the next rescan, which has nothing to report.
+  ASSERT_EQ(chmod(Plugin("Open.sh").c_str(), 0755), 0);
+  ASSERT_TRUE(AfxRunCommand(ID_PLUGINS_RESCAN));
+  EXPECT_EQ(ListedPlugins(), (Listed{{"Echo", ID_PLUGIN_FIRST}, {"Open", ID_PLUGIN_FIRST + 1}}));
+  EXPECT_TRUE(modal::MessageBoxes().empty());
+
+  // A folder others may write lists nothing; the box names every file.
+  ASSERT_EQ(chmod((startup_ + "/plugins").c_str(), 0777), 0);
+  modal::ExpectMessageBox(IDOK);
+  ASSERT_TRUE(AfxRunCommand(ID_PLUGINS_RESCAN));
+  EXPECT_TRUE(ListedPlugins().empty());
+  ASSERT_EQ(modal::MessageBoxes().size(), 1u);
+  const std::string text = modal::MessageBoxes()[0].text;
+  EXPECT_EQ(text.rfind("以下插件没有列出，因为别的用户可以修改它们：\nEcho（plugins 目录其他用户可写）\nOpen.sh（", 0), 0u)
+      << text;
+  ASSERT_EQ(chmod((startup_ + "/plugins").c_str(), 0700), 0);
+}
+
+// Listed when it was safe, changed since: choosing it runs nothing.
+TEST_F(PluginsTest, PluginOpenedToOthersAfterTheScanIsNotRun) {
+  Install("EchoPlugin", "Echo");
+  ASSERT_TRUE(Start());
+  ASSERT_TRUE(OpenImageDocument(Picture(4, 3), "changed-picture"));
+  ASSERT_EQ(chmod(Plugin("Echo").c_str(), 0757), 0);
+  modal::ExpectMessageBox(IDOK);
+  ASSERT_TRUE(AfxRunCommand(ID_PLUGIN_FIRST));
+  ASSERT_EQ(modal::MessageBoxes().size(), 1u);
+  EXPECT_EQ(modal::MessageBoxes()[0].text.rfind("插件 Echo 没有运行，因为别的用户可以修改它（其他用户可写）。\n", 0), 0u)
+      << modal::MessageBoxes()[0].text;
+  // Made safe again, the same item opens the dialog.
+  ASSERT_EQ(chmod(Plugin("Echo").c_str(), 0755), 0);
+  bool opened = false;
+  modal::ExpectDialog(IDD_PLUGIN, [&](DialogDriver& d) {
+    opened = true;
+    d.Click(IDCANCEL);
+  });
+  ASSERT_TRUE(AfxRunCommand(ID_PLUGIN_FIRST));
+  EXPECT_TRUE(opened);
+}
+
 TEST_F(PluginsTest, WithoutAPluginsFolderThePopupHoldsOnlyItsFixedPart) {
   ASSERT_EQ(rmdir((startup_ + "/plugins").c_str()), 0);
   ASSERT_TRUE(Start());

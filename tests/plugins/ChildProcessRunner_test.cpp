@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <thread>
 
@@ -117,6 +118,38 @@ TEST(ChildProcessRunner, StopKillsTheWholeProcessGroup) {
   EXPECT_EQ(runner.Exit().code, 128 + SIGKILL);
   EXPECT_FALSE(runner.Exit().Succeeded());
   EXPECT_TRUE(ProcessGone(pid));
+}
+
+// Descriptors this process holds without close-on-exec (as ones inherited from
+// whatever started the editor) stay here: the child gets its three standard
+// streams and nothing else, also when this process runs with its standard
+// input closed, so that a pipe of the runner itself is descriptor 0.
+TEST(ChildProcessRunner, ChildGetsOnlyItsThreeStandardStreams) {
+  int stray[2];
+  ASSERT_EQ(pipe(stray), 0);
+  ASSERT_EQ(dup2(stray[0], 200), 200);
+  for (bool closeStdin : {false, true}) {
+    SCOPED_TRACE(closeStdin ? "standard input closed" : "stray descriptors");
+    int savedStdin = -1;
+    if (closeStdin) {
+      savedStdin = fcntl(0, F_DUPFD_CLOEXEC, 10);
+      ASSERT_GE(savedStdin, 0);
+      close(0);
+    }
+    CapturingProcessRunner runner(0, 1024);
+    const bool started = runner.Start({TestPluginPath("EchoPlugin"), "-fds"});
+    if (closeStdin) {
+      dup2(savedStdin, 0);
+      close(savedStdin);
+    }
+    ASSERT_TRUE(started);
+    ASSERT_TRUE(WaitUntilEnded(runner));
+    runner.Stop();
+    EXPECT_EQ(runner.StderrText(), "fds 0 1 2\n");
+  }
+  close(200);
+  close(stray[0]);
+  close(stray[1]);
 }
 
 TEST(ChildProcessRunner, MissingProgramIsReported) {

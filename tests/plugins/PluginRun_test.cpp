@@ -11,6 +11,7 @@
 #include <thread>
 #include <unistd.h>
 
+#include "image/PrivateFolder.h"
 #include "tests/common/TestSupport.h"
 #include "tests/plugins/TestPlugins.h"
 
@@ -243,6 +244,48 @@ TEST(PluginRun, HangingPluginIsStoppedAndLeavesNothingBehind) {
   }
   EXPECT_TRUE(groupGone) << "a process of the plug-in's group still runs";
   EXPECT_TRUE(kill(pid, 0) != 0 && errno == ESRCH);
+}
+
+// Dead once gone, or a zombie that nobody has reaped yet.
+bool ProcessDead(int pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+  std::string line;
+  if (!std::getline(in, line)) return true;
+  const size_t name = line.rfind(')');
+  return name == std::string::npos || name + 2 >= line.size() || line[name + 2] == 'Z' || line[name + 2] == 'X';
+}
+
+// An editor killed mid-run: its plug-in ends with it, and the run folder it
+// left with the image goes at the next run, while a living editor's stays.
+TEST(PluginRun, PluginDiesWithItsEditorAndTheNextRunRemovesTheFolderLeft) {
+  const std::string temp = FreshFolder("editor-killed");
+  const std::string pidFile = testsupport::TempPath("editor-killed.pid");
+  ChildProcessRunner editor;
+  ASSERT_TRUE(editor.Start({TestPluginPath("PluginHost"), TestPluginPath("HangPlugin"), temp, pidFile}));
+  int pid = 0;
+  for (int i = 0; i < 500 && pid <= 0; ++i) {
+    std::ifstream(pidFile) >> pid;
+    if (pid <= 0) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  ASSERT_GT(pid, 0);
+  const std::vector<std::string> left = testsupport::FolderEntries(temp);
+  ASSERT_EQ(left.size(), 1u);
+  EXPECT_EQ(left[0].rfind(std::string(kPluginFolderPrefix) + "-", 0), 0u) << left[0];
+  EXPECT_EQ(PrivateFolder::RemoveStale(kPluginFolderPrefix, temp), 0) << "the editor still uses it";
+
+  ASSERT_EQ(kill(editor.ProcessId(), SIGKILL), 0);
+  bool dead = false;
+  for (int i = 0; i < 300 && !(dead = ProcessDead(pid)); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  EXPECT_TRUE(dead) << "the plug-in outlived its editor";
+  editor.Stop();
+  EXPECT_EQ(editor.Exit().signal, SIGKILL);
+  // The plug-in's own child is not ended with the editor.
+  killpg(pid, SIGKILL);
+  EXPECT_TRUE(testsupport::FileExists(temp + "/" + left[0] + "/LumivexTempOutFile.pfm"));
+
+  PluginRunRequest next = RequestFor("EchoPlugin", temp);
+  EXPECT_EQ(int(RunPlugin(next).outcome), int(PluginRunOutcome::Finished));
+  EXPECT_TRUE(testsupport::FolderEntries(temp).empty());
 }
 
 // Whatever the plug-in leaves as its result is read as untrusted input.

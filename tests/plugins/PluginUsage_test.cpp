@@ -20,6 +20,8 @@ struct UsageCase {
 
 std::string Head(const std::string& usage = "USAGE: p") { return "Title\n" + usage + "\nOPTIONS:\n"; }
 
+const std::string kNul(1, '\0');
+
 const UsageCase kCases[] = {
     {"the example: both files and one float row", "Tone map\nUSAGE: tonemap [input.pfm] [output.pfm]\nOPTIONS:\n-e[f=1.5] Exposure\n\n",
      true, true, {{K::Float, "-e", "Exposure", "1.5", "f=1.5"}}},
@@ -42,6 +44,13 @@ const UsageCase kCases[] = {
     {"the usage block ends before OPTIONS", "T\nUSAGE: p\n  [output.pfm] more\nOPTIONS:\n-x [input.pfm]\n\n", false,
      true, {{K::Flag, "-x", "[input.pfm]", "", ""}}},
     {"a last line without newline is not read", Head() + "-v V\n-w W", false, false, {{K::Flag, "-v", "V", "", ""}}},
+    // The help field shows the text up to its first NUL; the rows come from what it shows.
+    {"a NUL ends the text: the line after it is not read", Head() + "-v V\n" + kNul + "-w W\n\n", false, false,
+     {{K::Flag, "-v", "V", "", ""}}},
+    {"a NUL in the usage block hides the files and the options", "T\nUSAGE: p" + kNul + " [input.pfm]\nOPTIONS:\n-v V\n\n",
+     false, false, {}},
+    {"the letters decide: s with e third is a selection", Head() + "-n[set=1] N\n-s[string=a] S\n\n", false, false,
+     {{K::Selection, "-n", "N", "", "set=1"}, {K::String, "-s", "S", "a", "string=a"}}},
     {"bracket kinds and which keep a default",
      Head() + "-a[int=3] A\n-b[i=3] B\n-c[input=a.pfm] C\n-d[o=result.pfm] D\n-e[p=x] E\n-f[sel] F\n"
               "-g[s=abc def] G\n-h[str] H\n-i[x=1] I\n-j[] J\n-k[f]\n-l{a||b|} L\n-m[f=1\n\n",
