@@ -146,10 +146,11 @@ TEST(FileFormats, EightBitRowsReadThroughTheFormTheLoadAsksFor) {
     green[i] = 1000.0f + float(i);
     blue[i] = -float(i);
   }
-  int rows = 0;
   for (const FileFormat* f = FileFormatsBegin(); f != FileFormatsEnd(); ++f) {
-    if (!f->readWithCurves) continue;
-    ++rows;
+    // Every reader of 8-bit pictures (TIFF's as well) has its curve form.
+    const bool eightBitReader = f->read && (f->eightBit || std::strcmp(f->extensions[0], "tif") == 0);
+    ASSERT_EQ(f->readWithCurves != nullptr, eightBitReader) << (f->extensions[0] ? f->extensions[0] : "");
+    if (!eightBitReader) continue;
     const std::string path = EightBitFileFor(*f, source);
     ASSERT_FALSE(path.empty()) << f->extensions[0];
     LoadOptions options;
@@ -179,5 +180,4 @@ TEST(FileFormats, EightBitRowsReadThroughTheFormTheLoadAsksFor) {
       EXPECT_EQ(g.b, GammaTable.value[b]) << path << " pixel " << i;
     }
   }
-  EXPECT_EQ(rows, 6);  // TIFF, BMP, PPM, JPEG, Targa, TIM
 }
