@@ -59,8 +59,10 @@ TEST(PlotDialogScreenshot, TheCameraCurveDialogShowsItsPlotUnderItsControls) {
   std::printf("[screenshot] %s\n", path.c_str());
   auto at = [&](int x, int y) { return shot.pixel(x, y) & 0xFFFFFFu; };
   EXPECT_EQ(first, shot) << "the invalidated plot is painted again as it was first";
-  // A grid line off the curves; the plot's black between the lines.
+  // A vertical and a horizontal grid line off the curves; the plot's black
+  // between the lines.
   EXPECT_EQ(at(plot::kOriginX + plot::kGridStep, 100), 0x444444u);
+  EXPECT_EQ(at(plot::kOriginX + 10, plot::kZeroY - 5 * plot::kGridStep), 0x444444u);
   EXPECT_EQ(at(plot::kOriginX + 10, 100), 0x000000u);
   // Both cut-off lines, and the low one's handle below the zero line.
   EXPECT_EQ(at(plot::ByteX(low), 110), 0x4444FFu);
