@@ -65,9 +65,7 @@ void CApplyImageDlg::OnOK() {
     CHDRDoc* target = SelectedDocument(m_imageLists[targetIndex - 1]);
     if (!target || !target->m_image) return;
     target->m_image->Swap(result);
-    // The pixels changed: closing its window must ask to save them.
-    target->SetModifiedFlag(TRUE);
-    target->UpdateAllViews(nullptr);
+    MarkTargetChanged(target);
   }
   EndDialog(IDOK);
 }

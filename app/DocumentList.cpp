@@ -21,3 +21,8 @@ CHDRDoc* SelectedDocument(const CComboBox& list) {
   const int index = list.GetCurSel();
   return index < 0 ? nullptr : reinterpret_cast<CHDRDoc*>(list.GetItemData(index));
 }
+
+void MarkTargetChanged(CHDRDoc* target) {
+  target->SetModifiedFlag(TRUE);
+  target->UpdateAllViews(nullptr);
+}

@@ -1,6 +1,7 @@
 #pragma once
 // The drop-down lists of open documents in the dialogs that combine or convert
-// images: each item is a document's title and carries the document.
+// images: each item is a document's title and carries the document; and what
+// those dialogs do to a document they write their result into.
 #include "platform/Controls.h"
 
 class CHDRDoc;
@@ -12,3 +13,7 @@ bool FillDocumentList(CComboBox& list, const CHDRDoc* select);
 // The document of the selected item; null when nothing is selected or the
 // item carries none.
 CHDRDoc* SelectedDocument(const CComboBox& list);
+
+// The dialog wrote new pixels into target, an open document: closing its
+// window must ask to save them, and every one of its views shows them.
+void MarkTargetChanged(CHDRDoc* target);

@@ -3,6 +3,7 @@
 #include "app/HDRImageView.h"
 #include "platform/KeyInput.h"
 #include "app/viewmodel/ExposureMath.h"
+#include "app/viewmodel/LiveSlider.h"
 #include "app/Resource.h"
 
 BEGIN_COMMAND_TABLE(CExposureDlg, CDialog)
@@ -43,14 +44,13 @@ BOOL CExposureDlg::OnInitDialog() {
 }
 
 void CExposureDlg::SyncControls() {
-  m_ready = 0;
+  ReadyHold hold(m_ready);
   const float m = m_view->m_exposureMultiplier;
   const float stops = StopsOf(m);
   m_stopsEdit.SetWindowText(FormatValue(stops).c_str());
   m_multiplierEdit.SetWindowText(FormatValue(m).c_str());
   m_slider.SetPos(ExposureSliderPosition(stops));
   m_view->RefreshDisplay(FALSE);
-  m_ready = 1;
 }
 
 void CExposureDlg::OnZeroStops() {
@@ -82,19 +82,18 @@ void CExposureDlg::OnThirdDown() {
 
 void CExposureDlg::OnStopsChanged() {
   if (!m_ready) return;
-  m_ready = 0;
+  ReadyHold hold(m_ready);
   const double s = ReadNumber(m_stopsEdit.GetWindowText());
   const float m = MultiplierOfStops(s);
   m_multiplierEdit.SetWindowText(FormatValue(m).c_str());
   m_view->m_exposureMultiplier = m;
   m_slider.SetPos(ExposureSliderPosition(s));
   m_view->RefreshDisplay(TRUE);
-  m_ready = 1;
 }
 
 void CExposureDlg::OnMultiplierChanged() {
   if (!m_ready) return;
-  m_ready = 0;
+  ReadyHold hold(m_ready);
   // Taken as typed: 0 or a negative factor shows black until the text is complete.
   const float m = NarrowToFloat(ReadNumber(m_multiplierEdit.GetWindowText()));
   m_view->m_exposureMultiplier = m;
@@ -102,23 +101,18 @@ void CExposureDlg::OnMultiplierChanged() {
   m_stopsEdit.SetWindowText(FormatValue(stops).c_str());
   m_slider.SetPos(ExposureSliderPosition(stops));
   m_view->RefreshDisplay(TRUE);
-  m_ready = 1;
 }
 
 void CExposureDlg::OnHScroll(UINT code, UINT pos, CControl* control) {
-  m_ready = 0;
-  if (code == TB_PAGEUP || code == TB_PAGEDOWN || code == TB_THUMBPOSITION || code == TB_THUMBTRACK) {
-    const int position = code == TB_THUMBPOSITION || code == TB_THUMBTRACK ? int(pos) : m_slider.GetPos();
+  const auto moveTo = [this](int position, bool repaintNow) {
     const double s = StopsOfSliderPosition(position);
     m_stopsEdit.SetWindowText(FormatValue(s).c_str());
     const float m = MultiplierOfStops(s);
     m_multiplierEdit.SetWindowText(FormatValue(m).c_str());
     m_view->m_exposureMultiplier = m;
-    m_view->RefreshDisplay(code != TB_THUMBTRACK);
-  } else {
-    CDialog::OnHScroll(code, pos, control);
-  }
-  m_ready = 1;
+    m_view->RefreshDisplay(repaintNow);
+  };
+  if (!FollowLiveSlider(m_ready, code, pos, m_slider.GetPos(), moveTo)) CDialog::OnHScroll(code, pos, control);
 }
 
 void CExposureDlg::OnOK() { CDialog::OnOK(); }

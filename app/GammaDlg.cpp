@@ -2,6 +2,7 @@
 
 #include "app/HDRImageView.h"
 #include "app/viewmodel/ExposureMath.h"
+#include "app/viewmodel/LiveSlider.h"
 #include "app/Resource.h"
 
 BEGIN_COMMAND_TABLE(CGammaDlg, CDialog)
@@ -45,17 +46,13 @@ void CGammaDlg::OnGammaChanged() {
 }
 
 void CGammaDlg::OnHScroll(UINT code, UINT pos, CControl* control) {
-  m_ready = 0;
-  if (code == TB_PAGEUP || code == TB_PAGEDOWN || code == TB_THUMBPOSITION || code == TB_THUMBTRACK) {
-    const int position = code == TB_THUMBPOSITION || code == TB_THUMBTRACK ? int(pos) : m_slider.GetPos();
+  const auto moveTo = [this](int position, bool repaintNow) {
     const double v = GammaOfSliderPosition(position);
     m_gammaEdit.SetWindowText(FormatGamma(v).c_str());
     m_view->m_displayGamma = float(v);
-    m_view->RefreshDisplay(code != TB_THUMBTRACK);
-  } else {
-    CDialog::OnHScroll(code, pos, control);
-  }
-  m_ready = 1;
+    m_view->RefreshDisplay(repaintNow);
+  };
+  if (!FollowLiveSlider(m_ready, code, pos, m_slider.GetPos(), moveTo)) CDialog::OnHScroll(code, pos, control);
 }
 
 void CGammaDlg::Preset(float gamma) {

@@ -4,6 +4,8 @@
 // the shared channel mask, at a zoom from 1/256 to 1024; answers the View
 // menu, the navigation keys and the mouse; reads out the pixel under the mouse.
 #include <functional>
+#include <type_traits>
+#include <utility>
 
 #include "image/ByteImage.h"
 #include "platform/View.h"
@@ -125,12 +127,37 @@ class CHDRImageView : public CView {
   // The sequence every image command runs: its prompt (null for none; the
   // command ends unless it returns true), the wait cursor when the command
   // shows one, the operation on the document's image, the modified flag
-  // (UnlessEmpty: only when the image had pixels before the operation), this
-  // view's repaint and then every other view of the document.
+  // (UnlessEmpty: only when the image had pixels before the operation; never
+  // when the operation refused), this view's repaint, every other view of the
+  // document, and last the refusal's message.
   enum class WaitCursor { No, Yes };
   enum class Modified { Always, UnlessEmpty };
   using ImagePrompt = std::function<bool()>;
-  using ImageOperation = std::function<void(FloatImage& image)>;
+  // What an operation reports: done, or refused with the message to show. A
+  // refusing operation leaves the image as it was.
+  struct ImageOutcome {
+    const char* refusal = nullptr;  // null: done
+  };
+  // An operation returns an ImageOutcome, or nothing when it cannot refuse.
+  class ImageOperation {
+   public:
+    template <class Operation>
+    ImageOperation(Operation operation) : run_(Reporting(std::move(operation))) {}
+    ImageOutcome operator()(FloatImage& image) const { return run_(image); }
+
+   private:
+    template <class Operation>
+    static std::function<ImageOutcome(FloatImage&)> Reporting(Operation operation) {
+      if constexpr (std::is_void_v<std::invoke_result_t<Operation&, FloatImage&>>)
+        return [operation](FloatImage& image) mutable {
+          operation(image);
+          return ImageOutcome{};
+        };
+      else
+        return operation;
+    }
+    std::function<ImageOutcome(FloatImage&)> run_;
+  };
   void RunImageCommand(WaitCursor wait, Modified modified, const ImagePrompt& prompt,
                        const ImageOperation& operation);
   // HDRImageViewPixels.cpp: the Effects, Pixel and Info menus.

@@ -31,11 +31,12 @@ void CHDRImageView::RunImageCommand(WaitCursor wait, Modified modified, const Im
   imageview::WaitCursorScope cursor(wait == WaitCursor::Yes);
   // An empty image has no pixels to change; the commands that say so leave it unmarked.
   const bool hadPixels = !image.IsEmpty();
-  operation(image);
+  const ImageOutcome outcome = operation(image);
   if (ImageOperationObserver) ImageOperationObserver(this);
-  if (modified == Modified::Always || hadPixels) doc->SetModifiedFlag(TRUE);
-  // Also after an operation that found nothing to do.
+  if (!outcome.refusal && (modified == Modified::Always || hadPixels)) doc->SetModifiedFlag(TRUE);
+  // Also after an operation that found nothing to do, or refused.
   OnUpdate(nullptr, 0, nullptr);
   UpdateWindow();
   doc->UpdateAllViews(this);
+  if (outcome.refusal) MessageBox(outcome.refusal);
 }

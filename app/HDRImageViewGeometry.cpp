@@ -8,7 +8,6 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "app/HDRDoc.h"
 #include "app/HDRImageView.h"
 #include "app/HDRImageViewParts.h"
 #include "app/NumberDlgs.h"
@@ -54,19 +53,14 @@ void CHDRImageView::OnPanWrap() {
                   [&](FloatImage& image) { PanWrap(image, prompt.m_value1, prompt.m_value2); });
 }
 
-// Halving, doubling and the resize: a result that cannot be allocated leaves
-// the image and its modified flag as they were, and says so.
+// Halving, doubling and the resize: a result that cannot be allocated is
+// refused, which leaves the image and its modified flag as they were.
 void CHDRImageView::RunResize(WaitCursor wait, const ImagePrompt& prompt,
                               const std::function<ResizeResult(FloatImage&)>& resize) {
-  CHDRDoc* doc = GetDocument();
-  const BOOL wasModified = doc ? doc->IsModified() : FALSE;
-  ResizeResult result = ResizeResult::Done;
   RunImageCommand(wait, Modified::UnlessEmpty, prompt, [&](FloatImage& image) {
-    if (!image.IsEmpty()) result = resize(image);
+    const ResizeResult result = image.IsEmpty() ? ResizeResult::Done : resize(image);
+    return ImageOutcome{result == ResizeResult::Done ? nullptr : ResizeMessage(result)};
   });
-  if (result == ResizeResult::Done) return;
-  doc->SetModifiedFlag(wasModified);
-  MessageBox(ResizeMessage(result));
 }
 
 namespace {
@@ -107,23 +101,17 @@ void CHDRImageView::OnCrop() {
   OnSelectNone();
   // Corners typed in any order into the selection-range window are one rectangle.
   const SelectionCorners rect = m_selection.corners;
-  CropResult result = CropResult::Done;
-  CHDRDoc* doc = GetDocument();
-  const BOOL wasModified = doc ? doc->IsModified() : FALSE;
   RunImageCommand(WaitCursor::No, Modified::Always, nullptr, [&](FloatImage& image) {
     // An empty image stays empty: its selection (from Select All, say) has
     // corners like (0, 0, -1, -1), which the normalising must not turn into pixels.
-    if (image.IsEmpty()) return;
-    result = CropToRect(image, rect);
-    if (result != CropResult::Done) return;
+    if (image.IsEmpty()) return ImageOutcome{};
+    if (CropToRect(image, rect) != CropResult::Done) return ImageOutcome{ResizeMessage(ResizeResult::OutOfMemory)};
     // The kept pixels stay where they were drawn.
     const ClientOffset shift = CropOriginShift(rect, m_zoom);
     m_originX = ShiftedOrigin(m_originX, shift.x);
     m_originY = ShiftedOrigin(m_originY, shift.y);
+    return ImageOutcome{};
   });
-  if (result == CropResult::Done) return;
-  doc->SetModifiedFlag(wasModified);
-  MessageBox(ResizeMessage(ResizeResult::OutOfMemory));
 }
 
 void CHDRImageView::OnSwapByteOrder() {

@@ -194,8 +194,7 @@ bool ConvertPanorama(const CPanoramaDlg& dialog) {
     } else {
       RunPanoramaConversion(conversion, *source->m_image, *target->m_image);
     }
-    target->SetModifiedFlag(TRUE);
-    target->UpdateAllViews(nullptr);
+    MarkTargetChanged(target);
     return true;
   }
   CMDIChildWnd* frame = nullptr;

@@ -42,9 +42,10 @@ struct LoadOptions {
   std::function<bool(RawFloatLayout*)> askRawLayout;
 };
 
-// Readers return nonzero on success and set *eightBit when the file held
-// 8-bit samples. Writers return nonzero on success.
-using FormatReader = int (*)(FloatImage* image, const char* path, const LoadOptions& options, bool* eightBit);
+// The one shape of every reader in the table: nonzero on success. A reader
+// that learns the size of the file's samples stores it in *bits (TIFF's gamma
+// form does; the rest leave it). Writers return nonzero on success.
+using FormatReader = int (*)(FloatImage* image, const char* path, const LoadOptions& options, int* bits);
 using FormatWriter = int (*)(const FloatImage& image, const char* path);
 // Writes the picture as shown on screen (8-bit formats only).
 using DisplayWriter = int (*)(ByteImage& shown, const char* path);
@@ -56,7 +57,10 @@ struct FileFormat {
   // The names a file of this format ends in, compared without case; a row
   // with none is reached only through the Save As chooser.
   const char* extensions[2];
-  FormatReader read;           // null: not read
+  // The reader (null: not read); for a format of 8-bit pictures its gamma form,
+  // which sets the gamma table itself.
+  FormatReader read;
+  FormatReader readWithCurves;  // the curve form of an 8-bit format's reader; null for the rest
   FormatWriter write;          // null: not written from the float image
   SaveFormat saveFormat;       // None: not offered by Save As
   const char* saveAsExtension;  // the extension Save As proposes
@@ -73,6 +77,13 @@ struct FileFormat {
 // Every row, in the order extensions are compared.
 const FileFormat* FileFormatsBegin();
 const FileFormat* FileFormatsEnd();
+
+// The one read path of the table: path through the row's reader, its curve
+// form when options ask for curves and the row has one, else its reader.
+// Nonzero on success; *eightBit says whether the picture was 8-bit (always for
+// the 8-bit rows, as the file says for TIFF), success or not.
+int ReadFileFormat(const FileFormat& format, FloatImage* image, const char* path, const LoadOptions& options,
+                   bool* eightBit);
 
 // The row whose extensions hold ext (without the point); null when none does.
 const FileFormat* FindFileFormatByExtension(const char* ext);

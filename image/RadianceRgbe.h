@@ -21,6 +21,7 @@ void RgbeToFloat(FloatPixel* out, const unsigned char rgbe[4]);
 
 // All return 0 on success and a negative value on failure.
 int WriteFloatScanline(const FloatPixel* pixels, int length, FILE* stream);
+// Nothing calls it: the Radiance reader decodes the mapped file with DecodeRgbeScanline.
 int ReadFloatScanline(FloatPixel* pixels, int length, FILE* stream);
 int WriteRgbeScanline(const unsigned char* pixels, int length, FILE* stream);
 // Reads any of the three forms. A run, literal or repeat that would reach past

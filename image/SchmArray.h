@@ -1,5 +1,6 @@
 #pragma once
-// The growable array of the point editor and the plug-in dialog: contiguous
+// The growable array of the point editor (PointModel's points and each point's
+// entries; nothing else uses it today): contiguous
 // storage whose capacity doubles when full, removal that fills the hole with the
 // last element (order is not kept), and a search from the end, where recently
 // appended elements lie. Misuse is reported on stderr and ignored; running out

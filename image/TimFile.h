@@ -29,6 +29,7 @@ struct TimDecodeTree {
 };
 
 // 1 when the whole file was read and decoded, else 0 (the picture is then empty).
+// Nothing calls it: ReadTimWithCurves decodes the rows straight into the float image.
 int ReadTimPicture(TimPicture* picture, const char* path);
 // Walks bit 0 to length - 1 of each used symbol's code. Returns 0 (refused) for a
 // code longer than 32 bits or a table that needs more nodes than the pool holds.

@@ -97,12 +97,6 @@ void CControl::SetRange(int low, int high, BOOL) {
     s->setRange(low, high);
   }
 }
-void CControl::SetRangeMin(int low, BOOL) {
-  if (auto* s = WidgetAs<QSlider>(impl_)) {
-    QuietChange quiet(impl_.get());
-    s->setMinimum(low);
-  }
-}
 void CControl::SetRangeMax(int high, BOOL) {
   if (auto* s = WidgetAs<QSlider>(impl_)) {
     QuietChange quiet(impl_.get());
@@ -283,17 +277,4 @@ void CControl::SetSel(int start, int end) {
     if (end < 0 || end > len) end = len;
     e->setSelection(start, end - start);
   }
-}
-void CControl::ReplaceSel(const char* text) {
-  if (auto* e = WidgetAs<QLineEdit>(impl_)) {
-    {
-      QuietChange quiet(impl_.get());
-      e->insert(QtText(text));
-    }
-    if (impl_->host && impl_->host->onCommand) impl_->host->onCommand(UINT(impl_->id), EN_CHANGE);
-  }
-}
-void CControl::SetReadOnly(BOOL readOnly) {
-  if (auto* e = WidgetAs<QLineEdit>(impl_)) e->setReadOnly(readOnly != FALSE);
-  if (auto* p = WidgetAs<QPlainTextEdit>(impl_)) p->setReadOnly(readOnly != FALSE);
 }

@@ -55,7 +55,6 @@ class CControl {
 
   // Sliders: setting the position does not notify. The range starts at 0 to 100.
   void SetRange(int low, int high, BOOL redraw = FALSE);
-  void SetRangeMin(int low, BOOL redraw = FALSE);
   void SetRangeMax(int high, BOOL redraw = FALSE);
   int GetRangeMin() const;
   int GetRangeMax() const;
@@ -88,8 +87,6 @@ class CControl {
 
   // Edits.
   void SetSel(int start, int end);
-  void ReplaceSel(const char* text);
-  void SetReadOnly(BOOL readOnly = TRUE);
 
   QWidget* Widget() const;  // for the layer and tests
   std::shared_ptr<ControlImpl> impl_;

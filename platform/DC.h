@@ -74,7 +74,6 @@ class CDC {
   void DrawDragRect(const CRect& rect, CSize size, const CRect* last, CSize lastSize);
   CPoint SetBrushOrg(int x, int y);
   COLORREF SetBkColor(COLORREF colour);
-  COLORREF GetBkColor() const { return bkColour_; }
   int SetROP2(int mode);
   int GetROP2() const { return rop2_; }
   // Only the full ellipse inscribed in (x1, y1)-(x2, y2) with the R2_NOT pen:
@@ -96,7 +95,6 @@ class CDC {
 
   // Text: opaque by default, a box of the background colour behind it.
   COLORREF SetTextColor(COLORREF colour);
-  COLORREF GetTextColor() const { return textColour_; }
   int SetBkMode(int mode);
   BOOL TextOut(int x, int y, const std::string& text);
   // The box a TextOut of text covers.

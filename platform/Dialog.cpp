@@ -18,24 +18,6 @@ void DDX_Control(CDataExchange* dx, int id, CControl& control) {
   if (CControl* c = dx->m_pDlgWnd->GetDlgItem(id)) control = *c;
 }
 
-void DDX_Text(CDataExchange* dx, int id, std::string& value) {
-  CControl* c = dx->m_pDlgWnd->GetDlgItem(id);
-  if (!c) return;
-  if (dx->m_bSaveAndValidate)
-    value = c->GetWindowText();
-  else
-    c->SetWindowText(value.c_str());
-}
-
-void DDX_Check(CDataExchange* dx, int id, int& value) {
-  CControl* c = dx->m_pDlgWnd->GetDlgItem(id);
-  if (!c) return;
-  if (dx->m_bSaveAndValidate)
-    value = c->GetCheck();
-  else
-    c->SetCheck(value);
-}
-
 void DDX_Radio(CDataExchange* dx, int firstId, int& value) {
   std::vector<int> group = dx->m_pDlgWnd->Host() ? dx->m_pDlgWnd->Host()->RadioGroupOf(firstId)
                                                  : std::vector<int>();
@@ -240,9 +222,6 @@ int CDialog::GetCheckedRadioButton(int firstId, int lastId) {
       return id;
   }
   return 0;
-}
-void CDialog::GotoDlgCtrl(CControl* control) {
-  if (control) control->SetFocus();
 }
 
 BOOL CDialog::IsWindowEnabled() const {

@@ -20,8 +20,6 @@ class CDataExchange {
 };
 
 void DDX_Control(CDataExchange* dx, int id, CControl& control);
-void DDX_Text(CDataExchange* dx, int id, std::string& value);
-void DDX_Check(CDataExchange* dx, int id, int& value);
 void DDX_Radio(CDataExchange* dx, int firstId, int& value);
 
 class DialogWindow;
@@ -66,7 +64,6 @@ class CDialog : public CWnd {
   UINT IsDlgButtonChecked(int id);
   void CheckRadioButton(int firstId, int lastId, int checkId);
   int GetCheckedRadioButton(int firstId, int lastId);
-  void GotoDlgCtrl(CControl* control);
 
   BOOL IsWindowEnabled() const override;
   bool HasEnded() const { return ended_; }

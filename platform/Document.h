@@ -31,6 +31,7 @@ class CDocument : public CCmdTarget {
   // Tells every view but sender.
   void UpdateAllViews(CView* sender, intptr_t hint = 0, CCmdTarget* object = nullptr);
   const std::vector<CView*>& Views() const { return views_; }
+  // Nothing calls it or GetNextView: the program walks Views().
   POSITION GetFirstViewPosition() const { return views_.empty() ? 0 : 1; }
   CView* GetNextView(POSITION& pos) const;
   void AddView(CView* view);

@@ -11,6 +11,7 @@
 
 #include "app/HDRApp.h"
 #include "app/HDRDoc.h"
+#include "app/HDRImageView.h"
 #include "app/MainFrm.h"
 #include "tests/common/TestSupport.h"
 #include "image/FloatImage.h"
@@ -57,6 +58,28 @@ inline void CloseEveryDocument() {
   }
   QApplication::processEvents();
 }
+
+// The fixture of the tests that share one editor (UseSharedApp): each ends
+// with no forced keys, every document window closed without the save
+// question, and no expected modal left unmet.
+class SharedAppTest : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_TRUE(UseSharedApp()); }
+  void TearDown() override {
+    KeyState::ClearForced();
+    CloseEveryDocument();
+    EXPECT_EQ(modal::Unmet(), "");
+  }
+  // A document window showing image under title, the active one afterwards.
+  CHDRDoc* Open(const FloatImage& image, const char* title) { return OpenImageWindow(image, title); }
+  // Opens image, written as name.pfm (its title), in a window; its view, or
+  // null (failing the test) when it could not be opened.
+  static CHDRImageView* OpenFileView(const FloatImage& image, const std::string& name) {
+    CHDRDoc* doc = OpenImageDocument(image, name);
+    EXPECT_TRUE(doc) << name;
+    return doc ? static_cast<CHDRImageView*>(doc->Views().front()) : nullptr;
+  }
+};
 
 class AppTest : public ::testing::Test {
  protected:

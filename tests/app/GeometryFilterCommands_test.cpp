@@ -74,26 +74,18 @@ class CommandWatch : public QObject {
   CHDRImageView* view_;
 };
 
-class GeometryFilterCommandTest : public testing::Test {
+class GeometryFilterCommandTest : public SharedAppTest {
  protected:
-  void SetUp() override { ASSERT_TRUE(UseSharedApp()); }
   void TearDown() override {
-    KeyState::ClearForced();
     SetImageByteBudget(0);
-    for (CHDRDoc* d : docs_) d->OnCloseDocument();
-    docs_.clear();
-    QApplication::processEvents();
-    EXPECT_EQ(modal::Unmet(), "");
+    SharedAppTest::TearDown();
   }
   // Opens image in a window, and a second window on the same document.
   CHDRImageView* Open(const FloatImage& image, const std::string& name) {
-    CHDRDoc* doc = OpenImageDocument(image, name);
-    EXPECT_TRUE(doc);
-    if (!doc) return nullptr;
-    docs_.push_back(doc);
+    view_ = OpenFileView(image, name);
+    if (!view_) return nullptr;
     Settle();
-    doc_ = doc;
-    view_ = static_cast<CHDRImageView*>(doc->Views().front());
+    CHDRDoc* doc = doc_ = view_->GetDocument();
     EXPECT_TRUE(AfxRunCommand(ID_WINDOW_NEW));
     Settle();
     EXPECT_EQ(doc->Views().size(), 2u);
@@ -143,7 +135,6 @@ class GeometryFilterCommandTest : public testing::Test {
     EXPECT_FALSE(other_->m_displayDirty);
   }
 
-  std::vector<CHDRDoc*> docs_;
   CHDRDoc* doc_ = nullptr;
   CHDRImageView* view_ = nullptr;
   CHDRImageView* other_ = nullptr;

@@ -64,23 +64,19 @@ void RecordOperation(CHDRImageView*) {
   g_seen.waitCursorShown = c && c->shape() == Qt::WaitCursor;
 }
 
-class ImageCommandTest : public testing::Test {
+class ImageCommandTest : public SharedAppTest {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(UseSharedApp());
+    SharedAppTest::SetUp();
     g_seen = OperationSeen{};
     CHDRImageView::ImageOperationObserver = &RecordOperation;
   }
   void TearDown() override {
     CHDRImageView::ImageOperationObserver = nullptr;
     // Every window the test opened, results of arithmetic and duplicates included.
-    CloseEveryDocument();
-    EXPECT_EQ(modal::Unmet(), "");
+    SharedAppTest::TearDown();
     EXPECT_EQ(theApp.WaitCursorDepth(), 0);
   }
-
-  // A document window showing image, the active one afterwards.
-  CHDRDoc* Open(const FloatImage& image, const char* title) { return OpenImageWindow(image, title); }
   static CHDRImageView* ActiveView() { return theApp.m_pActiveView; }
   static CMDIChildWnd* Frame(CDocument* doc) {
     return dynamic_cast<CMDIChildWnd*>(doc->Views().at(0)->GetParentFrame());

@@ -41,17 +41,12 @@ FloatImage Fixture(int w, int h) {
   return image;
 }
 
-class ImageExchangeTest : public testing::Test {
+class ImageExchangeTest : public SharedAppTest {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(UseSharedApp());
+    SharedAppTest::SetUp();
     QGuiApplication::clipboard()->clear();
   }
-  void TearDown() override {
-    CloseEveryDocument();
-    EXPECT_EQ(modal::Unmet(), "");
-  }
-  CHDRDoc* Open(const FloatImage& image, const char* title) { return OpenImageWindow(image, title); }
   static CHDRImageView* View() { return theApp.m_pActiveView; }
   static CHDRDoc* ActiveDoc() { return static_cast<CHDRDoc*>(View()->GetDocument()); }
   // The clipboard's packed bitmap, as the program reads it.

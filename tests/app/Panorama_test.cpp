@@ -56,15 +56,12 @@ int ItemIndex(DialogDriver& d, int id, const std::string& text) {
   return -1;
 }
 
-class PanoramaTest : public testing::Test {
+class PanoramaTest : public SharedAppTest {
  protected:
-  void SetUp() override { ASSERT_TRUE(UseSharedApp()); }
   void TearDown() override {
-    CloseEveryDocument();
-    EXPECT_EQ(modal::Unmet(), "");
+    SharedAppTest::TearDown();
     EXPECT_EQ(theApp.WaitCursorDepth(), 0);
   }
-  CHDRDoc* Open(const FloatImage& image, const char* title) { return OpenImageWindow(image, title); }
   CHDRDoc* ActiveDoc() { return static_cast<CHDRDoc*>(theApp.m_pActiveView->GetDocument()); }
   CHDRDoc* DocTitled(const std::string& title) {
     for (CDocument* d : theApp.m_pDocTemplate->Documents())

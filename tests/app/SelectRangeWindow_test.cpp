@@ -20,10 +20,10 @@
 
 namespace {
 
-class SelectRangeWindowTest : public testing::Test {
+class SelectRangeWindowTest : public SharedAppTest {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(UseSharedApp());
+    SharedAppTest::SetUp();
     view_ = OpenView("range-a");
     ASSERT_TRUE(view_);
     Focus(view_);
@@ -33,22 +33,16 @@ class SelectRangeWindowTest : public testing::Test {
   }
   void TearDown() override {
     driver_.reset();
-    for (CHDRDoc* d : docs_) d->OnCloseDocument();
-    QApplication::processEvents();
-    EXPECT_EQ(modal::Unmet(), "");
+    SharedAppTest::TearDown();
   }
   CHDRImageView* OpenView(const std::string& name) {
     FloatImage image;
     image.SetSize(60, 50);
     for (int y = 0; y < 50; ++y)
       for (int x = 0; x < 60; ++x) image.rows[y][x] = FloatPixel(0.01f * x, 0.01f * y, 0.3f);
-    const std::string path = testsupport::TempPath(name + ".pfm");
-    if (!image.WritePFM(path.c_str())) return nullptr;
-    auto* doc = static_cast<CHDRDoc*>(theApp.OpenDocumentFile(path.c_str()));
-    if (!doc) return nullptr;
-    docs_.push_back(doc);
+    CHDRImageView* view = OpenFileView(image, name);
     for (int i = 0; i < 5; ++i) QApplication::processEvents();
-    return static_cast<CHDRImageView*>(doc->Views().front());
+    return view;
   }
   static void Focus(CHDRImageView* view) {
     view->GetWidget()->window()->activateWindow();
@@ -56,7 +50,6 @@ class SelectRangeWindowTest : public testing::Test {
     QApplication::processEvents();
   }
   std::string Text(int id) { return driver_->Text(id); }
-  std::vector<CHDRDoc*> docs_;
   CHDRImageView* view_ = nullptr;
   std::unique_ptr<DialogDriver> driver_;
 };

@@ -16,10 +16,10 @@
 
 namespace {
 
-class ViewDialogTest : public testing::Test {
+class ViewDialogTest : public SharedAppTest {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(UseSharedApp());
+    SharedAppTest::SetUp();
     FloatImage image;
     image.SetSize(4, 4);
     for (int y = 0; y < 4; ++y)
@@ -29,12 +29,6 @@ class ViewDialogTest : public testing::Test {
     doc_ = static_cast<CHDRDoc*>(theApp.OpenDocumentFile(path.c_str()));
     ASSERT_TRUE(doc_);
     view_ = static_cast<CHDRImageView*>(doc_->Views().front());
-  }
-  void TearDown() override {
-    KeyState::ClearForced();
-    if (doc_) doc_->OnCloseDocument();
-    QApplication::processEvents();
-    EXPECT_EQ(modal::Unmet(), "");
   }
   CHDRDoc* doc_ = nullptr;
   CHDRImageView* view_ = nullptr;

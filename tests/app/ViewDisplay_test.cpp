@@ -42,26 +42,15 @@ QRgb Expected(const ByteImage& display, int column, int row) {
 
 const QRgb kBackground = qRgb(5, 0, 74);
 
-class ViewTest : public testing::Test {
+class ViewTest : public SharedAppTest {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(UseSharedApp());
+    SharedAppTest::SetUp();
     ChannelMask = 7;
   }
-  void TearDown() override {
-    KeyState::ClearForced();
-    for (CHDRDoc* d : docs_) d->OnCloseDocument();
-    docs_.clear();
-    QApplication::processEvents();
-    EXPECT_EQ(modal::Unmet(), "");
-  }
   CHDRImageView* Open(const FloatImage& image, const std::string& name) {
-    CHDRDoc* doc = OpenImageDocument(image, name);
-    EXPECT_TRUE(doc);
-    if (!doc) return nullptr;
-    docs_.push_back(doc);
-    auto* view = static_cast<CHDRImageView*>(doc->Views().front());
-    Settle(view);
+    CHDRImageView* view = OpenFileView(image, name);
+    if (view) Settle(view);
     return view;
   }
   static void Key(CHDRImageView* view, int key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
@@ -83,7 +72,6 @@ class ViewTest : public testing::Test {
     view->UpdateWindow();
   }
   static std::string Pane(int index) { return AfxGetMainFrame()->StatusBar()->GetPaneText(index); }
-  std::vector<CHDRDoc*> docs_;
 };
 
 // The surface after a paint at several zooms and origins: every pixel over the
@@ -684,7 +672,6 @@ TEST_F(ViewTest, ReadoutsFollowTheActiveViewThroughActivationAndClose) {
   static_cast<CMDIChildWnd*>(b->GetParentFrame())->ActivateFrame();
   EXPECT_EQ(Pane(kPaneExposureZoom), "-16.00 stops, 放大 1 x");
   ASSERT_TRUE(AfxGetMainFrame()->RunCommand(ID_FILE_CLOSE));
-  docs_.erase(docs_.begin() + 1);
   QApplication::processEvents();
   ASSERT_EQ(AfxGetMainFrame()->GetActiveView(), a);
   EXPECT_EQ(Pane(kPaneExposureZoom), "+0.00 stops, 放大 1 x");
@@ -692,7 +679,6 @@ TEST_F(ViewTest, ReadoutsFollowTheActiveViewThroughActivationAndClose) {
   EXPECT_EQ(Pane(kPaneRed), aRed);
 
   ASSERT_TRUE(AfxGetMainFrame()->RunCommand(ID_FILE_CLOSE));
-  docs_.clear();
   QApplication::processEvents();
   const std::vector<std::string> labels = {Pane(kPanePixelLabel), Pane(kPaneColumn), Pane(kPaneRow),
                                            Pane(kPaneColourLabel), Pane(kPaneRed), Pane(kPaneGreen),

@@ -24,10 +24,10 @@
 
 namespace {
 
-class ViewSelectionTest : public testing::Test {
+class ViewSelectionTest : public SharedAppTest {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(UseSharedApp());
+    SharedAppTest::SetUp();
     SelectionOptions = SelectionDrawOptions();
     FloatImage image;
     image.SetSize(40, 30);
@@ -56,11 +56,8 @@ class ViewSelectionTest : public testing::Test {
     Repaint();
   }
   void TearDown() override {
-    KeyState::ClearForced();
     SelectionOptions = SelectionDrawOptions();
-    if (doc_) doc_->OnCloseDocument();
-    QApplication::processEvents();
-    EXPECT_EQ(modal::Unmet(), "");
+    SharedAppTest::TearDown();
   }
   void Repaint() {
     view_->Invalidate(FALSE);

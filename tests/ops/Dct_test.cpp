@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "ops/Dct.h"
+#include "tests/common/FloatImageFixtures.h"
 
 namespace {
 
@@ -17,20 +18,7 @@ constexpr int H = DctTables::kHeight;
 const double kPi = 3.14159265358979323846;
 
 // Values in [−1, 2) from a fixed seed, different in every channel.
-FloatImage Noise(int width, int height, uint32_t seed) {
-  FloatImage image;
-  image.SetSize(width, height);
-  for (int y = 0; y < height; ++y)
-    for (int x = 0; x < width; ++x) {
-      float v[3];
-      for (float& c : v) {
-        seed = seed * 1664525u + 1013904223u;
-        c = float(seed >> 8) / float(1 << 24) * 3.0f - 1.0f;
-      }
-      image.rows[y][x] = FloatPixel(v[0], v[1], v[2]);
-    }
-  return image;
-}
+FloatImage Noise(int width, int height, uint32_t seed) { return testsupport::NoiseImage(width, height, seed, -1.0f, 2.0f); }
 
 float Channel(const FloatPixel& p, int channel) { return channel == 0 ? p.r : channel == 1 ? p.g : p.b; }
 

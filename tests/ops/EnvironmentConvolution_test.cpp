@@ -12,18 +12,11 @@
 
 #include "image/ParallelRows.h"
 #include "ops/panorama/PanoramaProjection.h"
+#include "tests/common/FloatImageFixtures.h"
 
 namespace {
 
-FloatImage Noise(int width, int height, unsigned seed) {
-  FloatImage image;
-  image.SetSize(width, height);
-  std::mt19937 gen(seed);
-  std::uniform_real_distribution<float> value(0.0f, 10.0f);
-  for (int y = 0; y < height; ++y)
-    for (int x = 0; x < width; ++x) image.rows[y][x] = FloatPixel(value(gen), value(gen), value(gen));
-  return image;
-}
+FloatImage Noise(int width, int height, unsigned seed) { return testsupport::NoiseImage(width, height, seed, 0.0f, 10.0f); }
 
 bool SameBits(const FloatImage& a, const FloatImage& b) {
   return a.width == b.width && a.height == b.height && !a.IsEmpty() && !b.IsEmpty() &&

@@ -11,19 +11,12 @@
 #include "ops/Dct.h"
 #include "ops/Effects.h"
 #include "ops/Pixel.h"
+#include "tests/common/FloatImageFixtures.h"
 
 namespace {
 
-FloatImage Noise(int width, int height, uint32_t seed) {
-  FloatImage image;
-  image.SetSize(width, height);
-  float* v = &image.Pixels()->r;
-  for (int64_t i = 0, n = image.PixelCount() * 3; i < n; ++i) {
-    seed = seed * 1664525u + 1013904223u;
-    v[i] = float(seed >> 8) / float(1 << 24) * 4.0f - 1.5f;
-  }
-  return image;
-}
+// Values in [-1.5, 2.5), different in every channel.
+FloatImage Noise(int width, int height, uint32_t seed) { return testsupport::NoiseImage(width, height, seed, -1.5f, 2.5f); }
 
 TEST(OpsThreadCount, EveryThreadCountGivesTheSameBits) {
   // Sizes large enough for several tasks of each operation.
