@@ -150,7 +150,7 @@ TEST_F(PluginsTest, MenuListsThePluginsInNameOrderInBothBarsAndRescanFindsNewOne
   bool opened = false;
   modal::ExpectDialog(IDD_PLUGIN, [&](DialogDriver& d) {
     opened = true;
-    EXPECT_EQ(d.Title(), "执行插件: " + Plugin("Salt&Pepper.bin"));
+    EXPECT_EQ(d.Title(), "执行插件: plugins/Salt&Pepper.bin");
     EXPECT_NE(d.Text(IDC_PLUGIN_HELP).find("Echo test plug-in"), std::string::npos);
     d.Click(IDCANCEL);
   });
@@ -330,7 +330,7 @@ TEST_F(PluginsTest, NewUserRunsTheInvertingPluginAndGetsPluginResult) {
   ASSERT_EQ(ListedPlugins(), (std::vector<std::pair<std::string, UINT>>{{"Echo", ID_PLUGIN_FIRST},
                                                                          {"Invert", ID_PLUGIN_FIRST + 1}}));
   modal::ExpectDialog(IDD_PLUGIN, [&](DialogDriver& d) {
-    EXPECT_EQ(d.Title(), "执行插件: " + Plugin("Echo"));
+    EXPECT_EQ(d.Title(), "执行插件: plugins/Echo");
     modal::ExpectMessageBox(IDOK);
     d.Click(IDOK);
     d.Click(IDCANCEL);
