@@ -260,5 +260,7 @@ void CPluginDlg::OnOK() {
   if (!doc) return;
   doc->SetTitle(kPluginResultTitle);
   doc->m_image->Swap(result.result);
+  // The result exists nowhere else: closing it must offer to save it.
+  if (!doc->m_image->IsEmpty()) doc->SetModifiedFlag(TRUE);
   doc->GetDocTemplate()->InitialUpdateFrame(frame, doc);
 }

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "tests/app/AppFixture.h"
+#include "tests/app/SaveOnClose.h"
 #include "tests/hdr/SyntheticBracket.h"
 #include "app/HDRImageView.h"
 #include "app/Resource.h"
@@ -284,7 +285,7 @@ TEST_F(AssembleHDRTest, GenerateOfASyntheticBracketIsTheMergeInANewDocument) {
   CHDRDoc* doc = Docs()[0];
   EXPECT_EQ(doc->GetTitle(), "生成HDR图像");
   EXPECT_EQ(doc->GetPathName(), "");
-  EXPECT_FALSE(doc->IsModified());
+  EXPECT_TRUE(doc->IsModified()) << "the merge exists nowhere else";
   EXPECT_EQ(WindowCount(), 1);
 
   float curve[256];
@@ -300,6 +301,8 @@ TEST_F(AssembleHDRTest, GenerateOfASyntheticBracketIsTheMergeInANewDocument) {
       ASSERT_EQ(got.rows[y][x].r, expected.rows[y][x].r) << x << "," << y;
       ASSERT_EQ(got.rows[y][x].b, expected.rows[y][x].b) << x << "," << y;
     }
+  EXPECT_EQ(saveonclose::CloseAnswerYesAndSave(doc, "generate-save"), "生成HDR图像.hdr");
+  EXPECT_TRUE(Docs().empty());
 }
 
 TEST_F(AssembleHDRTest, SizeMismatchLeavesTheEmptyDocumentAsTheMergeReports) {
@@ -316,6 +319,8 @@ TEST_F(AssembleHDRTest, SizeMismatchLeavesTheEmptyDocumentAsTheMergeReports) {
   EXPECT_EQ(modal::MessageBoxes()[0].caption, "Error");
   ASSERT_EQ(Docs().size(), 1u);
   EXPECT_TRUE(Docs()[0]->m_image->IsEmpty());
+  // Nothing to lose: closing the empty window asks nothing.
+  EXPECT_FALSE(Docs()[0]->IsModified());
 }
 
 TEST_F(AssembleHDRTest, ChangeCurveShowsTheGammaAndCopiesTheCurves) {

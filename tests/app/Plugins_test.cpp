@@ -17,6 +17,7 @@
 #include "platform/DialogDriver.h"
 #include "platform/Frame.h"
 #include "tests/app/AppFixture.h"
+#include "tests/app/SaveOnClose.h"
 #include "tests/plugins/TestPlugins.h"
 
 namespace {
@@ -323,6 +324,9 @@ TEST_F(PluginsTest, NewUserRunsTheInvertingPluginAndGetsPluginResult) {
       EXPECT_EQ(out.b, 1.0f - in.b) << x << "," << y;
     }
   EXPECT_TRUE(testsupport::FolderEntries(temp_).empty());
+  // The result exists nowhere else: closing it asks, and Yes writes it.
+  EXPECT_EQ(saveonclose::CloseAnswerYesAndSave(result, "plugin-save"), "PluginResult.hdr");
+  ASSERT_EQ(ActiveDoc(), source);
 
   // A second plug-in dropped in later shows after a rescan and runs.
   Install("EchoPlugin", "Echo");
