@@ -8,6 +8,7 @@
 
 #include "platform/App.h"
 #include "platform/DC.h"
+#include "platform/DialogWindow.h"
 #include "platform/ModalSeam.h"
 #include "platform/Surface.h"
 #include "platform/WindowInput.h"
@@ -146,6 +147,7 @@ void CWnd::MoveWindow(int x, int y, int width, int height, BOOL) {
   if (!widget_) return;
   // Qt places top-level and child windows by their outer frame through move().
   widget_->move(x, y);
+  if (auto* dialog = dynamic_cast<DialogWindow*>(widget_); dialog && dialog->isWindow()) dialog->MarkPlacedByProgram();
   QSize frameExtra = widget_->frameGeometry().size() - widget_->size();
   widget_->resize(std::max(0, width - frameExtra.width()), std::max(0, height - frameExtra.height()));
 }
@@ -197,5 +199,5 @@ BOOL CWnd::ModifyStyle(unsigned long remove, unsigned long add, UINT) {
 
 int CWnd::MessageBox(const char* text, const char* caption, UINT type) {
   std::string title = caption ? caption : AfxGetAppName();
-  return MessageBoxA(text, title.c_str(), type);
+  return modal::RunMessageBox(text, title.c_str(), type, widget_);
 }

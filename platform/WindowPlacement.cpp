@@ -1,0 +1,43 @@
+#include "platform/WindowPlacement.h"
+
+#include <QApplication>
+#include <QScreen>
+#include <QStyle>
+#include <QWidget>
+
+#include "platform/App.h"
+#include "platform/Placement.h"
+#include "platform/Wnd.h"
+
+QRect UsableScreenOf(const QWidget* window) {
+  QScreen* screen = window ? window->screen() : nullptr;
+  if (!screen) screen = QGuiApplication::primaryScreen();
+  return screen ? screen->availableGeometry() : QRect();
+}
+
+QSize FrameAllowance(const QWidget* window) {
+  const QSize known = window->frameGeometry().size() - window->size();
+  if (known.width() > 0 || known.height() > 0) return known.expandedTo(QSize(0, 0));
+  // Not known before the window manager frames it: a caption and a thin border.
+  constexpr int kBorder = 4;
+  return QSize(2 * kBorder, QApplication::style()->pixelMetric(QStyle::PM_TitleBarHeight) + 2 * kBorder);
+}
+
+void CentreOnOwner(QWidget* window, const QWidget* owner, QSize clientSize) {
+  if (!window) return;
+  if (!owner) {
+    CWnd* main = AfxGetMainWnd();
+    owner = main ? main->GetWidget() : nullptr;
+  }
+  if (owner) owner = owner->window();
+  const QRect screen = UsableScreenOf(owner ? owner : window);
+  const QRect around = owner && owner->isVisible() ? owner->frameGeometry() : screen;
+  const QSize frame = (clientSize.isValid() ? clientSize : window->size()) + FrameAllowance(window);
+  const CRect placed = CentredInside(CRect(around.left(), around.top(), around.left() + around.width(),
+                                           around.top() + around.height()),
+                                     frame.width(), frame.height(),
+                                     CRect(screen.left(), screen.top(), screen.left() + screen.width(),
+                                           screen.top() + screen.height()));
+  // Qt places a top-level window by its frame.
+  window->move(placed.left, placed.top);
+}

@@ -1,0 +1,17 @@
+#pragma once
+// Inside the layer: placing top-level windows (dialogs, message boxes) on
+// their owner and inside the usable screen.
+#include <QRect>
+#include <QSize>
+
+class QWidget;
+
+// The usable area (without panels) of the screen window is on.
+QRect UsableScreenOf(const QWidget* window);
+// What the window's frame adds to its client size; until the window system
+// has framed the window, a caption and a thin border are assumed.
+QSize FrameAllowance(const QWidget* window);
+// Moves window so that its frame is centred on owner's window (the main
+// window when owner is null) and lies inside the usable screen; clientSize,
+// when given, is the size the window will have when it shows.
+void CentreOnOwner(QWidget* window, const QWidget* owner, QSize clientSize = QSize());
