@@ -51,6 +51,8 @@ QStyle::StandardPixmap IconOf(UINT type) {
 MessageBoxWindow::MessageBoxWindow(const std::string& text, const std::string& caption, UINT type,
                                    QWidget* parent)
     : QDialog(parent) {
+  // A caption and a close box only, as the system's boxes have.
+  setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
   setWindowTitle(QString::fromStdString(caption));
   setModal(true);
   auto* layout = new QVBoxLayout(this);
@@ -149,21 +151,25 @@ void MessageBoxWindow::Fit(const QRect& screen) {
   const int textLimit = std::max(fontMetrics().averageCharWidth() * 40, maxWidth * 2 / 3 - chromeWidth);
   int width = chromeWidth + std::min(natural, textLimit);
   width = std::max(width, buttons.width() + margins.left() + margins.right());
-  const int captionButtons = 4 * style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, this);
-  width = std::max(width, fontMetrics().horizontalAdvance(windowTitle()) + captionButtons);
+  // Window managers draw captions in bold, beside an icon and a close box.
+  QFont captionFont = font();
+  captionFont.setBold(true);
+  const int captionExtras = 5 * style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, this);
+  width = std::max(width, QFontMetrics(captionFont).horizontalAdvance(windowTitle()) + captionExtras);
+  width = std::max(width, fontMetrics().averageCharWidth() * 30);
   width = std::min(width, maxWidth);
 
-  int textWidth = std::max(1, width - chromeWidth);
+  const int textWidth = std::max(1, width - chromeWidth);
   doc->setTextWidth(textWidth);
   int textHeight = int(std::ceil(doc->size().height())) + 2;
   const int fixedHeight = margins.top() + margins.bottom() + spacing + buttons.height();
   int height = fixedHeight + std::max(textHeight, iconHeight);
   if (height > maxHeight) {
-    // The text scrolls; the scroll bar takes its width from the field.
+    // The text scrolls; the box widens by the scroll bar where the screen
+    // allows, else the bar takes its width from the text.
     height = maxHeight;
     text_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    textWidth = std::max(1, textWidth - barWidth);
-    doc->setTextWidth(textWidth);
+    width = std::min(width + barWidth, maxWidth);
   } else {
     text_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   }

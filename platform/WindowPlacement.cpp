@@ -25,11 +25,15 @@ QSize FrameAllowance(const QWidget* window) {
 
 void CentreOnOwner(QWidget* window, const QWidget* owner, QSize clientSize) {
   if (!window) return;
+  // An owner not on the screen yet (a dialog still starting) stands on its
+  // own owner's window, and at last on the main window.
+  if (owner) owner = owner->window();
+  while (owner && !owner->isVisible())
+    owner = owner->parentWidget() ? owner->parentWidget()->window() : nullptr;
   if (!owner) {
     CWnd* main = AfxGetMainWnd();
-    owner = main ? main->GetWidget() : nullptr;
+    owner = main && main->GetWidget() ? main->GetWidget()->window() : nullptr;
   }
-  if (owner) owner = owner->window();
   const QRect screen = UsableScreenOf(owner ? owner : window);
   const QRect around = owner && owner->isVisible() ? owner->frameGeometry() : screen;
   const QSize frame = (clientSize.isValid() ? clientSize : window->size()) + FrameAllowance(window);

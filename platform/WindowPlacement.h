@@ -12,6 +12,6 @@ QRect UsableScreenOf(const QWidget* window);
 // has framed the window, a caption and a thin border are assumed.
 QSize FrameAllowance(const QWidget* window);
 // Moves window so that its frame is centred on owner's window (the main
-// window when owner is null) and lies inside the usable screen; clientSize,
+// window when owner is null or not shown) and lies inside the usable screen; clientSize,
 // when given, is the size the window will have when it shows.
 void CentreOnOwner(QWidget* window, const QWidget* owner, QSize clientSize = QSize());

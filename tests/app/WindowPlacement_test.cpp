@@ -69,8 +69,9 @@ BoxView Look(QWidget* box) {
   return v;
 }
 
-// Shows a real box of text and caption, looks at it, and presses its first button.
-BoxView ShowBox(const std::string& text, const std::string& caption, UINT type = MB_OK) {
+// Shows a real box of text and caption, looks at it, and presses its first
+// button; owner, when given, raises it as its own.
+BoxView ShowBox(const std::string& text, const std::string& caption, UINT type = MB_OK, CWnd* owner = nullptr) {
   BoxView seen;
   modal::ExpectRealMessageBox([&](QWidget* box) {
     QApplication::processEvents();
@@ -81,13 +82,16 @@ BoxView ShowBox(const std::string& text, const std::string& caption, UINT type =
         break;
       }
   });
-  MessageBoxA(text.c_str(), caption.c_str(), type);
+  if (owner)
+    owner->MessageBox(text.c_str(), caption.c_str(), type);
+  else
+    MessageBoxA(text.c_str(), caption.c_str(), type);
   return seen;
 }
 
-class MessageBoxSizeTest : public AppTest {};
+class BoxesAndDialogsTest : public AppTest {};
 
-TEST_F(MessageBoxSizeTest, AHugeTextStaysInsideTheScreenWholeSelectableAndWithItsButtons) {
+TEST_F(BoxesAndDialogsTest, AHugeTextStaysInsideTheScreenWholeSelectableAndWithItsButtons) {
   ASSERT_TRUE(Start());
   std::string shortLines, longLine;
   for (int i = 0; shortLines.size() < 16384; ++i) shortLines += "line " + std::to_string(i) + "\n";
@@ -116,7 +120,7 @@ TEST_F(MessageBoxSizeTest, AHugeTextStaysInsideTheScreenWholeSelectableAndWithIt
   }
 }
 
-TEST_F(MessageBoxSizeTest, ABoxIsWideEnoughForAPathCaptionWithinTheScreen) {
+TEST_F(BoxesAndDialogsTest, ABoxIsWideEnoughForAPathCaptionWithinTheScreen) {
   ASSERT_TRUE(Start());
   const std::string path = "/home/someone/pictures/2026/holiday/panoramas/the long way round/sky-08192x04096.hdr";
   const std::string tooLong = std::string(400, 'p') + "/picture.hdr";
@@ -137,7 +141,7 @@ TEST_F(MessageBoxSizeTest, ABoxIsWideEnoughForAPathCaptionWithinTheScreen) {
 
 // The keys of the system's boxes: Enter takes the first button, Escape and the
 // close box the last, except in a Yes/No box, which only its buttons end.
-TEST_F(MessageBoxSizeTest, KeysAndCloseBoxAnswerAsTheSystemsBoxesDo) {
+TEST_F(BoxesAndDialogsTest, KeysAndCloseBoxAnswerAsTheSystemsBoxesDo) {
   ASSERT_TRUE(Start());
   struct Case {
     UINT type;
@@ -174,7 +178,7 @@ TEST_F(MessageBoxSizeTest, KeysAndCloseBoxAnswerAsTheSystemsBoxesDo) {
 
 // A box or a dialog opens centred on its owner, the main window when it has
 // none, and inside the usable screen even when the owner is not.
-TEST_F(MessageBoxSizeTest, BoxesAndDialogsOpenCentredOnTheMainWindowInsideTheScreen) {
+TEST_F(BoxesAndDialogsTest, BoxesAndDialogsOpenCentredOnTheMainWindowInsideTheScreen) {
   ASSERT_TRUE(Start());
   QWidget* main = Frame()->GetWidget();
   const QRect screen = UsableScreen();
@@ -212,6 +216,13 @@ TEST_F(MessageBoxSizeTest, BoxesAndDialogsOpenCentredOnTheMainWindowInsideTheScr
         EXPECT_NEAR(at.center().x(), owner.center().x(), 1);
         EXPECT_NEAR(at.center().y(), owner.center().y(), 1);
       }
+      // A box of a dialog not shown yet (one still starting) goes on the main window.
+      const BoxView ofDialog = ShowBox("错误，参数查询时插件不退出", "Lumivex", MB_OK, &d.Dialog());
+      EXPECT_TRUE(screen.contains(ofDialog.frame));
+      if (owner == shownOwner) {
+        EXPECT_NEAR(ofDialog.frame.center().x(), owner.center().x(), 1);
+        EXPECT_NEAR(ofDialog.frame.center().y(), owner.center().y(), 1);
+      }
       d.Click(IDOK);
     });
     ASSERT_TRUE(AfxRunCommand(ID_APP_ABOUT));
@@ -220,7 +231,7 @@ TEST_F(MessageBoxSizeTest, BoxesAndDialogsOpenCentredOnTheMainWindowInsideTheScr
 
 // The tool windows open centred on the main window the first time and then
 // stay where the user put them, hidden and shown again.
-TEST_F(MessageBoxSizeTest, ToolWindowsAreCentredOnceAndKeepTheUsersPlace) {
+TEST_F(BoxesAndDialogsTest, ToolWindowsAreCentredOnceAndKeepTheUsersPlace) {
   ASSERT_TRUE(Start());
   QWidget* main = Frame()->GetWidget();
   main->showNormal();
