@@ -18,6 +18,7 @@
 #include "platform/MessageBoxWindow.h"
 #include "platform/QtText.h"
 #include "platform/Wnd.h"
+#include "platform/WindowPlacement.h"
 
 namespace modal {
 namespace {
@@ -321,6 +322,7 @@ bool RunRealFileDialog(FileDialogRecord* request, const FileDialogScript& drive)
   // name with a folder moves there); Qt would start where its last dialog was.
   dlg.setDirectory(QDir::currentPath());
   if (!request->fileName.empty()) dlg.selectFile(QString::fromStdString(request->fileName));
+  CentreWhenShown(&dlg, dlg.parentWidget());
   if (drive) {
     QTimer::singleShot(0, &dlg, [&dlg, &drive] { drive(&dlg); });
     // A script that leaves the dialog up must not hang the run.
@@ -394,6 +396,7 @@ bool RunColourChooser(QWidget* owner, COLORREF* colour, UINT flags, COLORREF* cu
       QColorDialog::setCustomColor(i, QtColour(customColours[i]));
   QColorDialog dialog(owner ? owner->window() : QApplication::activeWindow());
   dialog.setOption(QColorDialog::DontUseNativeDialog);
+  CentreWhenShown(&dialog, dialog.parentWidget());
   dialog.setCurrentColor(QtColour(*colour));
   const bool ok = dialog.exec() == QDialog::Accepted;
   if (customColours)

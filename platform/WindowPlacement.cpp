@@ -1,6 +1,8 @@
 #include "platform/WindowPlacement.h"
 
 #include <QApplication>
+#include <QEvent>
+#include <QPointer>
 #include <QScreen>
 #include <QStyle>
 #include <QWidget>
@@ -44,4 +46,28 @@ void CentreOnOwner(QWidget* window, const QWidget* owner, QSize clientSize) {
                                            screen.top() + screen.height()));
   // Qt places a top-level window by its frame.
   window->move(placed.left, placed.top);
+}
+
+namespace {
+
+class CentreAtShow : public QObject {
+ public:
+  CentreAtShow(QWidget* window, const QWidget* owner) : QObject(window), owner_(const_cast<QWidget*>(owner)) {}
+  bool eventFilter(QObject* watched, QEvent* e) override {
+    if (e->type() == QEvent::Show && watched == parent()) {
+      CentreOnOwner(static_cast<QWidget*>(watched), owner_.data());
+      watched->removeEventFilter(this);
+      deleteLater();
+    }
+    return false;
+  }
+
+ private:
+  QPointer<QWidget> owner_;
+};
+
+}  // namespace
+
+void CentreWhenShown(QWidget* window, const QWidget* owner) {
+  if (window) window->installEventFilter(new CentreAtShow(window, owner));
 }

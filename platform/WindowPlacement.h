@@ -15,3 +15,6 @@ QSize FrameAllowance(const QWidget* window);
 // window when owner is null or not shown) and lies inside the usable screen; clientSize,
 // when given, is the size the window will have when it shows.
 void CentreOnOwner(QWidget* window, const QWidget* owner, QSize clientSize = QSize());
+// For dialogs the layer does not make itself (file dialog, colour chooser):
+// centres window on owner as it first shows, at its final size.
+void CentreWhenShown(QWidget* window, const QWidget* owner);

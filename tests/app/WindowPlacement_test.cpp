@@ -4,6 +4,7 @@
 #include <QAbstractButton>
 #include <QAbstractScrollArea>
 #include <QApplication>
+#include <QDialog>
 #include <QFontMetrics>
 #include <QScreen>
 #include <QScrollBar>
@@ -226,6 +227,19 @@ TEST_F(BoxesAndDialogsTest, BoxesAndDialogsOpenCentredOnTheMainWindowInsideTheSc
       d.Click(IDOK);
     });
     ASSERT_TRUE(AfxRunCommand(ID_APP_ABOUT));
+    // The file dialog too, at the size it shows with.
+    QRect fileDialog;
+    modal::ExpectRealFileDialog([&](QWidget* dialog) {
+      QApplication::processEvents();
+      fileDialog = dialog->frameGeometry();
+      static_cast<QDialog*>(dialog)->reject();
+    });
+    ASSERT_TRUE(AfxRunCommand(ID_FILE_OPEN));
+    EXPECT_TRUE(screen.contains(fileDialog)) << fileDialog.x() << "," << fileDialog.y();
+    if (owner == shownOwner) {
+      EXPECT_NEAR(fileDialog.center().x(), owner.center().x(), 1);
+      EXPECT_NEAR(fileDialog.center().y(), owner.center().y(), 1);
+    }
   }
 }
 
