@@ -17,12 +17,35 @@ QRect UsableScreenOf(const QWidget* window) {
   return screen ? screen->availableGeometry() : QRect();
 }
 
-QSize FrameAllowance(const QWidget* window) {
-  const QSize known = window->frameGeometry().size() - window->size();
-  if (known.width() > 0 || known.height() > 0) return known.expandedTo(QSize(0, 0));
+bool FrameKnown(const QWidget* window) { return window->frameGeometry() != window->geometry(); }
+
+QMargins FrameMargins(const QWidget* window) {
+  // Some windows get no frame at all.
+  if (window->windowFlags() & Qt::FramelessWindowHint || window->isFullScreen() || window->isMaximized() ||
+      window->windowType() == Qt::Popup || window->windowType() == Qt::ToolTip ||
+      window->windowType() == Qt::SplashScreen)
+    return QMargins();
+  if (FrameKnown(window)) {
+    const QRect frame = window->frameGeometry(), client = window->geometry();
+    return QMargins(client.left() - frame.left(), client.top() - frame.top(), frame.right() - client.right(),
+                    frame.bottom() - client.bottom());
+  }
   // Not known before the window manager frames it: a caption and a thin border.
   constexpr int kBorder = 4;
-  return QSize(2 * kBorder, QApplication::style()->pixelMetric(QStyle::PM_TitleBarHeight) + 2 * kBorder);
+  return QMargins(kBorder, QApplication::style()->pixelMetric(QStyle::PM_TitleBarHeight) + kBorder, kBorder,
+                  kBorder);
+}
+
+QSize FrameAllowance(const QWidget* window) {
+  const QMargins m = FrameMargins(window);
+  return QSize(m.left() + m.right(), m.top() + m.bottom());
+}
+
+void MoveFrameTo(QWidget* window, const QPoint& frameTopLeft) {
+  // Qt places a framed window by its frame; one the window system has not
+  // framed yet goes by its client area, so the frame's share is added.
+  const QMargins m = FrameKnown(window) ? QMargins() : FrameMargins(window);
+  window->move(frameTopLeft + QPoint(m.left(), m.top()));
 }
 
 void CentreOnOwner(QWidget* window, const QWidget* owner, QSize clientSize) {
@@ -44,8 +67,7 @@ void CentreOnOwner(QWidget* window, const QWidget* owner, QSize clientSize) {
                                      frame.width(), frame.height(),
                                      CRect(screen.left(), screen.top(), screen.left() + screen.width(),
                                            screen.top() + screen.height()));
-  // Qt places a top-level window by its frame.
-  window->move(placed.left, placed.top);
+  MoveFrameTo(window, QPoint(placed.left, placed.top));
 }
 
 namespace {

@@ -1,6 +1,8 @@
 #pragma once
 // Inside the layer: placing top-level windows (dialogs, message boxes) on
 // their owner and inside the usable screen.
+#include <QMargins>
+#include <QPoint>
 #include <QRect>
 #include <QSize>
 
@@ -11,6 +13,12 @@ QRect UsableScreenOf(const QWidget* window);
 // What the window's frame adds to its client size; until the window system
 // has framed the window, a caption and a thin border are assumed.
 QSize FrameAllowance(const QWidget* window);
+// The frame's share on each side, known or assumed as above.
+QMargins FrameMargins(const QWidget* window);
+bool FrameKnown(const QWidget* window);
+// Moves a top-level window so that its frame's top-left corner is at
+// frameTopLeft, framed by the window system yet or not.
+void MoveFrameTo(QWidget* window, const QPoint& frameTopLeft);
 // Moves window so that its frame is centred on owner's window (the main
 // window when owner is null or not shown) and lies inside the usable screen; clientSize,
 // when given, is the size the window will have when it shows.

@@ -12,6 +12,7 @@
 #include "platform/ModalSeam.h"
 #include "platform/Surface.h"
 #include "platform/WindowInput.h"
+#include "platform/WindowPlacement.h"
 
 namespace {
 CWnd* g_capture = nullptr;
@@ -124,7 +125,9 @@ void CWnd::GetClientRect(CRect* rect) const {
 void CWnd::GetWindowRect(CRect* rect) const {
   *rect = CRect();
   if (!widget_) return;
+  // A top-level window not framed yet counts the frame it will get.
   QRect g = widget_->frameGeometry();
+  if (widget_->isWindow() && !FrameKnown(widget_)) g = widget_->geometry().marginsAdded(FrameMargins(widget_));
   *rect = CRect(g.x(), g.y(), g.x() + g.width(), g.y() + g.height());
 }
 
@@ -145,10 +148,16 @@ BOOL CWnd::SetWindowPos(const CWnd* insertAfter, int x, int y, int width, int he
 
 void CWnd::MoveWindow(int x, int y, int width, int height, BOOL) {
   if (!widget_) return;
-  // Qt places top-level and child windows by their outer frame through move().
-  widget_->move(x, y);
-  if (auto* dialog = dynamic_cast<DialogWindow*>(widget_); dialog && dialog->isWindow()) dialog->MarkPlacedByProgram();
+  // The rectangle is the outer frame's, the frame a top-level window will
+  // get counted in.
   QSize frameExtra = widget_->frameGeometry().size() - widget_->size();
+  if (widget_->isWindow()) {
+    MoveFrameTo(widget_, QPoint(x, y));
+    frameExtra = FrameAllowance(widget_);
+  } else {
+    widget_->move(x, y);
+  }
+  if (auto* dialog = dynamic_cast<DialogWindow*>(widget_); dialog && dialog->isWindow()) dialog->MarkPlacedByProgram();
   widget_->resize(std::max(0, width - frameExtra.width()), std::max(0, height - frameExtra.height()));
 }
 

@@ -210,8 +210,8 @@ TEST_F(BoxesAndDialogsTest, BoxesAndDialogsOpenCentredOnTheMainWindowInsideTheSc
     modal::ExpectDialog(IDD_ABOUT, [&](DialogDriver& d) {
       CRect r;
       d.Dialog().GetWindowRect(&r);
-      const QSize frame = QSize(r.Width(), r.Height()) + FrameAllowance(d.Dialog().GetWidget());
-      const QRect at(QPoint(r.left, r.top), frame);
+      // The rectangle of the frame the dialog will get.
+      const QRect at(r.left, r.top, r.Width(), r.Height());
       EXPECT_TRUE(screen.contains(at)) << r.left << "," << r.top;
       if (owner == shownOwner) {
         EXPECT_NEAR(at.center().x(), owner.center().x(), 1);
