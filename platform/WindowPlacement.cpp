@@ -41,10 +41,22 @@ QSize FrameAllowance(const QWidget* window) {
   return QSize(m.left() + m.right(), m.top() + m.bottom());
 }
 
+// Qt places a window by its frame both before the window exists (the window
+// system is asked to put the frame there) and once it is framed; in between,
+// created but not framed yet, a move places its client area.
+static bool MovesItsClient(const QWidget* window) {
+  return window->testAttribute(Qt::WA_WState_Created) && !FrameKnown(window);
+}
+
+QRect FrameRectOf(const QWidget* window) {
+  if (FrameKnown(window)) return window->frameGeometry();
+  const QRect client = window->geometry();
+  if (MovesItsClient(window)) return client.marginsAdded(FrameMargins(window));
+  return QRect(client.topLeft(), client.size() + FrameAllowance(window));
+}
+
 void MoveFrameTo(QWidget* window, const QPoint& frameTopLeft) {
-  // Qt places a framed window by its frame; one the window system has not
-  // framed yet goes by its client area, so the frame's share is added.
-  const QMargins m = FrameKnown(window) ? QMargins() : FrameMargins(window);
+  const QMargins m = MovesItsClient(window) ? FrameMargins(window) : QMargins();
   window->move(frameTopLeft + QPoint(m.left(), m.top()));
 }
 

@@ -16,6 +16,9 @@ QSize FrameAllowance(const QWidget* window);
 // The frame's share on each side, known or assumed as above.
 QMargins FrameMargins(const QWidget* window);
 bool FrameKnown(const QWidget* window);
+// The rectangle of a top-level window's frame, the one it will get when it
+// has none yet.
+QRect FrameRectOf(const QWidget* window);
 // Moves a top-level window so that its frame's top-left corner is at
 // frameTopLeft, framed by the window system yet or not.
 void MoveFrameTo(QWidget* window, const QPoint& frameTopLeft);

@@ -126,8 +126,7 @@ void CWnd::GetWindowRect(CRect* rect) const {
   *rect = CRect();
   if (!widget_) return;
   // A top-level window not framed yet counts the frame it will get.
-  QRect g = widget_->frameGeometry();
-  if (widget_->isWindow() && !FrameKnown(widget_)) g = widget_->geometry().marginsAdded(FrameMargins(widget_));
+  const QRect g = widget_->isWindow() ? FrameRectOf(widget_) : widget_->frameGeometry();
   *rect = CRect(g.x(), g.y(), g.x() + g.width(), g.y() + g.height());
 }
 
