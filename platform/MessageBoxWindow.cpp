@@ -1,6 +1,5 @@
 #include "platform/MessageBoxWindow.h"
 
-#include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QBoxLayout>
 #include <QCloseEvent>

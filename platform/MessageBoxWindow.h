@@ -21,7 +21,6 @@ class MessageBoxWindow : public QDialog {
   void Place(const QWidget* owner);
   // The id of the button that ended the box, or the answer of Escape.
   int Answer() const { return answer_; }
-  QTextEdit* TextField() const { return text_; }
 
  protected:
   void keyPressEvent(QKeyEvent* e) override;
