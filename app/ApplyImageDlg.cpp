@@ -60,6 +60,8 @@ void CApplyImageDlg::OnOK() {
     if (!target) return;
     target->SetTitle(kApplyImageNewTitle);
     target->m_image->Swap(result);
+    // The result exists nowhere else: closing it must offer to save it.
+    if (!target->m_image->IsEmpty()) target->SetModifiedFlag(TRUE);
     target->GetDocTemplate()->InitialUpdateFrame(frame, target);
   } else {
     CHDRDoc* target = SelectedDocument(m_imageLists[targetIndex - 1]);

@@ -22,5 +22,7 @@ void CHDRImageView::OnDuplicate() {
     return;
   }
   copy->SetTitle((source->GetTitle() + " 副本").c_str());
+  // The copy exists nowhere else: closing it must offer to save it.
+  if (!copy->m_image->IsEmpty()) copy->SetModifiedFlag(TRUE);
   copy->GetDocTemplate()->InitialUpdateFrame(frame, copy);
 }

@@ -6,6 +6,7 @@
 #include "app/PointsDlg.h"
 #include "app/RawDialogs.h"
 #include "app/ResponseCurveDlg.h"
+#include "app/SelectRangeDlg.h"
 #include "app/SequenceDlg.h"
 #include "platform/ModalSeam.h"
 #include "app/Resource.h"
@@ -34,8 +35,11 @@ CMainFrame::CMainFrame() = default;
 CMainFrame::~CMainFrame() = default;
 
 void CMainFrame::DestroyWindow() {
+  // The tool windows go with the frame they belong to.
   delete theApp.m_pPointsDlg;
   theApp.m_pPointsDlg = nullptr;
+  delete theApp.m_pSelectRangeDlg;
+  theApp.m_pSelectRangeDlg = nullptr;
   CMDIFrameWnd::DestroyWindow();
 }
 

@@ -207,6 +207,8 @@ bool ConvertPanorama(const CPanoramaDlg& dialog) {
   }
   made->SetTitle(PanoramaNewImageTitle(source->GetTitle()).c_str());
   RunPanoramaConversion(conversion, *source->m_image, *made->m_image);
+  // The new image exists nowhere else: closing it must offer to save it.
+  made->SetModifiedFlag(TRUE);
   // The named points follow into the new image, before its views draw them.
   if (CPointsDlg* points = theApp.m_pPointsDlg; points && points->HasWindow() && points->IsWindowEnabled())
     points->TransferPointsToPanorama(source, made, conversion.sourceFormat, conversion.targetFormat,

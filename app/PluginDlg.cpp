@@ -36,6 +36,16 @@ int WritePfm(const FloatImage& image, const char* path) {
 
 }  // namespace
 
+std::string PluginTitlePath(const std::string& programPath, const std::string& startupFolder) {
+  // The title names the plug-in as the user finds it, under the start-up
+  // folder; a path elsewhere is shown whole.
+  std::string prefix = startupFolder;
+  if (!prefix.empty() && prefix.back() != '/') prefix += '/';
+  if (!prefix.empty() && programPath.size() > prefix.size() && programPath.compare(0, prefix.size(), prefix) == 0)
+    return programPath.substr(prefix.size());
+  return programPath;
+}
+
 CPluginDlg::CPluginDlg(const std::string& programPath, CWnd* parent)
     : CDialog(IDD_PLUGIN, parent), m_programPath(programPath) {}
 
@@ -48,7 +58,7 @@ void CPluginDlg::DoDataExchange(CDataExchange* dx) {
 
 BOOL CPluginDlg::OnInitDialog() {
   CDialog::OnInitDialog();
-  SetWindowText(("执行插件: " + m_programPath).c_str());
+  SetWindowText(("执行插件: " + PluginTitlePath(m_programPath, theApp.m_startupDirectory)).c_str());
   const PluginUsageQuery query = QueryPluginUsage(m_programPath, m_querySleeps);
   PluginMessage message;
   if (PluginQueryMessage(query, &message)) ShowMessage(this, message);
@@ -250,5 +260,7 @@ void CPluginDlg::OnOK() {
   if (!doc) return;
   doc->SetTitle(kPluginResultTitle);
   doc->m_image->Swap(result.result);
+  // The result exists nowhere else: closing it must offer to save it.
+  if (!doc->m_image->IsEmpty()) doc->SetModifiedFlag(TRUE);
   doc->GetDocTemplate()->InitialUpdateFrame(frame, doc);
 }

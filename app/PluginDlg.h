@@ -12,6 +12,10 @@
 
 class CHDRImageView;
 
+// The plug-in's path as the dialog's title shows it: relative to the start-up
+// folder ("plugins/Tone Map.sh") when it lies below it.
+std::string PluginTitlePath(const std::string& programPath, const std::string& startupFolder);
+
 class CPluginDlg : public CDialog {
   DECLARE_COMMAND_TABLE()
  public:

@@ -291,6 +291,9 @@ void CAssembleHDRDlg::OnOK() {
     MessageBox("图片大小不匹配！", "Error", MB_OK);
   else if (merged == HdrMergeResult::OutOfMemory)
     MessageBox("内存不足，无法生成图像", "Error", MB_OK);
+  // The assembled image exists nowhere else: closing it must offer to save
+  // it. A refused merge leaves an empty window with nothing to lose.
+  if (!doc->m_image->IsEmpty()) doc->SetModifiedFlag(TRUE);
   doc->GetDocTemplate()->InitialUpdateFrame(frame, doc);
   EndDialog(IDOK);
 }

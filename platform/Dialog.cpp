@@ -92,6 +92,8 @@ int CDialog::DoModal() {
   bool testing = modal::Testing();
   modal::DialogScript script;
   bool expected = testing && modal::TakeDialogScript(int(templateId_), &script);
+  // The dialog starts centred on its owner; it may place itself from there.
+  window_->CentreOnOwner();
   OnInitDialog();
   if (testing) {
     // A shown dialog is painted, and handles what that posted, before the user acts.

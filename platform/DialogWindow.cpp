@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QRegion>
 #include <QScrollBar>
+#include <QShowEvent>
 #include <QSignalBlocker>
 #include <algorithm>
 #include <cstdio>
@@ -18,6 +19,7 @@
 #include "platform/Menu.h"
 #include "platform/Surface.h"
 #include "platform/WindowInput.h"
+#include "platform/WindowPlacement.h"
 
 DialogWindow::DialogWindow(CDialog* owner, QWidget* parent) : QDialog(parent), owner_(owner) {
   // A window hears the mouse move over it with no button held too, as a view does.
@@ -78,6 +80,22 @@ void DialogWindow::keyPressEvent(QKeyEvent* e) {
 void DialogWindow::closeEvent(QCloseEvent* e) {
   e->ignore();
   if (owner_) owner_->DialogKey(false);
+}
+
+void DialogWindow::CentreOnOwner() {
+  ::CentreOnOwner(this, parentWidget(), testAttribute(Qt::WA_Resized) ? size() : sizeHint());
+}
+
+// Centred at its first showing, at its final size; later showings (a tool
+// window shown again) keep wherever the user left it.
+void DialogWindow::showEvent(QShowEvent* e) {
+  if (!e->spontaneous() && !shownBefore_) {
+    shownBefore_ = true;
+    if (!placedByProgram_) ::CentreOnOwner(this, parentWidget());
+  }
+  // Qt would centre a dialog again at every showing it was not moved before.
+  setAttribute(Qt::WA_Moved, true);
+  QDialog::showEvent(e);
 }
 
 void DialogWindow::reject() {

@@ -30,11 +30,19 @@ class DialogWindow : public QDialog {
   // The client area: below the menu bar, left of a shown scroll bar.
   QRect ClientRect() const;
 
+  // Centres the window on its owner inside the usable screen, at the size it
+  // has or, not sized yet, the size its layout asks for.
+  void CentreOnOwner();
+  // The program moved or sized the window itself: its first showing keeps
+  // that place instead of centring it again.
+  void MarkPlacedByProgram() { placedByProgram_ = true; }
+
  protected:
   bool eventFilter(QObject* watched, QEvent* e) override;
   void keyPressEvent(QKeyEvent* e) override;
   bool event(QEvent* e) override;
   void closeEvent(QCloseEvent* e) override;
+  void showEvent(QShowEvent* e) override;
   void reject() override;
   void accept() override {}
   void paintEvent(QPaintEvent* e) override;
@@ -49,4 +57,6 @@ class DialogWindow : public QDialog {
   CDialog* owner_;
   QMenuBar* menuBar_ = nullptr;
   QScrollBar* vbar_ = nullptr;
+  bool shownBefore_ = false;
+  bool placedByProgram_ = false;
 };

@@ -3,6 +3,9 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <strings.h>
+
+#include <algorithm>
 #include <unistd.h>
 
 #include "platform/App.h"
@@ -24,6 +27,35 @@ std::string AfxFileName(const std::string& path) {
   const size_t slash = path.find_last_of('/');
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
+
+namespace {
+
+// The name a save without a path proposes: the title, with the first
+// extension of the template's patterns (".hdr;*.pic;...") added unless the
+// title already ends in one of them.
+std::string UntitledSaveName(const std::string& title, const std::string& patterns) {
+  const size_t semicolon = patterns.find(';');
+  std::string first = patterns.substr(0, semicolon);
+  if (first.empty() || first[0] != '.') return title;
+  first.erase(0, 1);
+  // The title's extension, when it has one the filter lists, says the format
+  // already; anything else ("room.hdr 副本") would be an unknown extension.
+  const size_t dot = title.find_last_of('.');
+  if (dot != std::string::npos) {
+    const std::string ext = title.substr(dot + 1);
+    size_t start = 0;
+    while (start <= patterns.size()) {
+      const size_t end = std::min(patterns.find(';', start), patterns.size());
+      std::string known = patterns.substr(start, end - start);
+      while (!known.empty() && (known[0] == '*' || known[0] == '.')) known.erase(0, 1);
+      if (!known.empty() && strcasecmp(known.c_str(), ext.c_str()) == 0) return title;
+      start = end + 1;
+    }
+  }
+  return title + "." + first;
+}
+
+}  // namespace
 
 // ---- CDocument
 
@@ -162,7 +194,7 @@ BOOL CDocument::DoSave(const char* path, BOOL replace) {
     filter += "All Files (*.*)|*.*||";
     // A name typed without extension gets the first one of the filter.
     std::string defaultExt = ext.empty() || ext[0] != '.' ? std::string() : ext.substr(1, ext.find(';') - 1);
-    std::string proposed = title_;
+    const std::string proposed = UntitledSaveName(title_, ext);
     CFileDialog dlg(FALSE, defaultExt.empty() ? nullptr : defaultExt.c_str(), proposed.c_str(),
                     OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, filter.c_str());
     if (dlg.DoModal() != IDOK) return FALSE;

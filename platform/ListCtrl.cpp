@@ -9,6 +9,7 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
+#include <algorithm>
 
 #include "platform/ControlImpl.h"
 #include "platform/KeyInput.h"
@@ -48,14 +49,31 @@ class ListDelegate : public QStyledItemDelegate {
     } else if (row == list_->hotItem) {
       p->fillRect(opt.rect, QColor(204, 232, 255));
     }
-    QStyledItemDelegate::paint(p, opt, index);
-    if (list_->extStyle & LVS_EX_GRIDLINES) {
+    const bool grid = list_->extStyle & LVS_EX_GRIDLINES;
+    if (grid) {
+      // The text keeps off the lines: they take the cell's last pixel line
+      // and column, where an underscore or a descender would be drawn.
+      QStyleOptionViewItem inside(opt);
+      inside.rect.adjust(0, 0, -1, -1);
+      QStyledItemDelegate::paint(p, inside, index);
+    } else {
+      QStyledItemDelegate::paint(p, opt, index);
+    }
+    if (grid) {
       p->save();
       p->setPen(QColor(208, 208, 208));
       p->drawLine(opt.rect.topRight(), opt.rect.bottomRight());
       p->drawLine(opt.rect.bottomLeft(), opt.rect.bottomRight());
       p->restore();
     }
+  }
+  // A row holds the font's whole height, descenders and underscores
+  // included, with a pixel to spare above and below, and the grid line under it.
+  QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    QSize size = QStyledItemDelegate::sizeHint(option, index);
+    const int line = (list_->extStyle & LVS_EX_GRIDLINES) ? 1 : 0;
+    size.setHeight(std::max(size.height(), option.fontMetrics.height() + 2) + line);
+    return size;
   }
 
  private:

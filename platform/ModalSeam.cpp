@@ -8,15 +8,17 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QTimer>
 #include <QUrl>
 #include <cstdio>
 #include <deque>
 
+#include "platform/App.h"
 #include "platform/Document.h"
+#include "platform/MessageBoxWindow.h"
 #include "platform/QtText.h"
 #include "platform/Wnd.h"
+#include "platform/WindowPlacement.h"
 
 namespace modal {
 namespace {
@@ -44,6 +46,7 @@ struct Expectation {
   int templateId = 0;
   DialogScript script;
   FileDialogScript fileScript;  // set: the real file dialog runs, driven by it
+  std::function<void(QWidget*)> boxScript;  // set: the real message box runs, driven by it
   std::function<void()> whileRunning;
 };
 
@@ -94,6 +97,12 @@ void ExpectMessageBox(int answer) {
   e.kind = Kind::MessageBox;
   e.answer = answer;
   SeamState().queue.push_back(e);
+}
+void ExpectRealMessageBox(std::function<void(QWidget* box)> drive) {
+  Expectation e;
+  e.kind = Kind::MessageBox;
+  e.boxScript = std::move(drive);
+  SeamState().queue.push_back(std::move(e));
 }
 void ExpectFileDialog(const std::vector<std::string>& paths) {
   Expectation e;
@@ -195,61 +204,42 @@ static int CancelAnswer(UINT type) {
   }
 }
 
-int RunMessageBox(const char* text, const char* caption, UINT type) {
+int RunMessageBox(const char* text, const char* caption, UINT type, QWidget* owner) {
   MessageBoxRecord rec;
   rec.text = text ? text : "";
   rec.caption = caption ? caption : "";
   rec.type = type;
+  std::function<void(QWidget*)> drive;
   if (Testing()) {
     Expectation e;
-    rec.answer = Take(Kind::MessageBox, 0, &e, "\"" + rec.text + "\" / \"" + rec.caption + "\"")
-                     ? e.answer
-                     : CancelAnswer(type);
-    SeamState().boxes.push_back(rec);
-    return rec.answer;
+    const bool taken = Take(Kind::MessageBox, 0, &e, "\"" + rec.text + "\" / \"" + rec.caption + "\"");
+    if (!taken || !e.boxScript) {
+      rec.answer = taken ? e.answer : CancelAnswer(type);
+      SeamState().boxes.push_back(rec);
+      return rec.answer;
+    }
+    drive = std::move(e.boxScript);
   }
   Scope scope;
-  QMessageBox box(QApplication::activeWindow());
-  box.setWindowTitle(QString::fromStdString(rec.caption));
-  box.setText(QString::fromStdString(rec.text));
-  switch (type & 0xF0) {
-    case MB_ICONERROR: box.setIcon(QMessageBox::Critical); break;
-    case MB_ICONQUESTION: box.setIcon(QMessageBox::Question); break;
-    case MB_ICONWARNING: box.setIcon(QMessageBox::Warning); break;
-    case MB_ICONINFORMATION: box.setIcon(QMessageBox::Information); break;
-    default: break;
+  // Above whatever modal window is up, so it can be answered; centred on its owner.
+  QWidget* above = QApplication::activeModalWidget();
+  if (!above) above = owner ? owner->window() : nullptr;
+  if (!above)
+    if (CWnd* main = AfxGetMainWnd()) above = main->GetWidget();
+  MessageBoxWindow box(rec.text, rec.caption, type, above);
+  box.Place(owner);
+  if (drive) {
+    QTimer::singleShot(0, &box, [&box, &drive] { drive(&box); });
+    // A script that leaves the box up must not hang the run.
+    QTimer::singleShot(20000, &box, [&box] {
+      ReportFailure("the message box was left open by its script");
+      box.done(0);
+    });
   }
-  struct B { QMessageBox::StandardButton b; int id; };
-  B buttons[3] = {{QMessageBox::Ok, IDOK}, {QMessageBox::NoButton, 0}, {QMessageBox::NoButton, 0}};
-  int count = 1;
-  switch (type & MB_TYPEMASK) {
-    case MB_OKCANCEL:
-      buttons[1] = {QMessageBox::Cancel, IDCANCEL};
-      count = 2;
-      break;
-    case MB_YESNOCANCEL:
-      buttons[0] = {QMessageBox::Yes, IDYES};
-      buttons[1] = {QMessageBox::No, IDNO};
-      buttons[2] = {QMessageBox::Cancel, IDCANCEL};
-      count = 3;
-      break;
-    case MB_YESNO:
-      buttons[0] = {QMessageBox::Yes, IDYES};
-      buttons[1] = {QMessageBox::No, IDNO};
-      count = 2;
-      break;
-    default: break;
-  }
-  QMessageBox::StandardButtons set;
-  for (int i = 0; i < count; ++i) set |= buttons[i].b;
-  box.setStandardButtons(set);
-  box.setDefaultButton(buttons[0].b);
-  if ((type & MB_TYPEMASK) != MB_YESNO) box.setEscapeButton(buttons[count - 1].b);
   box.exec();
-  QMessageBox::StandardButton clicked = box.standardButton(box.clickedButton());
-  for (int i = 0; i < count; ++i)
-    if (buttons[i].b == clicked) return buttons[i].id;
-  return CancelAnswer(type);
+  rec.answer = box.Answer();
+  if (drive) SeamState().boxes.push_back(rec);
+  return rec.answer;
 }
 
 std::string QtFilterFromWindows(const std::string& filter) {
@@ -332,6 +322,7 @@ bool RunRealFileDialog(FileDialogRecord* request, const FileDialogScript& drive)
   // name with a folder moves there); Qt would start where its last dialog was.
   dlg.setDirectory(QDir::currentPath());
   if (!request->fileName.empty()) dlg.selectFile(QString::fromStdString(request->fileName));
+  CentreWhenShown(&dlg, dlg.parentWidget());
   if (drive) {
     QTimer::singleShot(0, &dlg, [&dlg, &drive] { drive(&dlg); });
     // A script that leaves the dialog up must not hang the run.
@@ -405,6 +396,7 @@ bool RunColourChooser(QWidget* owner, COLORREF* colour, UINT flags, COLORREF* cu
       QColorDialog::setCustomColor(i, QtColour(customColours[i]));
   QColorDialog dialog(owner ? owner->window() : QApplication::activeWindow());
   dialog.setOption(QColorDialog::DontUseNativeDialog);
+  CentreWhenShown(&dialog, dialog.parentWidget());
   dialog.setCurrentColor(QtColour(*colour));
   const bool ok = dialog.exec() == QDialog::Accepted;
   if (customColours)

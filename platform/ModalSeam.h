@@ -72,6 +72,9 @@ void SetTesting(bool on);
 bool Testing();
 void SetFailureReporter(std::function<void(const std::string&)> report);
 void ExpectMessageBox(int answer);
+// The next message box is the real one, shown and driven by drive (which
+// presses one of its buttons); the button pressed is its answer.
+void ExpectRealMessageBox(std::function<void(QWidget* box)> drive);
 // An empty list cancels the dialog.
 void ExpectFileDialog(const std::vector<std::string>& paths);
 // The next file dialog is the real one, driven by drive; what it returns is recorded.
@@ -103,7 +106,8 @@ const std::vector<ProgressRecord>& Progresses();
 
 // Layer side.
 void ReportFailure(const std::string& what);
-int RunMessageBox(const char* text, const char* caption, UINT type);
+// owner: the window the box belongs to (centred on it); null means the main window.
+int RunMessageBox(const char* text, const char* caption, UINT type, QWidget* owner = nullptr);
 // Fills request->paths; false when cancelled.
 bool RunFileDialog(FileDialogRecord* request);
 // The platform's colour chooser over owner; customColours (16 entries) are shown

@@ -16,6 +16,7 @@
 #include "platform/ModalSeam.h"
 #include "platform/PostedCall.h"
 #include "platform/Wnd.h"
+#include "platform/WindowPlacement.h"
 
 const char kProgressCloseQuestion[] = "计算仍在进行中。要取消计算并关闭吗？";
 
@@ -63,6 +64,7 @@ void RunWindow(const char* caption, const char* label, Running& run, CWnd* owner
   ProgressWindow window(parent, &run);
   window.setWindowTitle(QString::fromUtf8(caption ? caption : ""));
   window.setWindowModality(Qt::ApplicationModal);
+  CentreWhenShown(&window, parent);
   auto* layout = new QVBoxLayout(&window);
   layout->addWidget(new QLabel(QString::fromUtf8(label ? label : ""), &window));
   auto* bar = new QProgressBar(&window);

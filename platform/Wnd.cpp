@@ -8,9 +8,11 @@
 
 #include "platform/App.h"
 #include "platform/DC.h"
+#include "platform/DialogWindow.h"
 #include "platform/ModalSeam.h"
 #include "platform/Surface.h"
 #include "platform/WindowInput.h"
+#include "platform/WindowPlacement.h"
 
 namespace {
 CWnd* g_capture = nullptr;
@@ -123,7 +125,8 @@ void CWnd::GetClientRect(CRect* rect) const {
 void CWnd::GetWindowRect(CRect* rect) const {
   *rect = CRect();
   if (!widget_) return;
-  QRect g = widget_->frameGeometry();
+  // A top-level window not framed yet counts the frame it will get.
+  const QRect g = widget_->isWindow() ? FrameRectOf(widget_) : widget_->frameGeometry();
   *rect = CRect(g.x(), g.y(), g.x() + g.width(), g.y() + g.height());
 }
 
@@ -144,9 +147,16 @@ BOOL CWnd::SetWindowPos(const CWnd* insertAfter, int x, int y, int width, int he
 
 void CWnd::MoveWindow(int x, int y, int width, int height, BOOL) {
   if (!widget_) return;
-  // Qt places top-level and child windows by their outer frame through move().
-  widget_->move(x, y);
+  // The rectangle is the outer frame's, the frame a top-level window will
+  // get counted in.
   QSize frameExtra = widget_->frameGeometry().size() - widget_->size();
+  if (widget_->isWindow()) {
+    MoveFrameTo(widget_, QPoint(x, y));
+    frameExtra = FrameAllowance(widget_);
+  } else {
+    widget_->move(x, y);
+  }
+  if (auto* dialog = dynamic_cast<DialogWindow*>(widget_); dialog && dialog->isWindow()) dialog->MarkPlacedByProgram();
   widget_->resize(std::max(0, width - frameExtra.width()), std::max(0, height - frameExtra.height()));
 }
 
@@ -197,5 +207,5 @@ BOOL CWnd::ModifyStyle(unsigned long remove, unsigned long add, UINT) {
 
 int CWnd::MessageBox(const char* text, const char* caption, UINT type) {
   std::string title = caption ? caption : AfxGetAppName();
-  return MessageBoxA(text, title.c_str(), type);
+  return modal::RunMessageBox(text, title.c_str(), type, widget_);
 }

@@ -1,7 +1,9 @@
 // The exposure-sequence dialogs driven as a user would: Create/Assemble HDR,
 // loading photographs, the step buttons, the cell editor, the channel radios,
 // Calculate, Change curve and Generate into a new document, and dialog 159.
+#include <QApplication>
 #include <QImage>
+#include <QTreeWidget>
 #include <QString>
 #include <algorithm>
 #include <cmath>
@@ -12,6 +14,8 @@
 #include <vector>
 
 #include "tests/app/AppFixture.h"
+#include "tests/app/SaveOnClose.h"
+#include "tests/app/TextFit.h"
 #include "tests/hdr/SyntheticBracket.h"
 #include "app/HDRImageView.h"
 #include "app/Resource.h"
@@ -257,6 +261,33 @@ TEST_F(AssembleHDRTest, GenerateRefusesAnEmptyTable) {
   ASSERT_EQ(modal::MessageBoxes().size(), 1u);
 }
 
+// The table draws grid lines; every glyph of a row stays visible above its
+// line: "br_0.jpg" must not read "br 0.jpg", nor lose the tails of j and p.
+TEST_F(AssembleHDRTest, RowsShowUnderscoresAndDescendersAboveTheirGridLines) {
+  auto photo = MakePhoto(6, 4, [](int, int) { return Rgb{40, 40, 40}; });
+  const std::string jpeg = testsupport::TempPath("br_0.jpg");
+  ASSERT_TRUE(photo->WriteJPEG(jpeg.c_str()));
+  const V paths = {jpeg, WriteGrey("gyp_jq.ppm", 90), WriteGrey("曝光_图像.ppm", 160)};
+  modal::ExpectDialog(kDlg, [&](DialogDriver& d) {
+    Load(d, paths);
+    QWidget* window = d.Dialog().GetWidget();
+    auto* list = window->findChild<QTreeWidget*>();
+    ASSERT_TRUE(list);
+    ASSERT_EQ(list->topLevelItemCount(), 3);
+    window->show();
+    QApplication::processEvents();
+    // No row selected, so every row is dark text on a light ground.
+    CListCtrl& rows = d.As<CAssembleHDRDlg>().m_list;
+    for (int row = 0; row < 3; ++row) rows.SetItemState(row, 0, LVIS_SELECTED | LVIS_FOCUSED);
+    QApplication::processEvents();
+    EXPECT_EQ(Names(rows), (V{"br_0.jpg", "gyp_jq.ppm", "曝光_图像.ppm"}));
+    for (int row = 0; row < 3; ++row) EXPECT_EQ(WhyCellNotWhole(list, row, 0), "");
+    window->hide();
+    d.Escape();
+  });
+  ASSERT_TRUE(AfxRunCommand(ID_CREATE_ASSEMBLEHDR));
+}
+
 TEST_F(AssembleHDRTest, GenerateOfASyntheticBracketIsTheMergeInANewDocument) {
   synthetic::Response gamma[3];
   synthetic::PowerLaws(2.2, 2.2, 2.2, gamma);
@@ -284,7 +315,7 @@ TEST_F(AssembleHDRTest, GenerateOfASyntheticBracketIsTheMergeInANewDocument) {
   CHDRDoc* doc = Docs()[0];
   EXPECT_EQ(doc->GetTitle(), "生成HDR图像");
   EXPECT_EQ(doc->GetPathName(), "");
-  EXPECT_FALSE(doc->IsModified());
+  EXPECT_TRUE(doc->IsModified()) << "the merge exists nowhere else";
   EXPECT_EQ(WindowCount(), 1);
 
   float curve[256];
@@ -300,6 +331,8 @@ TEST_F(AssembleHDRTest, GenerateOfASyntheticBracketIsTheMergeInANewDocument) {
       ASSERT_EQ(got.rows[y][x].r, expected.rows[y][x].r) << x << "," << y;
       ASSERT_EQ(got.rows[y][x].b, expected.rows[y][x].b) << x << "," << y;
     }
+  EXPECT_EQ(saveonclose::CloseAnswerYesAndSave(doc, "generate-save"), "生成HDR图像.hdr");
+  EXPECT_TRUE(Docs().empty());
 }
 
 TEST_F(AssembleHDRTest, SizeMismatchLeavesTheEmptyDocumentAsTheMergeReports) {
@@ -316,6 +349,8 @@ TEST_F(AssembleHDRTest, SizeMismatchLeavesTheEmptyDocumentAsTheMergeReports) {
   EXPECT_EQ(modal::MessageBoxes()[0].caption, "Error");
   ASSERT_EQ(Docs().size(), 1u);
   EXPECT_TRUE(Docs()[0]->m_image->IsEmpty());
+  // Nothing to lose: closing the empty window asks nothing.
+  EXPECT_FALSE(Docs()[0]->IsModified());
 }
 
 TEST_F(AssembleHDRTest, ChangeCurveShowsTheGammaAndCopiesTheCurves) {

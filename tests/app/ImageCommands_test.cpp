@@ -30,6 +30,7 @@
 #include "platform/Frame.h"
 #include "platform/ModalSeam.h"
 #include "tests/app/AppFixture.h"
+#include "tests/app/SaveOnClose.h"
 #include "tests/common/TestImages.h"
 
 namespace {
@@ -640,7 +641,8 @@ TEST_F(ApplyImageTest, EveryOperationIntoANewImage) {
     CHDRDoc* result = Newest();
     EXPECT_EQ(result->GetTitle(), "导致");
     EXPECT_EQ(result->GetPathName(), "");
-    EXPECT_FALSE(result->IsModified());
+    // The result exists nowhere else.
+    EXPECT_TRUE(result->IsModified());
     ASSERT_EQ(result->m_image->width, 1);
     const FloatPixel p = result->m_image->rows[0][0];
     EXPECT_FLOAT_EQ(p.r, expected[op].r);
@@ -745,9 +747,12 @@ TEST_F(ApplyImageTest, WithOneDocumentAPlusBDoublesItIntoANewWindow) {
   AfxRunCommand(ID_IMAGE_CALCULATE);
   ASSERT_EQ(Titles(), (std::vector<std::string>{"A.hdr", "导致"}));
   EXPECT_EQ(C(Newest()->m_image->rows[0][0]), C(FloatPixel(4.0f, -6.0f, 1.0f)));
+  // Closing the result asks, and Yes writes it.
+  EXPECT_EQ(saveonclose::CloseAnswerYesAndSave(Newest(), "arithmetic-save"), "导致.hdr");
+  EXPECT_EQ(Titles(), std::vector<std::string>{"A.hdr"});
 }
 
-TEST_F(ImageCommandTest, DuplicateOpensAnIdenticalUnmodifiedCopy) {
+TEST_F(ImageCommandTest, DuplicateOpensAnIdenticalCopyThatAsksToBeSaved) {
   const FloatImage fixture = Fixture();
   CHDRDoc* doc = Open(fixture, "room.hdr");
   ASSERT_TRUE(doc);
@@ -757,15 +762,27 @@ TEST_F(ImageCommandTest, DuplicateOpensAnIdenticalUnmodifiedCopy) {
   auto* copy = static_cast<CHDRDoc*>(theApp.m_pDocTemplate->Documents().back());
   EXPECT_TRUE(SamePixels(*copy->m_image, fixture));
   EXPECT_NE(copy->m_image->rows, doc->m_image->rows);
-  EXPECT_FALSE(copy->IsModified());
+  EXPECT_TRUE(copy->IsModified());
   EXPECT_EQ(copy->GetPathName(), "");
   EXPECT_EQ(ActiveView()->GetDocument(), copy);
   EXPECT_TRUE(doc->IsModified());
   EXPECT_TRUE(SamePixels(*doc->m_image, fixture));
   EXPECT_EQ(g_seen.calls, 0);
-  // Closing the copy does not ask to save it.
-  Frame(copy)->OnClose();
+  // The copy exists nowhere else: closing it asks, and Yes saves it under
+  // its title with an extension the save knows.
+  EXPECT_EQ(saveonclose::CloseAnswerYesAndSave(copy, "duplicate-save"), "room.hdr 副本.hdr");
   EXPECT_EQ(Titles(), (std::vector<std::string>{"room.hdr"}));
+}
+
+TEST_F(ImageCommandTest, DuplicateOfAnEmptyImageDoesNotAsk) {
+  ASSERT_TRUE(AfxRunCommand(ID_FILE_NEW));
+  CHDRDoc* doc = static_cast<CHDRDoc*>(theApp.m_pDocTemplate->Documents().back());
+  ASSERT_TRUE(doc->m_image->IsEmpty());
+  AfxRunCommand(ID_IMAGE_DUPLICATE);
+  CHDRDoc* copy = static_cast<CHDRDoc*>(theApp.m_pDocTemplate->Documents().back());
+  ASSERT_NE(copy, doc);
+  EXPECT_FALSE(copy->IsModified());
+  Frame(copy)->OnClose();
   EXPECT_TRUE(modal::MessageBoxes().empty());
 }
 

@@ -28,6 +28,7 @@
 #include "platform/PostedCall.h"
 #include "platform/ProgressDialog.h"
 #include "tests/app/AppFixture.h"
+#include "tests/app/SaveOnClose.h"
 #include "tests/common/TestImages.h"
 
 namespace {
@@ -202,7 +203,11 @@ TEST_F(PanoramaTest, ANewImageIsTurnedByTheAnglesUnlessNoneIsChosen) {
         none ? PanoramaSettings::IdentityRotation() : RotationFromAngles(0, 0, 90);
     RemapSupersampledBilinearRotated(source, want, F::LatitudeLongitude, F::LightProbe, 2, rotation);
     EXPECT_TRUE(SamePixels(*made->m_image, want));
-    made->OnCloseDocument();
+    // The new image exists nowhere else: closing it asks, and Yes writes it.
+    if (none)
+      made->OnCloseDocument();
+    else
+      EXPECT_EQ(saveonclose::CloseAnswerYesAndSave(made, "panorama-save"), "sky.hdr 扭曲.hdr");
   }
 }
 

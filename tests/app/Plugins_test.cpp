@@ -3,6 +3,9 @@
 // lists them, an item opens the dialog built from the plug-in's usage and Run
 // opens the result as "PluginResult".
 #include <QAction>
+#include <QApplication>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QMenu>
 #include <QWidget>
 #include <chrono>
@@ -16,7 +19,10 @@
 #include "app/Resource.h"
 #include "platform/DialogDriver.h"
 #include "platform/Frame.h"
+#include "platform/Resources.h"
+#include "platform/WindowPlacement.h"
 #include "tests/app/AppFixture.h"
+#include "tests/app/SaveOnClose.h"
 #include "tests/plugins/TestPlugins.h"
 
 namespace {
@@ -150,7 +156,7 @@ TEST_F(PluginsTest, MenuListsThePluginsInNameOrderInBothBarsAndRescanFindsNewOne
   bool opened = false;
   modal::ExpectDialog(IDD_PLUGIN, [&](DialogDriver& d) {
     opened = true;
-    EXPECT_EQ(d.Title(), "执行插件: " + Plugin("Salt&Pepper.bin"));
+    EXPECT_EQ(d.Title(), "执行插件: plugins/Salt&Pepper.bin");
     EXPECT_NE(d.Text(IDC_PLUGIN_HELP).find("Echo test plug-in"), std::string::npos);
     d.Click(IDCANCEL);
   });
@@ -375,6 +381,9 @@ TEST_F(PluginsTest, NewUserRunsTheInvertingPluginAndGetsPluginResult) {
       EXPECT_EQ(out.b, 1.0f - in.b) << x << "," << y;
     }
   EXPECT_TRUE(testsupport::FolderEntries(temp_).empty());
+  // The result exists nowhere else: closing it asks, and Yes writes it.
+  EXPECT_EQ(saveonclose::CloseAnswerYesAndSave(result, "plugin-save"), "PluginResult.hdr");
+  ASSERT_EQ(ActiveDoc(), source);
 
   // A second plug-in dropped in later shows after a rescan and runs.
   Install("EchoPlugin", "Echo");
@@ -382,7 +391,7 @@ TEST_F(PluginsTest, NewUserRunsTheInvertingPluginAndGetsPluginResult) {
   ASSERT_EQ(ListedPlugins(), (std::vector<std::pair<std::string, UINT>>{{"Echo", ID_PLUGIN_FIRST},
                                                                          {"Invert", ID_PLUGIN_FIRST + 1}}));
   modal::ExpectDialog(IDD_PLUGIN, [&](DialogDriver& d) {
-    EXPECT_EQ(d.Title(), "执行插件: " + Plugin("Echo"));
+    EXPECT_EQ(d.Title(), "执行插件: plugins/Echo");
     modal::ExpectMessageBox(IDOK);
     d.Click(IDOK);
     d.Click(IDCANCEL);
@@ -494,3 +503,61 @@ TEST_F(PluginsTest, ManyRowsScrollWithinTheScreenHeight) {
 }
 
 }  // namespace
+
+// Grown past its template, the dialog still opens on the main window: the
+// template's rectangle centred on it, then grown downwards, or up from the
+// foot of the screen when it would reach past it.
+TEST_F(PluginsTest, AGrownDialogStartsCentredOnTheMainWindow) {
+  std::string usage = "Six\\nUSAGE: six\\nOPTIONS:\\n";
+  for (int i = 0; i < 6; ++i) usage += "-o" + std::to_string(i) + " Option " + std::to_string(i) + "\\n";
+  InstallScript("Six", "#!/bin/sh\nprintf '" + usage + "\\n' >&2\n");
+  ASSERT_TRUE(Start());
+  ASSERT_TRUE(OpenImageDocument(Picture(4, 3), "six-picture"));
+  QWidget* main = Frame()->GetWidget();
+  const QRect usable = QGuiApplication::primaryScreen()->availableGeometry();
+  const int S = GetSystemMetrics(SM_CYFULLSCREEN);
+  const CRect templatePixels = res::DialogUnitsToPixels(CRect(0, 0, 344, 233));
+  struct Case {
+    const char* what;
+    QRect mainAt;
+    bool reachesTheFoot;
+  };
+  const Case cases[] = {
+      {"main window in the middle", QRect(50, 40, 700, 600), false},
+      {"main window low on the screen", QRect(60, usable.bottom() - 420, 680, 400), true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    main->showNormal();
+    main->setGeometry(c.mainAt);
+    QApplication::processEvents();
+    const QRect owner = main->frameGeometry();
+    modal::ExpectDialog(IDD_PLUGIN, [&](DialogDriver& d) {
+      auto& dlg = d.As<CPluginDlg>();
+      ASSERT_EQ(dlg.m_rowControls.size(), 6u);
+      CRect window, client;
+      dlg.GetWindowRect(&window);
+      dlg.GetClientRect(&client);
+      EXPECT_GE(client.Height(), dlg.m_contentHeight) << "grown for its rows";
+      EXPECT_GT(dlg.m_contentHeight, templatePixels.Height()) << "the template alone is too short";
+      // The template's rectangle, frame included, centred on the main window.
+      const QSize startFrame =
+          QSize(templatePixels.Width(), templatePixels.Height()) + FrameAllowance(dlg.GetWidget());
+      const int centredLeft = owner.left() + (owner.width() - startFrame.width()) / 2;
+      const int centredTop = owner.top() + (owner.height() - startFrame.height()) / 2;
+      EXPECT_EQ(window.left, centredLeft) << "centred across, and kept there";
+      if (c.reachesTheFoot) {
+        EXPECT_EQ(window.bottom, S - 5 + 1) << "up from the foot of the screen";
+        EXPECT_LT(window.top, centredTop);
+      } else {
+        EXPECT_EQ(window.top, centredTop) << "the centred template's top, grown downwards";
+      }
+      EXPECT_GE(window.left, usable.left());
+      EXPECT_GE(window.top, usable.top());
+      EXPECT_LE(window.right, usable.right() + 1);
+      EXPECT_LE(window.bottom, usable.bottom() + 1);
+      d.Click(IDCANCEL);
+    });
+    ASSERT_TRUE(AfxRunCommand(ID_PLUGIN_FIRST));
+  }
+}
