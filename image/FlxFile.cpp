@@ -107,6 +107,49 @@ bool WriteImage(FILE* f, const FloatImage& image) {
   return std::fseek(f, 4, SEEK_SET) == 0 && Put(f, b, 4);
 }
 
+// The layer holds, column after column, four PackBits streams of h bytes (the
+// floats' bytes, most significant first). Columns are decoded a band at a time
+// into streams of their own and then put together row by row, so the picture
+// is walked along its rows instead of down its columns. A stream that is
+// damaged or ends early leaves the rest of its bytes as they were: 0, or what
+// an earlier layer of the same number put there.
+constexpr int kBandColumns = 64;
+
+void ReadLayerColumns(const unsigned char* cursor, const unsigned char* end, FloatImage* image, int channel,
+                      bool filledBefore, std::vector<unsigned char>* planes) {
+  const int w = image->width, h = image->height;
+  const size_t stream = size_t(h);
+  planes->resize(size_t(kBandColumns) * 4 * stream);
+  unsigned char* const band = planes->data();
+  for (int x0 = 0; x0 < w; x0 += kBandColumns) {
+    const int columns = w - x0 < kBandColumns ? w - x0 : kBandColumns;
+    if (filledBefore) {
+      for (int y = 0; y < h; ++y) {
+        FloatPixel* row = image->rows[y] + x0;
+        for (int i = 0; i < columns; ++i) {
+          const uint32_t bits = FloatBits(Channel(row[i], channel));
+          unsigned char* at = band + size_t(i) * 4 * stream + size_t(y);
+          for (int k = 0; k < 4; ++k) at[size_t(k) * stream] = uint8_t(bits >> (24 - 8 * k));
+        }
+      }
+    } else {
+      std::memset(band, 0, size_t(columns) * 4 * stream);
+    }
+    for (int i = 0; i < columns * 4; ++i)
+      // A damaged stream does not stop the read: the next starts where it stopped.
+      PackBitsDecode(&cursor, band + size_t(i) * stream, size_t(end - cursor), stream, 1);
+    for (int y = 0; y < h; ++y) {
+      FloatPixel* row = image->rows[y] + x0;
+      for (int i = 0; i < columns; ++i) {
+        const unsigned char* at = band + size_t(i) * 4 * stream + size_t(y);
+        const uint32_t bits = uint32_t(at[0]) << 24 | uint32_t(at[stream]) << 16 |
+                              uint32_t(at[2 * stream]) << 8 | uint32_t(at[3 * stream]);
+        Channel(row[i], channel) = BitsToFloat(bits);
+      }
+    }
+  }
+}
+
 bool ReadImage(FILE* f, FloatImage* image) {
   const int64_t fileLength = RemainingFileBytes(f);
   uint64_t padded;
@@ -134,7 +177,8 @@ bool ReadImage(FILE* f, FloatImage* image) {
       !Skip(f, padded - 2) || GetBE16(count) != 3)
     return false;
 
-  std::vector<unsigned char> data, column(static_cast<size_t>(h));
+  std::vector<unsigned char> data, planes;
+  bool filled[3] = {false, false, false};
   for (int i = 0; i < 3; ++i) {
     unsigned char lyhd[20];
     if (!GetChunkHeader(f, "LYHD", &padded) || padded < 20 || std::fread(lyhd, 1, 20, f) != 20 ||
@@ -153,21 +197,9 @@ bool ReadImage(FILE* f, FloatImage* image) {
     data.resize(size);
     if (std::fread(data.data(), 1, size, f) != size) return false;
     if (padded > size) std::fgetc(f);  // the pad byte; the last chunk may lack it
-    const unsigned char* cursor = data.data();
-    const unsigned char* const end = cursor + size;
-    for (int x = 0; x < w; ++x) {
-      for (int k = 0; k < 4; ++k) {
-        const int shift = 24 - 8 * k;
-        for (int y = 0; y < h; ++y)
-          column[size_t(y)] = uint8_t(FloatBits(Channel(image->rows[y][x], layer - 1)) >> shift);
-        // A damaged stream does not stop the read: the next starts where it stopped.
-        PackBitsDecode(&cursor, column.data(), size_t(end - cursor), size_t(h), 1);
-        for (int y = 0; y < h; ++y) {
-          float& v = Channel(image->rows[y][x], layer - 1);
-          v = BitsToFloat((FloatBits(v) & ~(0xFFu << shift)) | (uint32_t(column[size_t(y)]) << shift));
-        }
-      }
-    }
+    const int channel = layer - 1;
+    ReadLayerColumns(data.data(), data.data() + size, image, channel, filled[channel], &planes);
+    filled[channel] = true;
   }
   return true;
 }

@@ -1,5 +1,7 @@
 #include "image/PackBits.h"
 
+#include <cstring>
+
 size_t PackBitsRunLength(const unsigned char* first, size_t limit, ptrdiff_t step) {
   size_t n = limit > 0 ? 1 : 0;
   while (n < limit && first[ptrdiff_t(n) * step] == first[0]) ++n;
@@ -51,14 +53,25 @@ int PackBitsDecode(const unsigned char** cursor, unsigned char* first, size_t av
       const size_t n = size_t(h) + 1;
       if (size_t(end - in) < n) { result = kPackBitsLiteralInput; break; }
       if (n > expected) { result = kPackBitsLiteralOutput; break; }
-      for (size_t i = 0; i < n; ++i) first[ptrdiff_t(written++) * step] = *in++;
+      if (step == 1) {
+        std::memcpy(first + written, in, n);
+        written += n;
+        in += n;
+      } else {
+        for (size_t i = 0; i < n; ++i) first[ptrdiff_t(written++) * step] = *in++;
+      }
       expected -= n;
     } else {
       const size_t n = size_t(1 - h);
       if (in == end) { result = kPackBitsRunValue; break; }
       if (n > expected) { result = kPackBitsRunOutput; break; }
       const unsigned char v = *in++;
-      for (size_t i = 0; i < n; ++i) first[ptrdiff_t(written++) * step] = v;
+      if (step == 1) {
+        std::memset(first + written, v, n);
+        written += n;
+      } else {
+        for (size_t i = 0; i < n; ++i) first[ptrdiff_t(written++) * step] = v;
+      }
       expected -= n;
     }
   }

@@ -242,3 +242,25 @@ TEST(FlxRead, DamagedLayerDataStillReadsAndUnfilledPartsAreZero) {
 }
 
 }  // namespace
+
+// A layer number given twice: the second copy overwrites what it decodes and
+// leaves, where its stream is damaged, the first copy's bytes.
+TEST(FlxRead, RepeatedLayerKeepsTheEarlierBytesWhereItsStreamIsDamaged) {
+  const size_t greenLyhd = 58 + (28 + 8 + 36);
+  const size_t greenData = greenLyhd + 28 + 8;
+  Bytes b = GoldenBytes();
+  b[greenLyhd + 11] = 1;             // green's layer now claims to be red
+  b[greenData + 36 - 3] = 0x7F;      // its last stream (column 2, lowest byte) overruns the layer
+  const std::string path = TempPath("repeated.flx");
+  ASSERT_TRUE(WriteFileBytes(path, b));
+  FloatImage img;
+  ASSERT_EQ(ReadFLX(path.c_str(), &img), 1);
+  ASSERT_EQ(img.width, 3);
+  for (int y = 0; y < 2; ++y)
+    for (int x = 0; x < 3; ++x) {
+      const uint32_t expected = x < 2 ? 0x3F800000u : 0x3F800000u | (RedBits(x, y) & 0xFFu);
+      EXPECT_EQ(FloatBits(img.rows[y][x].r), expected) << x << "," << y;
+      EXPECT_EQ(img.rows[y][x].g, 0.0f);
+      EXPECT_EQ(img.rows[y][x].b, -2.0f);
+    }
+}
