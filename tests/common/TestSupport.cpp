@@ -40,6 +40,14 @@ const std::string& TempDir() {
 
 std::string TempPath(const std::string& name) { return TempDir() + "/" + name; }
 
+namespace {
+// Saves written in place may keep backups in the cache folder: the tests' own,
+// never the user's.
+const bool g_testCacheFolder = [] {
+  return setenv("XDG_CACHE_HOME", (TempDir() + "/cache").c_str(), 1) == 0;
+}();
+}  // namespace
+
 std::string ReadFileText(const std::string& path) {
   std::vector<uint8_t> bytes;
   EXPECT_TRUE(ReadFileBytes(path, &bytes)) << path;

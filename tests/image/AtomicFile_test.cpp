@@ -58,8 +58,13 @@ int ExitStatusAsOrdinaryUser(const std::function<int()>& work, gid_t extraGroup 
   const pid_t child = fork();
   if (child == 0) {
     if (geteuid() == 0) {
-      // Folders on the way must let nobody through.
+      // Folders on the way must let nobody through, and nobody needs a cache
+      // folder of its own for the backups of saves written in place.
       chmod(testsupport::TempDir().c_str(), 0755);
+      const std::string cache = TempPath("cache-of-nobody");
+      mkdir(cache.c_str(), 0700);
+      if (chown(cache.c_str(), kNobody, kNogroup) != 0) _exit(kCouldNotDropPrivileges);
+      setenv("XDG_CACHE_HOME", cache.c_str(), 1);
       const int groups = extraGroup ? 1 : 0;
       if (setgroups(size_t(groups), &extraGroup) != 0 || setresgid(kNogroup, kNogroup, kNogroup) != 0 ||
           setresuid(kNobody, kNobody, kNobody) != 0)
