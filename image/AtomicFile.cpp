@@ -10,6 +10,7 @@
 #include <fcntl.h>
 #include <pthread.h>
 #include <sys/file.h>
+#include <sys/random.h>
 #include <unistd.h>
 #include <algorithm>
 #include <vector>
@@ -255,22 +256,84 @@ bool AtomicFile::releaseStream() {
   return closed;
 }
 
+namespace {
+
+// The backup is written nameless where the file system allows it and named only
+// once it is whole and durable, so a crash while it is written leaves no backup
+// that looks complete. Elsewhere it is written under its name.
+int NewBackup(const std::string& folder, const std::string& prefix, std::string* path) {
+  const int fd = open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+  if (fd >= 0) {
+    path->clear();
+    return fd;
+  }
+  if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) return -1;
+  *path = folder + "/" + prefix + "XXXXXX";
+  return mkostemp(&(*path)[0], O_CLOEXEC);
+}
+
+// The file's other names may be in other folders: they find a backup beside
+// this one through a link in the cache folder (linkPrefix there), made before
+// the backup gets its name so that no named backup lacks it.
+void LinkFromCache(const std::string& backup, const std::string& linkPrefix, std::string* link) {
+  const std::string cache = SaveBackupCacheFolder(true);
+  if (cache.empty()) return;
+  std::string absolute = backup;
+  if (absolute[0] != '/') {
+    char here[PATH_MAX];
+    if (!getcwd(here, sizeof here)) return;
+    absolute = std::string(here) + "/" + absolute;
+  }
+  const std::string name = cache + "/" + linkPrefix + backup.substr(backup.size() - 6);
+  if (symlink(absolute.c_str(), name.c_str()) == 0) {
+    *link = name;
+    SyncFolder(cache);
+  }
+}
+
+bool NameBackup(int fd, const std::string& folder, const std::string& prefix, const std::string& linkPrefix,
+                std::string* path, std::string* link) {
+  if (!path->empty()) {
+    if (!linkPrefix.empty()) LinkFromCache(*path, linkPrefix, link);
+    return true;
+  }
+  const std::string self = "/proc/self/fd/" + std::to_string(fd);
+  static const char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    unsigned char random[6];
+    if (getrandom(random, sizeof random, 0) != ssize_t(sizeof random)) return false;
+    std::string name = folder + "/" + prefix;
+    for (unsigned char r : random) name += kLetters[r % (sizeof kLetters - 1)];
+    if (!linkPrefix.empty()) LinkFromCache(name, linkPrefix, link);
+    if (linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+      *path = name;
+      return true;
+    }
+    const int error = errno;
+    if (!link->empty()) unlink(link->c_str());
+    link->clear();
+    errno = error;
+    if (errno != EEXIST) return false;
+  }
+  return false;
+}
+
+}  // namespace
+
 bool AtomicFile::backUp(const struct stat& old) {
   std::string dir, base;
   SplitPath(target_, &dir, &base);
-  std::string pattern, folder;
+  std::string path, folder, prefix;
   int fd = -1;
   if (faccessat(AT_FDCWD, dir.c_str(), W_OK, AT_EACCESS) == 0) {
     folder = dir;
-    pattern = dir + "/" + SaveBackupPrefix(old, true) + "XXXXXX";
-    fd = mkostemp(&pattern[0], O_CLOEXEC);
+    prefix = SaveBackupPrefix(old, true);
+    fd = NewBackup(folder, prefix, &path);
   }
   if (fd < 0) {
     folder = SaveBackupCacheFolder(true);
-    if (!folder.empty()) {
-      pattern = folder + "/" + SaveBackupPrefix(old, false) + "XXXXXX";
-      fd = mkostemp(&pattern[0], O_CLOEXEC);
-    }
+    prefix = SaveBackupPrefix(old, false);
+    if (!folder.empty()) fd = NewBackup(folder, prefix, &path);
   }
   if (fd < 0) {
     Say("无法为 " + shownName_ + " 保存原来内容的备份" + (NoRoom(errno) ? "：空间不足" : "") +
@@ -282,32 +345,23 @@ bool AtomicFile::backUp(const struct stat& old) {
   const int source = open(target_.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   struct stat now;
   bool written = source >= 0 && fstat(source, &now) == 0 && now.st_dev == old.st_dev && now.st_ino == old.st_ino &&
-                 fchmod(fd, 0600) == 0 && CopyBytes(source, fd, old.st_size) && fsync(fd) == 0;
+                 fchmod(fd, 0600) == 0 && CopyBytes(source, fd, old.st_size) && fsync(fd) == 0 &&
+                 NameBackup(fd, folder, prefix, folder == dir && old.st_nlink > 1 ? SaveBackupPrefix(old, false) : "",
+                            &path, &backupLink_);
   const int error = errno;
   if (source >= 0) close(source);
   written = written && SyncFolder(folder);
   if (!written) {
-    unlink(pattern.c_str());
+    if (!path.empty()) unlink(path.c_str());
+    if (!backupLink_.empty()) unlink(backupLink_.c_str());
+    backupLink_.clear();
     close(fd);
     Say("无法为 " + shownName_ + " 保存原来内容的备份 (" + folder + ")" + (NoRoom(error) ? "：空间不足" : "") +
         "。文件没有被保存，原来的内容保持不变。");
     return false;
   }
   backupFd_ = fd;
-  backupPath_ = pattern;
-  // The file's other names may be in other folders: they find a backup beside
-  // this one through a link in the cache folder.
-  if (folder == dir && old.st_nlink > 1) {
-    const std::string cache = SaveBackupCacheFolder(true);
-    char absolute[PATH_MAX];
-    if (!cache.empty() && realpath(pattern.c_str(), absolute)) {
-      const std::string link = cache + "/" + SaveBackupPrefix(old, false) + pattern.substr(pattern.size() - 6);
-      if (symlink(absolute, link.c_str()) == 0) {
-        backupLink_ = link;
-        SyncFolder(cache);
-      }
-    }
-  }
+  backupPath_ = path;
   return true;
 }
 
