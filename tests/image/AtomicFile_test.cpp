@@ -379,3 +379,26 @@ TEST(AtomicFileTest, FullDiskFailsCommit) {
 }
 
 }  // namespace
+
+namespace {
+
+// A folder renamed while a save runs: the rename into the old path fails, so
+// the save does, and the finished temporary file goes from the folder under its
+// new name.
+TEST(AtomicFileTest, FolderRenamedDuringASaveFailsAndLeavesNoTemporaryFile) {
+  const std::string dir = NewFolder("renamed-before"), moved = TempPath("renamed-after");
+  const std::string path = dir + "/picture.hdr";
+  ASSERT_TRUE(testsupport::WriteFileText(path, "old"));
+  {
+    AtomicFile f(path.c_str());
+    ASSERT_TRUE(f.ok());
+    const std::string big(4 << 20, 'n');
+    ASSERT_EQ(std::fwrite(big.data(), 1, big.size(), f.stream()), big.size());
+    ASSERT_EQ(rename(dir.c_str(), moved.c_str()), 0);
+    EXPECT_FALSE(f.commit());
+  }
+  EXPECT_EQ(Listing(moved), "picture.hdr\n");
+  EXPECT_EQ(ReadText(moved + "/picture.hdr"), "old");
+}
+
+}  // namespace
