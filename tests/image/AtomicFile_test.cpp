@@ -3,6 +3,7 @@
 #include "image/AtomicFile.h"
 #include "image/FloatImage.h"
 #include "tests/common/TestSupport.h"
+#include "tests/image/SaveFixtures.h"
 
 #include <algorithm>
 #include <fcntl.h>
@@ -399,6 +400,36 @@ TEST(AtomicFileTest, FolderRenamedDuringASaveFailsAndLeavesNoTemporaryFile) {
   }
   EXPECT_EQ(Listing(moved), "picture.hdr\n");
   EXPECT_EQ(ReadText(moved + "/picture.hdr"), "old");
+}
+
+}  // namespace
+
+namespace {
+
+// In a folder the user may not write, the backup of a save written in place
+// goes to the user's cache folder, made 0700; a finished save leaves none, an
+// interrupted one leaves it there, found from the file.
+TEST(AtomicFileTest, BackupInTheCacheFolderWhenTheFileFolderIsLocked) {
+  const std::string dir = NewFolder("locked-for-backup");
+  const std::string path = dir + "/target.bin";
+  ASSERT_TRUE(testsupport::WriteFileText(path, "old"));
+  ASSERT_EQ(chmod(path.c_str(), 0666), 0);
+  ASSERT_EQ(chmod(dir.c_str(), 0555), 0);
+  const int status = ExitStatusAsOrdinaryUser([&] {
+    const std::string cache = SaveBackupCacheFolder(false);
+    if (!Save(path, "new")) return 1;
+    struct stat st;
+    if (stat(cache.c_str(), &st) != 0 || (st.st_mode & 07777) != 0700) return 2;
+    if (!testsupport::FolderEntries(cache).empty()) return 3;
+    if (!savefixtures::LeaveInterruptedSave(path, std::string(16 << 20, 'n'))) return 4;
+    const std::vector<std::string> backups = savefixtures::BackupsOf(path);
+    if (backups.size() != 1 || backups[0].compare(0, cache.size() + 1, cache + "/") != 0) return 5;
+    if (ReadText(backups[0]) != "new") return 6;
+    return 0;
+  });
+  SKIP_UNLESS_ORDINARY_USER_POSSIBLE(status);
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(Listing(dir), "target.bin\n");
 }
 
 }  // namespace
