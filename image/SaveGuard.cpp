@@ -130,31 +130,36 @@ bool MakeFolder(const std::string& path) {
 void SetFileLockWait(int milliseconds) { g_lockWaitMs = milliseconds < 0 ? 0 : milliseconds; }
 int FileLockWait() { return g_lockWaitMs; }
 
+// A file system without these locks (some network and user-space ones) gives
+// no protection, but must not stop a save: it goes on as before.
+bool Contended(int error) { return error == EAGAIN || error == EACCES || error == EWOULDBLOCK; }
+
 bool LockFileWithin(int fd, bool exclusive) {
   const int64_t deadline = NowMs() + FileLockWait();
   int nap = 100;
   if (exclusive) {
     // The turnstile first: reads that come after it wait for this save.
-    while (!Turnstile(fd, F_WRLCK)) {
-      if ((errno != EAGAIN && errno != EACCES) || NowMs() >= deadline) return false;
+    bool turnstile;
+    while (!(turnstile = Turnstile(fd, F_WRLCK)) && Contended(errno)) {
+      if (NowMs() >= deadline) return false;
       Nap(&nap);
     }
     nap = 100;
     bool locked;
     while (!(locked = flock(fd, LOCK_EX | LOCK_NB) == 0) && errno == EWOULDBLOCK && NowMs() < deadline) Nap(&nap);
-    Turnstile(fd, F_UNLCK);
-    return locked;
+    const bool unsupported = !locked && errno != EWOULDBLOCK;
+    if (turnstile) Turnstile(fd, F_UNLCK);
+    return locked || unsupported;
   }
   for (;;) {
     // Never hold the turnstile while waiting, so a save gets it at once.
-    if (Turnstile(fd, F_RDLCK)) {
+    const bool turnstile = Turnstile(fd, F_RDLCK);
+    if (turnstile || !Contended(errno)) {
       const bool locked = flock(fd, LOCK_SH | LOCK_NB) == 0;
       const int error = errno;
-      Turnstile(fd, F_UNLCK);
+      if (turnstile) Turnstile(fd, F_UNLCK);
       if (locked) return true;
       if (error != EWOULDBLOCK) return false;
-    } else if (errno != EAGAIN && errno != EACCES) {
-      return false;
     }
     if (NowMs() >= deadline) return false;
     Nap(&nap);

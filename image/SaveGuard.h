@@ -29,7 +29,8 @@ int FileLockWait();
 
 // Takes the lock described above on fd within FileLockWait(); false when the
 // wait ran out. An exclusive lock needs fd open for writing, a shared one fd
-// open for reading.
+// open for reading. Where the file system has no such locks, an exclusive
+// request succeeds without them and a shared one fails at once.
 bool LockFileWithin(int fd, bool exclusive);
 
 // The file a plain open of path reaches, symbolic links followed, even when it
