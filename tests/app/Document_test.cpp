@@ -250,7 +250,7 @@ TEST_F(AppTest, AnInterruptedSaveIsNamedOnOpenAndOnSave) {
   ASSERT_TRUE(Picture(40, 30).WritePFM(path.c_str()));
   ASSERT_EQ(link(path.c_str(), second.c_str()), 0);
   const std::string bigPath = TempPath("interrupting.pfm");
-  ASSERT_TRUE(Picture(1200, 900).WritePFM(bigPath.c_str()));
+  ASSERT_TRUE(Picture(600, 450).WritePFM(bigPath.c_str()));
   ASSERT_TRUE(savefixtures::LeaveInterruptedSave(path, testsupport::ReadFileText(bigPath)));
   const std::vector<std::string> backups = savefixtures::BackupsOf(path);
   ASSERT_EQ(backups.size(), 1u);

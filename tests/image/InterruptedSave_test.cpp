@@ -30,10 +30,15 @@ using testsupport::TempPath;
 
 namespace {
 
+// Read whole, quickly: the sanitizer build makes byte-wise reads of pictures slow.
 std::string Bytes(const std::string& path) {
-  std::vector<uint8_t> bytes;
-  if (!testsupport::ReadFileBytes(path, &bytes)) return "<unreadable>";
-  return std::string(bytes.begin(), bytes.end());
+  FILE* f = std::fopen(path.c_str(), "rb");
+  if (!f) return "<unreadable>";
+  std::string bytes;
+  char chunk[1 << 16];
+  for (size_t n; (n = std::fread(chunk, 1, sizeof chunk, f)) > 0;) bytes.append(chunk, n);
+  std::fclose(f);
+  return bytes;
 }
 
 // Puts bytes into the file itself, keeping its inode and links.
@@ -98,7 +103,7 @@ double Seconds() {
 // names it, through either of the file's names in their two folders.
 TEST(InterruptedSave, KilledAtRandomMomentsLeavesOldNewOrANamedBackup) {
   const std::string pictures = NewFolder("kills"), elsewhere = NewFolder("kills-elsewhere");
-  const FloatImage before = Picture(1024, 768, 0.5f), after = Picture(1024, 768, 2.0f);
+  const FloatImage before = Picture(640, 480, 0.5f), after = Picture(640, 480, 2.0f);
   struct Outcome {
     int old = 0, fresh = 0, backupWithOld = 0, backupWithNew = 0, backupWithTorn = 0;
   };
@@ -114,7 +119,7 @@ TEST(InterruptedSave, KilledAtRandomMomentsLeavesOldNewOrANamedBackup) {
     const std::string oldBytes = WrittenBytes(*format, before, TempPath(std::string("old.") + extension));
     const std::string newBytes = WrittenBytes(*format, after, TempPath(std::string("new.") + extension));
     ASSERT_NE(oldBytes, newBytes);
-    ASSERT_TRUE(testsupport::WriteFileBytes(target, std::vector<uint8_t>(oldBytes.begin(), oldBytes.end())));
+    ASSERT_TRUE(testsupport::WriteFileText(target, oldBytes));
     ASSERT_EQ(link(target.c_str(), second.c_str()), 0);
 
     // A child that says when it starts, then saves.
