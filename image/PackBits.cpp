@@ -40,8 +40,11 @@ size_t PackBitsEncode(std::vector<unsigned char>* out, const unsigned char* firs
   return out->size() - start;
 }
 
-int PackBitsDecode(const unsigned char** cursor, unsigned char* first, size_t available, size_t expected,
-                   ptrdiff_t step) {
+namespace {
+
+// One loop for decoding and for skipping, so that both leave the cursor at the
+// same place, damaged input included. first is null when skipping.
+int Decode(const unsigned char** cursor, unsigned char* first, size_t available, size_t expected, ptrdiff_t step) {
   const unsigned char* in = *cursor;
   const unsigned char* const end = in + available;
   size_t written = 0;
@@ -53,28 +56,39 @@ int PackBitsDecode(const unsigned char** cursor, unsigned char* first, size_t av
       const size_t n = size_t(h) + 1;
       if (size_t(end - in) < n) { result = kPackBitsLiteralInput; break; }
       if (n > expected) { result = kPackBitsLiteralOutput; break; }
-      if (step == 1) {
+      if (first && step == 1) {
         std::memcpy(first + written, in, n);
-        written += n;
-        in += n;
-      } else {
-        for (size_t i = 0; i < n; ++i) first[ptrdiff_t(written++) * step] = *in++;
+      } else if (first) {
+        for (size_t i = 0; i < n; ++i) first[ptrdiff_t(written + i) * step] = in[i];
       }
+      written += n;
+      in += n;
       expected -= n;
     } else {
       const size_t n = size_t(1 - h);
       if (in == end) { result = kPackBitsRunValue; break; }
       if (n > expected) { result = kPackBitsRunOutput; break; }
       const unsigned char v = *in++;
-      if (step == 1) {
+      if (first && step == 1) {
         std::memset(first + written, v, n);
-        written += n;
-      } else {
-        for (size_t i = 0; i < n; ++i) first[ptrdiff_t(written++) * step] = v;
+      } else if (first) {
+        for (size_t i = 0; i < n; ++i) first[ptrdiff_t(written + i) * step] = v;
       }
+      written += n;
       expected -= n;
     }
   }
   *cursor = in;
   return result;
+}
+
+}  // namespace
+
+int PackBitsDecode(const unsigned char** cursor, unsigned char* first, size_t available, size_t expected,
+                   ptrdiff_t step) {
+  return Decode(cursor, first, available, expected, step);
+}
+
+int PackBitsSkip(const unsigned char** cursor, size_t available, size_t expected) {
+  return Decode(cursor, nullptr, available, expected, 1);
 }

@@ -8,6 +8,7 @@
 
 #include "image/ByteOrder.h"
 #include "image/FlxFile.h"
+#include "image/ParallelRows.h"
 #include "tests/common/TestSupport.h"
 
 using testsupport::ReadFileBytes;
@@ -241,7 +242,6 @@ TEST(FlxRead, DamagedLayerDataStillReadsAndUnfilledPartsAreZero) {
   }
 }
 
-}  // namespace
 
 // A layer number given twice: the second copy overwrites what it decodes and
 // leaves, where its stream is damaged, the first copy's bytes.
@@ -264,3 +264,34 @@ TEST(FlxRead, RepeatedLayerKeepsTheEarlierBytesWhereItsStreamIsDamaged) {
       EXPECT_EQ(img.rows[y][x].b, -2.0f);
     }
 }
+
+// Columns are decoded a band at a time on several threads: damaged streams (each
+// making the next start out of step) give the same picture for every thread
+// limit, as one pass down the layer does.
+TEST(FlxRead, DamagedStreamsReadTheSameOnAnyNumberOfThreads) {
+  FloatImage picture;
+  picture.SetSize(1500, 700);
+  for (int y = 0; y < picture.height; ++y)
+    for (int x = 0; x < picture.width; ++x)
+      picture.rows[y][x] = FloatPixel(float(x % 13) * 0.5f, float(y) / float(x + 1), float((x * y) % 101) - 50.0f);
+  const std::string path = TempPath("parallel-damaged.flx");
+  ASSERT_EQ(WriteFLX(path.c_str(), &picture), 1);
+  Bytes b;
+  ASSERT_TRUE(ReadFileBytes(path, &b));
+  std::mt19937 random(7);
+  for (int i = 0; i < 40; ++i) b[200 + random() % (b.size() - 200)] ^= uint8_t(1u << (random() % 8));
+  ASSERT_TRUE(WriteFileBytes(path, b));
+  FloatImage first;
+  for (int limit : {1, 4, 0}) {
+    const ScopedParallelThreadLimit threads(limit);
+    FloatImage read;
+    ASSERT_EQ(ReadFLX(path.c_str(), &read), 1) << limit;
+    if (limit == 1)
+      first = read;
+    else
+      EXPECT_TRUE(SameImage(read, first)) << "limit " << limit;
+  }
+  EXPECT_FALSE(SameImage(first, picture));  // the damage reached the pixels
+}
+
+}  // namespace
