@@ -111,7 +111,7 @@ int CHDRDoc::Load(bool withCurves, bool markPending, float gamma, const float* r
   };
   bool eightBit = false;
   const uint64_t refusedBefore = ImageTooLargeRefusals();
-  const int result = ReadWithFormat(*format, m_image, path.c_str(), options, &eightBit);
+  const int result = ReadFileFormat(*format, m_image, path.c_str(), options, &eightBit);
   // Set after the reader returns, whether or not it succeeded.
   if (markPending && eightBit) m_flags |= kPendingResponseCurve;
   // A reader that claims success but leaves no pixels has failed.

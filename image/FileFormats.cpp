@@ -151,13 +151,13 @@ const FileFormat* FindFileFormat(SaveFormat code) {
   return nullptr;
 }
 
-int ReadWithFormat(const FileFormat& format, FloatImage* image, const char* path, const LoadOptions& options,
+int ReadFileFormat(const FileFormat& format, FloatImage* image, const char* path, const LoadOptions& options,
                    bool* eightBit) {
   const ReadGuard guard(path);
   return format.read(image, path, options, eightBit);
 }
 
-int ReadBytesWithFormat(const FileFormat& format, ByteImage* image, const char* path) {
+int ReadByteFileFormat(const FileFormat& format, ByteImage* image, const char* path) {
   const ReadGuard guard(path);
   return (image->*format.readBytes)(path);
 }

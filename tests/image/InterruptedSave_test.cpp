@@ -81,7 +81,7 @@ int OpenThroughTable(const std::string& path) {
   FloatImage image;
   LoadOptions options;
   bool eightBit = false;
-  return format ? ReadWithFormat(*format, &image, path.c_str(), options, &eightBit) : 0;
+  return format ? ReadFileFormat(*format, &image, path.c_str(), options, &eightBit) : 0;
 }
 
 void RemoveBackups(const std::string& path) {
@@ -315,7 +315,7 @@ TEST(SaveLocks, TwoSavesAndALoopingOpenerNeverMix) {
         FloatImage image;
         LoadOptions options;
         bool eightBit;
-        if (!ReadWithFormat(*pfm, &image, second.c_str(), options, &eightBit)) {
+        if (!ReadFileFormat(*pfm, &image, second.c_str(), options, &eightBit)) {
           ++shared->failed;
           continue;
         }
