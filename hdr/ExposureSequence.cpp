@@ -94,7 +94,7 @@ bool ExposureSequence::AddFile(const std::string& path, SequenceLoadMessage* mes
   }
   // A photograph that did not load would only make the merge fail later with a
   // size mismatch that names no file; say which one now and add no row.
-  if (!(record->image.*format->readBytes)(path.c_str()) || record->image.IsEmpty()) {
+  if (!ReadByteFileFormat(*format, &record->image, path.c_str()) || record->image.IsEmpty()) {
     if (message) *message = {"无法读取图片文件", path};
     return false;
   }

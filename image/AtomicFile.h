@@ -8,7 +8,9 @@
 // succeeded. Where the rename would change the file (a FIFO or device, several
 // hard links, an owner or group the new file cannot be given, a folder we may
 // not create files in) the bytes go to a nameless staging file instead and are
-// copied into the target at commit, after the room for them has been reserved.
+// copied into the target at commit, after the old contents went to a backup and
+// the room for the new ones has been reserved, under an exclusive lock that
+// reads of the file respect (see SaveGuard.h).
 #include <cstdio>
 #include <string>
 #include <sys/stat.h>
@@ -45,12 +47,19 @@ class AtomicFile {
   bool openInPlace();
   bool openStaging();
   bool copyIntoTarget();
+  bool backUp(const struct stat& old);
+  void dropBackup();
 
   std::string target_;
+  std::string shownName_;  // the target as the caller named it, for messages
   std::string tempPath_;
+  std::string tempName_;  // the temporary file's name in its folder
   FILE* stream_ = nullptr;
   int tempFd_ = -1;    // the temporary or staging file, kept open until the end
   int targetFd_ = -1;  // the target itself, when written in place
+  int folderFd_ = -1;  // the folder of a temporary file beside the target
+  int backupFd_ = -1;  // the backup of the old contents, until the new ones are durable
+  std::string backupPath_, backupLink_;
   bool besideTarget_ = false;  // tempPath_ names a file beside the target
   bool failed_ = false;
   bool committed_ = false;

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "image/SaveGuard.h"
+
 namespace {
 
 constexpr int kLevels = 256;
@@ -11,6 +13,7 @@ constexpr int kLevels = 256;
 
 int ReadCurveFile(const char* path, float* curves, int renormalise) {
   if (!path || !curves) return 0;
+  const ReadGuard guard(path);
   FILE* file = std::fopen(path, "r");
   if (!file) return 0;
 

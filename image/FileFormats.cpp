@@ -5,6 +5,7 @@
 
 #include "image/FimFile.h"
 #include "image/FlxFile.h"
+#include "image/SaveGuard.h"
 #include "image/TgaFile.h"
 #include "image/TimFile.h"
 
@@ -150,4 +151,15 @@ const FileFormat* FindFileFormat(SaveFormat code) {
   for (const FileFormat& f : kFileFormats)
     if (f.saveFormat == code) return &f;
   return nullptr;
+}
+
+int ReadFileFormat(const FileFormat& format, FloatImage* image, const char* path, const LoadOptions& options,
+                   bool* eightBit) {
+  const ReadGuard guard(path);
+  return format.read(image, path, options, eightBit);
+}
+
+int ReadByteFileFormat(const FileFormat& format, ByteImage* image, const char* path) {
+  const ReadGuard guard(path);
+  return (image->*format.readBytes)(path);
 }

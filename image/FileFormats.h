@@ -93,3 +93,10 @@ constexpr SaveFormat kLastSaveFormat = SaveFormat::Fim;
 
 // The row Save As offers under code; null for None and for codes out of range.
 const FileFormat* FindFileFormat(SaveFormat code);
+
+// Every open of a picture the user names goes through these: the row's reader,
+// or its 8-bit reader, under the read guard of image/SaveGuard.h (a shared lock
+// for the read, and the message when an interrupted save left a backup).
+int ReadFileFormat(const FileFormat& format, FloatImage* image, const char* path, const LoadOptions& options,
+                   bool* eightBit);
+int ReadByteFileFormat(const FileFormat& format, ByteImage* image, const char* path);

@@ -20,6 +20,7 @@
 #include "image/ImageLimits.h"
 #include "image/InputFile.h"
 #include "image/PackBits.h"
+#include "image/ParallelRows.h"
 
 namespace {
 
@@ -107,6 +108,71 @@ bool WriteImage(FILE* f, const FloatImage& image) {
   return std::fseek(f, 4, SEEK_SET) == 0 && Put(f, b, 4);
 }
 
+// The layer holds, column after column, four PackBits streams of h bytes (the
+// floats' bytes, most significant first). Where each stream starts is found
+// first (a quick walk over the run headers); then bands of columns are decoded
+// into streams of their own, on several threads, and put together row by row,
+// so the picture is walked along its rows instead of down its columns. A stream
+// that is damaged or ends early leaves the rest of its bytes as they were: 0, or
+// what an earlier layer of the same number put there. Each band decodes the
+// same streams from the same places as one pass would, so the result does not
+// depend on the threads.
+constexpr int kBandColumns = 64;
+
+void ReadBand(const unsigned char* const* starts, const unsigned char* end, FloatImage* image, int channel,
+              bool filledBefore, int x0, int columns, unsigned char* band) {
+  const int h = image->height;
+  const size_t stream = size_t(h);
+  if (filledBefore) {
+    for (int y = 0; y < h; ++y) {
+      FloatPixel* row = image->rows[y] + x0;
+      for (int i = 0; i < columns; ++i) {
+        const uint32_t bits = FloatBits(Channel(row[i], channel));
+        unsigned char* at = band + size_t(i) * 4 * stream + size_t(y);
+        for (int k = 0; k < 4; ++k) at[size_t(k) * stream] = uint8_t(bits >> (24 - 8 * k));
+      }
+    }
+  } else {
+    std::memset(band, 0, size_t(columns) * 4 * stream);
+  }
+  for (int i = 0; i < columns * 4; ++i) {
+    const unsigned char* cursor = starts[i];
+    PackBitsDecode(&cursor, band + size_t(i) * stream, size_t(end - cursor), stream, 1);
+  }
+  for (int y = 0; y < h; ++y) {
+    FloatPixel* row = image->rows[y] + x0;
+    for (int i = 0; i < columns; ++i) {
+      const unsigned char* at = band + size_t(i) * 4 * stream + size_t(y);
+      const uint32_t bits = uint32_t(at[0]) << 24 | uint32_t(at[stream]) << 16 | uint32_t(at[2 * stream]) << 8 |
+                            uint32_t(at[3 * stream]);
+      Channel(row[i], channel) = BitsToFloat(bits);
+    }
+  }
+}
+
+void ReadLayerColumns(const unsigned char* cursor, const unsigned char* end, FloatImage* image, int channel,
+                      bool filledBefore) {
+  const int w = image->width, h = image->height;
+  std::vector<const unsigned char*> starts(size_t(w) * 4);
+  // A damaged stream does not stop the read: the next starts where it stopped.
+  for (const unsigned char*& start : starts) {
+    start = cursor;
+    PackBitsSkip(&cursor, size_t(end - cursor), size_t(h));
+  }
+  const int bands = (w + kBandColumns - 1) / kBandColumns;
+  const int minBands = MinRowsForWork(int64_t(kBandColumns) * h, 1 << 16);
+  ParallelRows(bands, minBands, [&](int first, int last) {
+    std::vector<unsigned char> band(size_t(kBandColumns) * 4 * size_t(h));
+    for (int b = first; b < last; ++b) {
+      const int x0 = b * kBandColumns;
+      const int columns = w - x0 < kBandColumns ? w - x0 : kBandColumns;
+      ReadBand(starts.data() + size_t(x0) * 4, end, image, channel, filledBefore, x0, columns, band.data());
+    }
+  });
+}
+
+bool ReadLayers(FILE* f, FloatImage* image, bool filled[3]);
+
 bool ReadImage(FILE* f, FloatImage* image) {
   const int64_t fileLength = RemainingFileBytes(f);
   uint64_t padded;
@@ -127,14 +193,36 @@ bool ReadImage(FILE* f, FloatImage* image) {
   if (fileLength < 0 || uint64_t(fileLength) < minimumData) return false;
   image->SetSize(w, h);
   if (!image->rows) return false;
-  std::memset(image->rows[0], 0, size_t(image->PixelCount()) * sizeof(FloatPixel));
+  // Every layer writes each pixel of its channel, so only the channels no layer
+  // filled are cleared afterwards; a refused file leaves nothing of a reused
+  // image behind.
+  bool filled[3] = {false, false, false};
+  FloatPixel* const pixels = image->rows[0];
+  const size_t count = size_t(image->PixelCount());
+  bool read;
+  try {
+    read = ReadLayers(f, image, filled);
+  } catch (const std::bad_alloc&) {
+    read = false;
+  }
+  if (!read) {
+    std::memset(pixels, 0, count * sizeof(FloatPixel));
+    return false;
+  }
+  for (int c = 0; c < 3; ++c)
+    if (!filled[c])
+      for (size_t i = 0; i < count; ++i) Channel(pixels[i], c) = 0.0f;
+  return true;
+}
 
+bool ReadLayers(FILE* f, FloatImage* image, bool filled[3]) {
+  uint64_t padded;
   unsigned char count[2];
   if (!GetChunkHeader(f, "FLEX", &padded) || padded < 2 || std::fread(count, 1, 2, f) != 2 ||
       !Skip(f, padded - 2) || GetBE16(count) != 3)
     return false;
 
-  std::vector<unsigned char> data, column(static_cast<size_t>(h));
+  std::vector<unsigned char> data;
   for (int i = 0; i < 3; ++i) {
     unsigned char lyhd[20];
     if (!GetChunkHeader(f, "LYHD", &padded) || padded < 20 || std::fread(lyhd, 1, 20, f) != 20 ||
@@ -153,21 +241,9 @@ bool ReadImage(FILE* f, FloatImage* image) {
     data.resize(size);
     if (std::fread(data.data(), 1, size, f) != size) return false;
     if (padded > size) std::fgetc(f);  // the pad byte; the last chunk may lack it
-    const unsigned char* cursor = data.data();
-    const unsigned char* const end = cursor + size;
-    for (int x = 0; x < w; ++x) {
-      for (int k = 0; k < 4; ++k) {
-        const int shift = 24 - 8 * k;
-        for (int y = 0; y < h; ++y)
-          column[size_t(y)] = uint8_t(FloatBits(Channel(image->rows[y][x], layer - 1)) >> shift);
-        // A damaged stream does not stop the read: the next starts where it stopped.
-        PackBitsDecode(&cursor, column.data(), size_t(end - cursor), size_t(h), 1);
-        for (int y = 0; y < h; ++y) {
-          float& v = Channel(image->rows[y][x], layer - 1);
-          v = BitsToFloat((FloatBits(v) & ~(0xFFu << shift)) | (uint32_t(column[size_t(y)]) << shift));
-        }
-      }
-    }
+    const int channel = layer - 1;
+    ReadLayerColumns(data.data(), data.data() + size, image, channel, filled[channel]);
+    filled[channel] = true;
   }
   return true;
 }

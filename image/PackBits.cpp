@@ -1,5 +1,7 @@
 #include "image/PackBits.h"
 
+#include <cstring>
+
 size_t PackBitsRunLength(const unsigned char* first, size_t limit, ptrdiff_t step) {
   size_t n = limit > 0 ? 1 : 0;
   while (n < limit && first[ptrdiff_t(n) * step] == first[0]) ++n;
@@ -38,8 +40,11 @@ size_t PackBitsEncode(std::vector<unsigned char>* out, const unsigned char* firs
   return out->size() - start;
 }
 
-int PackBitsDecode(const unsigned char** cursor, unsigned char* first, size_t available, size_t expected,
-                   ptrdiff_t step) {
+namespace {
+
+// One loop for decoding and for skipping, so that both leave the cursor at the
+// same place, damaged input included. first is null when skipping.
+int Decode(const unsigned char** cursor, unsigned char* first, size_t available, size_t expected, ptrdiff_t step) {
   const unsigned char* in = *cursor;
   const unsigned char* const end = in + available;
   size_t written = 0;
@@ -51,17 +56,39 @@ int PackBitsDecode(const unsigned char** cursor, unsigned char* first, size_t av
       const size_t n = size_t(h) + 1;
       if (size_t(end - in) < n) { result = kPackBitsLiteralInput; break; }
       if (n > expected) { result = kPackBitsLiteralOutput; break; }
-      for (size_t i = 0; i < n; ++i) first[ptrdiff_t(written++) * step] = *in++;
+      if (first && step == 1) {
+        std::memcpy(first + written, in, n);
+      } else if (first) {
+        for (size_t i = 0; i < n; ++i) first[ptrdiff_t(written + i) * step] = in[i];
+      }
+      written += n;
+      in += n;
       expected -= n;
     } else {
       const size_t n = size_t(1 - h);
       if (in == end) { result = kPackBitsRunValue; break; }
       if (n > expected) { result = kPackBitsRunOutput; break; }
       const unsigned char v = *in++;
-      for (size_t i = 0; i < n; ++i) first[ptrdiff_t(written++) * step] = v;
+      if (first && step == 1) {
+        std::memset(first + written, v, n);
+      } else if (first) {
+        for (size_t i = 0; i < n; ++i) first[ptrdiff_t(written + i) * step] = v;
+      }
+      written += n;
       expected -= n;
     }
   }
   *cursor = in;
   return result;
+}
+
+}  // namespace
+
+int PackBitsDecode(const unsigned char** cursor, unsigned char* first, size_t available, size_t expected,
+                   ptrdiff_t step) {
+  return Decode(cursor, first, available, expected, step);
+}
+
+int PackBitsSkip(const unsigned char** cursor, size_t available, size_t expected) {
+  return Decode(cursor, nullptr, available, expected, 1);
 }

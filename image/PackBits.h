@@ -23,6 +23,9 @@ size_t PackBitsEncode(std::vector<unsigned char>* out, const unsigned char* firs
 // the header byte when a check fails).
 int PackBitsDecode(const unsigned char** cursor, unsigned char* first, size_t available, size_t expected,
                    ptrdiff_t step);
+// Moves *cursor exactly as PackBitsDecode would, without writing anything: where
+// the next stream starts, to decode streams on several threads.
+int PackBitsSkip(const unsigned char** cursor, size_t available, size_t expected);
 // Length of the run of bytes equal to the first, at most limit.
 size_t PackBitsRunLength(const unsigned char* first, size_t limit, ptrdiff_t step);
 // Length of the literal that ends before the next three equal bytes, at most limit.

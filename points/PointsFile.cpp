@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "image/AtomicFile.h"
+#include "image/SaveGuard.h"
 #include "points/PointTexts.h"
 
 namespace {
@@ -214,6 +215,7 @@ bool WritePointsFile(const char* path, const PointModel& model,
 
 bool LoadPointsFile(const char* path, PointModel& model,
                     const std::vector<OpenPointDocument>& documents, const PointsFileMessage& show) {
+  const ReadGuard guard(path);
   FILE* file = OpenForReading(path, show);
   if (!file) return false;
   LineReader reader(file);
@@ -249,6 +251,7 @@ bool ImportPointsFile(const char* path, PointModel& model,
                       const std::vector<OpenPointDocument>& documents,
                       const std::function<OverwriteAnswer()>& askOverwrite,
                       const PointsFileMessage& show) {
+  const ReadGuard guard(path);
   FILE* file = OpenForReading(path, show);
   if (!file) return false;
   LineReader reader(file);

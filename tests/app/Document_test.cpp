@@ -23,6 +23,7 @@
 #include "image/ImageLimits.h"
 #include "image/TgaFile.h"
 #include "image/TimFile.h"
+#include "tests/image/SaveFixtures.h"
 
 namespace {
 
@@ -238,6 +239,39 @@ TEST_F(AppTest, PendingFlagAndLoadGammaByFormat) {
     EXPECT_EQ(curved->m_flags, 0u) << c.name;
     EXPECT_EQ(curved->m_loadGamma, 0.0f) << c.name;
   }
+}
+
+// A save written in place that was killed left a backup of the old picture:
+// opening the file by any of its names says so in a box and opens it; saving it
+// says so again and leaves the backup where it is.
+TEST_F(AppTest, AnInterruptedSaveIsNamedOnOpenAndOnSave) {
+  const std::string dir = Dir("interrupted");
+  const std::string path = dir + "/picture.pfm", second = dir + "/second.pfm";
+  ASSERT_TRUE(Picture(40, 30).WritePFM(path.c_str()));
+  ASSERT_EQ(link(path.c_str(), second.c_str()), 0);
+  const std::string bigPath = TempPath("interrupting.pfm");
+  ASSERT_TRUE(Picture(600, 450).WritePFM(bigPath.c_str()));
+  ASSERT_TRUE(savefixtures::LeaveInterruptedSave(path, testsupport::ReadFileText(bigPath)));
+  const std::vector<std::string> backups = savefixtures::BackupsOf(path);
+  ASSERT_EQ(backups.size(), 1u);
+
+  ASSERT_TRUE(Start());
+  modal::ExpectFileDialog({second});
+  modal::ExpectMessageBox(IDOK);
+  Frame()->RunCommand(ID_FILE_OPEN);
+  EXPECT_EQ(WindowCount(), 1);
+  ASSERT_EQ(modal::MessageBoxes().size(), 1u);
+  EXPECT_EQ(modal::MessageBoxes()[0].caption, "Brannox");
+  EXPECT_NE(modal::MessageBoxes()[0].text.find(second + " 上次保存被中断，原来的内容保存在 " + backups[0]),
+            std::string::npos)
+      << modal::MessageBoxes()[0].text;
+
+  modal::Reset();
+  modal::ExpectMessageBox(IDOK);
+  Frame()->RunCommand(ID_FILE_SAVE);
+  ASSERT_EQ(modal::MessageBoxes().size(), 1u);
+  EXPECT_NE(modal::MessageBoxes()[0].text.find("不会覆盖或删除"), std::string::npos) << modal::MessageBoxes()[0].text;
+  EXPECT_EQ(savefixtures::BackupsOf(path), backups);
 }
 
 TEST_F(AppTest, ReaderThatLeavesNoPixelsIsAFailedLoad) {

@@ -29,6 +29,9 @@ const std::string& TempDir() {
     const char* base = std::getenv("TMPDIR");
     std::string pattern = std::string(base && *base ? base : "/tmp") + "/lumivex-test-XXXXXX";
     if (!mkdtemp(&pattern[0])) std::abort();
+    // Saves written in place may keep backups in the cache folder: the tests'
+    // own, never the user's.
+    setenv("XDG_CACHE_HOME", (pattern + "/cache").c_str(), 1);
     return pattern;
   }();
   if (!g_tempDir) {

@@ -3,6 +3,7 @@
 #include "image/AtomicFile.h"
 #include "image/FloatImage.h"
 #include "tests/common/TestSupport.h"
+#include "tests/image/SaveFixtures.h"
 
 #include <algorithm>
 #include <fcntl.h>
@@ -58,8 +59,13 @@ int ExitStatusAsOrdinaryUser(const std::function<int()>& work, gid_t extraGroup 
   const pid_t child = fork();
   if (child == 0) {
     if (geteuid() == 0) {
-      // Folders on the way must let nobody through.
+      // Folders on the way must let nobody through, and nobody needs a cache
+      // folder of its own for the backups of saves written in place.
       chmod(testsupport::TempDir().c_str(), 0755);
+      const std::string cache = TempPath("cache-of-nobody");
+      mkdir(cache.c_str(), 0700);
+      if (chown(cache.c_str(), kNobody, kNogroup) != 0) _exit(kCouldNotDropPrivileges);
+      setenv("XDG_CACHE_HOME", cache.c_str(), 1);
       const int groups = extraGroup ? 1 : 0;
       if (setgroups(size_t(groups), &extraGroup) != 0 || setresgid(kNogroup, kNogroup, kNogroup) != 0 ||
           setresuid(kNobody, kNobody, kNobody) != 0)
@@ -371,6 +377,59 @@ TEST(AtomicFileTest, FullDiskFailsCommit) {
   SmallDisk disk("small-disk");
   if (!disk.mounted()) GTEST_SKIP() << "cannot mount a tmpfs here; the file size limit stood in for it";
   check(disk.dir(), [&](const std::string& path) { return Save(path, big); }, "full tmpfs");
+}
+
+}  // namespace
+
+namespace {
+
+// A folder renamed while a save runs: the rename into the old path fails, so
+// the save does, and the finished temporary file goes from the folder under its
+// new name.
+TEST(AtomicFileTest, FolderRenamedDuringASaveFailsAndLeavesNoTemporaryFile) {
+  const std::string dir = NewFolder("renamed-before"), moved = TempPath("renamed-after");
+  const std::string path = dir + "/picture.hdr";
+  ASSERT_TRUE(testsupport::WriteFileText(path, "old"));
+  {
+    AtomicFile f(path.c_str());
+    ASSERT_TRUE(f.ok());
+    const std::string big(4 << 20, 'n');
+    ASSERT_EQ(std::fwrite(big.data(), 1, big.size(), f.stream()), big.size());
+    ASSERT_EQ(rename(dir.c_str(), moved.c_str()), 0);
+    EXPECT_FALSE(f.commit());
+  }
+  EXPECT_EQ(Listing(moved), "picture.hdr\n");
+  EXPECT_EQ(ReadText(moved + "/picture.hdr"), "old");
+}
+
+}  // namespace
+
+namespace {
+
+// In a folder the user may not write, the backup of a save written in place
+// goes to the user's cache folder, made 0700; a finished save leaves none, an
+// interrupted one leaves it there, found from the file.
+TEST(AtomicFileTest, BackupInTheCacheFolderWhenTheFileFolderIsLocked) {
+  const std::string dir = NewFolder("locked-for-backup");
+  const std::string path = dir + "/target.bin";
+  ASSERT_TRUE(testsupport::WriteFileText(path, "old"));
+  ASSERT_EQ(chmod(path.c_str(), 0666), 0);
+  ASSERT_EQ(chmod(dir.c_str(), 0555), 0);
+  const int status = ExitStatusAsOrdinaryUser([&] {
+    const std::string cache = SaveBackupCacheFolder(false);
+    if (!Save(path, "new")) return 1;
+    struct stat st;
+    if (stat(cache.c_str(), &st) != 0 || (st.st_mode & 07777) != 0700) return 2;
+    if (!testsupport::FolderEntries(cache).empty()) return 3;
+    if (!savefixtures::LeaveInterruptedSave(path, std::string(16 << 20, 'n'))) return 4;
+    const std::vector<std::string> backups = savefixtures::BackupsOf(path);
+    if (backups.size() != 1 || backups[0].compare(0, cache.size() + 1, cache + "/") != 0) return 5;
+    if (ReadText(backups[0]) != "new") return 6;
+    return 0;
+  });
+  SKIP_UNLESS_ORDINARY_USER_POSSIBLE(status);
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(Listing(dir), "target.bin\n");
 }
 
 }  // namespace

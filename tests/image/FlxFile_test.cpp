@@ -8,6 +8,7 @@
 
 #include "image/ByteOrder.h"
 #include "image/FlxFile.h"
+#include "image/ParallelRows.h"
 #include "tests/common/TestSupport.h"
 
 using testsupport::ReadFileBytes;
@@ -239,6 +240,58 @@ TEST(FlxRead, DamagedLayerDataStillReadsAndUnfilledPartsAreZero) {
         EXPECT_EQ(img.rows[y][x].b, c.blueIntact ? -2.0f : 0.0f) << c.what;
       }
   }
+}
+
+
+// A layer number given twice: the second copy overwrites what it decodes and
+// leaves, where its stream is damaged, the first copy's bytes.
+TEST(FlxRead, RepeatedLayerKeepsTheEarlierBytesWhereItsStreamIsDamaged) {
+  const size_t greenLyhd = 58 + (28 + 8 + 36);
+  const size_t greenData = greenLyhd + 28 + 8;
+  Bytes b = GoldenBytes();
+  b[greenLyhd + 11] = 1;             // green's layer now claims to be red
+  b[greenData + 36 - 3] = 0x7F;      // its last stream (column 2, lowest byte) overruns the layer
+  const std::string path = TempPath("repeated.flx");
+  ASSERT_TRUE(WriteFileBytes(path, b));
+  FloatImage img;
+  ASSERT_EQ(ReadFLX(path.c_str(), &img), 1);
+  ASSERT_EQ(img.width, 3);
+  for (int y = 0; y < 2; ++y)
+    for (int x = 0; x < 3; ++x) {
+      const uint32_t expected = x < 2 ? 0x3F800000u : 0x3F800000u | (RedBits(x, y) & 0xFFu);
+      EXPECT_EQ(FloatBits(img.rows[y][x].r), expected) << x << "," << y;
+      EXPECT_EQ(img.rows[y][x].g, 0.0f);
+      EXPECT_EQ(img.rows[y][x].b, -2.0f);
+    }
+}
+
+// Columns are decoded a band at a time on several threads: damaged streams (each
+// making the next start out of step) give the same picture for every thread
+// limit, as one pass down the layer does.
+TEST(FlxRead, DamagedStreamsReadTheSameOnAnyNumberOfThreads) {
+  FloatImage picture;
+  picture.SetSize(1500, 700);
+  for (int y = 0; y < picture.height; ++y)
+    for (int x = 0; x < picture.width; ++x)
+      picture.rows[y][x] = FloatPixel(float(x % 13) * 0.5f, float(y) / float(x + 1), float((x * y) % 101) - 50.0f);
+  const std::string path = TempPath("parallel-damaged.flx");
+  ASSERT_EQ(WriteFLX(path.c_str(), &picture), 1);
+  Bytes b;
+  ASSERT_TRUE(ReadFileBytes(path, &b));
+  std::mt19937 random(7);
+  for (int i = 0; i < 40; ++i) b[200 + random() % (b.size() - 200)] ^= uint8_t(1u << (random() % 8));
+  ASSERT_TRUE(WriteFileBytes(path, b));
+  FloatImage first;
+  for (int limit : {1, 4, 0}) {
+    const ScopedParallelThreadLimit threads(limit);
+    FloatImage read;
+    ASSERT_EQ(ReadFLX(path.c_str(), &read), 1) << limit;
+    if (limit == 1)
+      first = read;
+    else
+      EXPECT_TRUE(SameImage(read, first)) << "limit " << limit;
+  }
+  EXPECT_FALSE(SameImage(first, picture));  // the damage reached the pixels
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 
 #include "image/ByteImage.h"
 #include "image/FloatImage.h"
+#include "image/FlxFile.h"
 #include "image/ParallelRows.h"
 #include "image/TgaFile.h"
 #include "tests/common/TestSupport.h"
@@ -62,6 +63,8 @@ const std::vector<Format>& Formats() {
        [](FloatImage* i, const std::string& p) { return i->ReadJPEG(p.c_str(), 2.2f) == 1; }},
       {".tga", [](const FloatImage& i, const std::string& p) { return SaveTGA(p.c_str(), &i, 1.0f, 2.2f) == 1; },
        [](FloatImage* i, const std::string& p) { return LoadTGA(p.c_str(), i, 2.2f) == 1; }},
+      {".flx", [](const FloatImage& i, const std::string& p) { return WriteFLX(p.c_str(), &i) == 1; },
+       [](FloatImage* i, const std::string& p) { return ReadFLX(p.c_str(), i) == 1; }},
   };
   return formats;
 }

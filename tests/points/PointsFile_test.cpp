@@ -11,6 +11,9 @@
 #include "points/PointTexts.h"
 #include "points/PointsFile.h"
 #include "tests/common/TestSupport.h"
+#include "tests/image/MessageCapture.h"
+#include "tests/image/SaveFixtures.h"
+#include <unistd.h>
 
 namespace {
 
@@ -328,6 +331,28 @@ TEST(PointsFile, OctaveLoadsTheFile) {
       << output;
   EXPECT_NE(output.find("2 2 2\nA.hdr|b.hdr|First|Second\n1 20.25 30.125 40 1\n"), std::string::npos)
       << output;
+}
+
+// A save of the points file that was killed while writing it in place left a
+// backup: loading and importing the file name it.
+TEST(PointsFile, LoadAndImportNameTheBackupOfAnInterruptedSave) {
+  const std::string path = Write("interrupted.m", kGolden), second = testsupport::TempPath("interrupted-link.m");
+  ASSERT_EQ(link(path.c_str(), second.c_str()), 0);
+  ASSERT_TRUE(savefixtures::LeaveInterruptedSave(path, std::string(16 << 20, 'x')));
+  const std::vector<std::string> backups = savefixtures::BackupsOf(path);
+  ASSERT_EQ(backups.size(), 1u);
+  EXPECT_EQ(testsupport::ReadFileText(backups[0]), kGolden);
+  for (bool import : {false, true}) {
+    MessageCapture capture;
+    PointModel model;
+    Messages messages;
+    if (import)
+      ImportPointsFile(second.c_str(), model, kOpen, nullptr, messages.Sink());
+    else
+      LoadPointsFile(second.c_str(), model, kOpen, messages.Sink());
+    ASSERT_EQ(capture.messages().size(), 1u) << import;
+    EXPECT_NE(capture.messages()[0].text.find(backups[0]), std::string::npos) << capture.dump();
+  }
 }
 
 }  // namespace
