@@ -125,6 +125,7 @@ const FileFormat* FileFormatsEnd() { return std::end(kFileFormats); }
 
 int ReadFileFormat(const FileFormat& format, FloatImage* image, const char* path, const LoadOptions& options,
                    bool* eightBit) {
+  const ReadGuard guard(path);
   const FormatReader reader = options.withCurves && format.readWithCurves ? format.readWithCurves : format.read;
   int bits = 0;
   const int result = reader ? reader(image, path, options, &bits) : 0;
@@ -151,12 +152,6 @@ const FileFormat* FindFileFormat(SaveFormat code) {
   for (const FileFormat& f : kFileFormats)
     if (f.saveFormat == code) return &f;
   return nullptr;
-}
-
-int ReadFileFormat(const FileFormat& format, FloatImage* image, const char* path, const LoadOptions& options,
-                   bool* eightBit) {
-  const ReadGuard guard(path);
-  return format.read(image, path, options, eightBit);
 }
 
 int ReadByteFileFormat(const FileFormat& format, ByteImage* image, const char* path) {

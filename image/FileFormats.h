@@ -78,13 +78,6 @@ struct FileFormat {
 const FileFormat* FileFormatsBegin();
 const FileFormat* FileFormatsEnd();
 
-// The one read path of the table: path through the row's reader, its curve
-// form when options ask for curves and the row has one, else its reader.
-// Nonzero on success; *eightBit says whether the picture was 8-bit (always for
-// the 8-bit rows, as the file says for TIFF), success or not.
-int ReadFileFormat(const FileFormat& format, FloatImage* image, const char* path, const LoadOptions& options,
-                   bool* eightBit);
-
 // The row whose extensions hold ext (without the point); null when none does.
 const FileFormat* FindFileFormatByExtension(const char* ext);
 // The row whose byteExtensions hold ext; null when no sequence loader takes it.
@@ -94,9 +87,13 @@ constexpr SaveFormat kLastSaveFormat = SaveFormat::Fim;
 // The row Save As offers under code; null for None and for codes out of range.
 const FileFormat* FindFileFormat(SaveFormat code);
 
-// Every open of a picture the user names goes through these: the row's reader,
-// or its 8-bit reader, under the read guard of image/SaveGuard.h (a shared lock
-// for the read, and the message when an interrupted save left a backup).
+// The one read path of the table: path through the row's reader, its curve
+// form when options ask for curves and the row has one, else its reader.
+// Nonzero on success; *eightBit says whether the picture was 8-bit (always for
+// the 8-bit rows, as the file says for TIFF), success or not.
+// Every open of a picture the user names goes through these two (the second
+// the row's 8-bit reader), under the read guard of image/SaveGuard.h: a shared
+// lock for the read, and the message when an interrupted save left a backup.
 int ReadFileFormat(const FileFormat& format, FloatImage* image, const char* path, const LoadOptions& options,
                    bool* eightBit);
 int ReadByteFileFormat(const FileFormat& format, ByteImage* image, const char* path);
