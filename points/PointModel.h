@@ -49,6 +49,9 @@ class PointModelListener {
                                bool /*repaint*/) {}
   // Repaint every view of document now (after a batch of erasures).
   virtual void OnRepaintViews(PointDocument /*document*/) {}
+  // Draw every marker of document in each of its views now, straight onto the
+  // view (after a batch of points added without drawing).
+  virtual void OnDrawPointsOfDocument(PointDocument /*document*/) {}
 };
 
 // The three columns of the list.
@@ -123,8 +126,9 @@ class PointModel {
   // another view open keeps its points.
   void RemoveDocument(PointDocument document);
 
-  // Repaints every view of document (their paint draws its markers).
-  void RepaintViews(PointDocument document) { Listener().OnRepaintViews(document); }
+  // Draws every marker of document in each of its views at once, after a batch
+  // of points added without their own drawing.
+  void DrawPointsOfDocument(PointDocument document) { Listener().OnDrawPointsOfDocument(document); }
 
   // A click on a column title: the same column again reverses the direction,
   // another column sorts ascending. Stable, because the X and Y comparison (by
