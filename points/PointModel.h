@@ -5,6 +5,7 @@
 // what to redraw; the window only mirrors it. Documents are opaque ids that the
 // caller hands in (never dereferenced here).
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "image/SchmArray.h"
@@ -139,6 +140,12 @@ class PointModel {
 
  private:
   NamedPoint* NewRow(const std::string& name);
+  // The first row in list order whose name equals name without regard to case,
+  // or null.
+  NamedPoint* FindRowByName(const std::string& name);
+  // Keep the name index in step with a row that gains or loses its name.
+  void RememberName(NamedPoint* point);
+  void ForgetName(const NamedPoint* point);
   void ShowPosition(NamedPoint* point, double x, double y);
   void RemoveRecord(NamedPoint* point);
   int CompareRows(const NamedPoint* a, const NamedPoint* b) const;
@@ -149,6 +156,18 @@ class PointModel {
 
   SCHMARRAY<NamedPoint*> points_;
   std::vector<NamedPoint*> rows_;
+  // Each name folded to lower case, with the first row in list order that
+  // carries it and the number of rows that do, so that finding a row by name
+  // does not walk the list (an import finds every name of its file). Rows made,
+  // renamed and removed keep it up to date; a change that can make another row
+  // the first (a sort, or the first of several rows of a name leaving) marks it
+  // stale, and the next search builds it again.
+  struct NameRows {
+    NamedPoint* first = nullptr;
+    int rows = 0;
+  };
+  std::unordered_map<std::string, NameRows> rowsByName_;
+  bool rowsByNameStale_ = false;
   int nameCounter_ = 0;
   PointDocument currentDocument_ = nullptr;
   int sortColumn_ = -1;
