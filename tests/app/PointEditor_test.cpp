@@ -612,6 +612,35 @@ TEST_F(PointEditorTest, GridCentresAreDrawnAtOnceInEveryViewOfThePicture) {
   }
 }
 
+// A paint draws only the markers that reach its clip; painting the view tile
+// by tile must still give what one whole repaint gives: arms, diagonals and
+// labels of markers that cross tile edges included.
+TEST_F(PointEditorTest, RepaintingAViewTileByTileShowsWhatAWholeRepaintShows) {
+  CHDRImageView* v = Open(Picture(200, 150, 0.7f), "points-tiles");
+  ASSERT_TRUE(v);
+  v->m_zoom = 2.0f;  // magnified markers, radius 8
+  const char* names[] = {"a", "corner", "a rather long name for a label", "点", "P_63_64", ""};
+  for (int i = 0; i < 36; ++i)
+    Model().AddPoint(nullptr, v->GetDocument(), names[i % 6], 7.3f + 33.1f * (i % 6), 5.6f + 23.7f * (i / 6),
+                     nullptr, nullptr, false, false, false);
+  v->Invalidate(FALSE);
+  v->UpdateWindow();
+  const QImage whole = v->Surface().copy();
+  // Paint something else over everything, then give the markers back tile by tile.
+  v->m_zoom = 1.0f;
+  v->Invalidate(FALSE);
+  v->UpdateWindow();
+  ASSERT_NE(v->Surface(), whole);
+  v->m_zoom = 2.0f;
+  for (int y = 0; y < whole.height(); y += 5)
+    for (int x = 0; x < whole.width(); x += 7) {
+      const CRect tile(x, y, x + 7, y + 5);
+      v->InvalidateRect(&tile, FALSE);
+      v->UpdateWindow();
+    }
+  EXPECT_EQ(v->Surface(), whole);
+}
+
 TEST_F(PointEditorTest, TheSnappingCommandsAskFirstAndMoveOnlyTheSelectedPoints) {
   FloatImage image = Picture(60, 40, 0.8f);
   image.rows[10][12] = FloatPixel(0, 0, 0);
