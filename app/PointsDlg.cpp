@@ -148,6 +148,14 @@ void CPointsDlg::OnRepaintViews(PointDocument document) {
   for (CHDRImageView* view : ViewsOf(document)) view->UpdateWindow();
 }
 
+void CPointsDlg::OnDrawPointsOfDocument(PointDocument document) {
+  for (CHDRImageView* view : ViewsOf(document)) {
+    CDC* dc = view->GetDC();
+    DrawPointsOfDocument(view, view->GetDocument(), dc);
+    view->ReleaseDC(dc);
+  }
+}
+
 // ---- list notices
 
 void CPointsDlg::OnEndLabelEdit(NMHDR* notice, LRESULT* result) {

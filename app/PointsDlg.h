@@ -106,6 +106,7 @@ class CPointsDlg : public CDialog, private PointModelListener {
   void OnDrawPosition(const NamedPoint& point, const PointEntry& entry) override;
   void OnErasePosition(const NamedPoint& point, const PointEntry& entry, bool repaint) override;
   void OnRepaintViews(PointDocument document) override;
+  void OnDrawPointsOfDocument(PointDocument document) override;
 
   std::vector<CHDRImageView*> ViewsOf(PointDocument document) const;
   std::vector<NamedPoint*> SelectedPoints() const;

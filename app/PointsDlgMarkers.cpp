@@ -98,8 +98,22 @@ void CPointsDlg::InvalidatePoint(CHDRImageView* view, CDC* dc, const NamedPoint&
 }
 
 void CPointsDlg::DrawPointsOfDocument(CHDRImageView* view, CHDRDoc* document, CDC* dc) {
-  for (const PointHit& h : MarkersOfDocument(model_, document, excluded_))
-    DrawPoint(view, dc, *h.point, ScreenOf(view, h.point->data[h.entry]));
+  // Only the markers that reach the clip: a paint of one marker's box (each
+  // point an import moves repaints one) would otherwise draw every marker.
+  CRect box;
+  if (dc->GetClipBox(&box) == NULLREGION) {
+    excluded_ = nullptr;
+    return;
+  }
+  const ScreenRect clip{box.left, box.top, box.right, box.bottom};
+  const MarkerMeasures m = Measures(view);
+  const int textHeight = m_showNames ? dc->GetTextExtent("").cy : 0;
+  for (const PointHit& h : MarkersOfDocument(model_, document, excluded_)) {
+    const ScreenPoint at = ScreenOf(view, h.point->data[h.entry]);
+    if (MarkerMayReach(at, m, m_showNames, textHeight, clip,
+                       [&] { return int(dc->GetTextExtent(h.point->name).cx); }))
+      DrawPoint(view, dc, *h.point, at);
+  }
   excluded_ = nullptr;
 }
 

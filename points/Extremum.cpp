@@ -57,6 +57,6 @@ FloatImage ComputeCornerResponse(const FloatImage& source) {
   CornerDetect(response);
   float* value = reinterpret_cast<float*>(response.Pixels());
   for (int64_t i = 0; i < response.PixelCount() * 3; ++i)
-    value[i] = std::isnan(value[i]) ? 0.0f : std::fabs(value[i]);
+    value[i] = std::isfinite(value[i]) ? std::fabs(value[i]) : 0.0f;
   return response;
 }

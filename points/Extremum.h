@@ -29,5 +29,6 @@ Vector2d RefinedExtremum(const FloatImage& image, double x, double y, double low
 // |convolution with the 4 × 4 checkerboard kernel| per channel (ops'
 // CornerDetect): large where four squares meet, peaking at the pixel to the
 // lower right of the corner point. Where the kernel's border rule has nothing to
-// divide by, and wherever the result is not a number, the response is 0.
+// divide by, and wherever the result is not finite (NaN or ±Inf, which would
+// otherwise win every snap within reach), the response is 0.
 FloatImage ComputeCornerResponse(const FloatImage& source);

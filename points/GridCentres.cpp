@@ -69,6 +69,8 @@ const char* FindGridCentres(PointModel& model, PointDocument document) {
                      false, false, false);
     }
   }
-  model.RepaintViews(document);
+  // The deletion above has already repainted the views without the corners;
+  // the centres were added undrawn, so they are drawn here, once each.
+  model.DrawPointsOfDocument(document);
   return nullptr;
 }

@@ -10,7 +10,7 @@
 bool ParseGridCornerName(const std::string& name, int* column, int* row);
 
 // Every point goes (corners in other documents and unnamed points included);
-// then one point per complete square of corners in document, and the document's
-// views repaint. Returns the message for the user when there is no document,
+// then one point per complete square of corners in document, whose markers are
+// then drawn in every view of the document. Returns the message for the user when there is no document,
 // else null. Squares whose corners fix no projective map get no centre.
 const char* FindGridCentres(PointModel& model, PointDocument document);

@@ -134,6 +134,27 @@ class GridSearch {
   std::vector<GridCandidate> queue_;  // first in, first out
 };
 
+// Snapped seeds carry the noise of the response (about 1e-4 pixel), far above
+// the rounding that the map fit alone tells apart from a line: seeds that do
+// not span a square by at least a pixel in every direction are refused here.
+constexpr double kSeedSpan = 1.0;
+
+bool SeedsSpanNoSquare(const Vector2d* p) {
+  for (int i = 0; i < 4; ++i)
+    for (int j = i + 1; j < 4; ++j)
+      if (!(std::hypot(p[j].u - p[i].u, p[j].v - p[i].v) >= kSeedSpan)) return true;
+  for (int i = 0; i < 4; ++i)
+    for (int j = i + 1; j < 4; ++j) {
+      const double dx = p[j].u - p[i].u, dy = p[j].v - p[i].v, length = std::hypot(dx, dy);
+      for (int k = 0; k < 4; ++k) {
+        if (k == i || k == j) continue;
+        const double offLine = std::fabs(dx * (p[k].v - p[i].v) - dy * (p[k].u - p[i].u)) / length;
+        if (!(offLine >= kSeedSpan)) return true;
+      }
+    }
+  return false;
+}
+
 }  // namespace
 
 double InterpolatedLuminance(const FloatImage& image, double x, double y) {
@@ -215,7 +236,7 @@ GridSearchResult FindGrid(PointModel& model, PointDocument document, const Float
     return result;
   }
   Array2D<double> map;
-  if (!FitHomography(map, from, to, 4)) {
+  if (SeedsSpanNoSquare(to) || !FitHomography(map, from, to, 4)) {
     result.message = pointtexts::kSeedsNotASquare;
     return result;
   }

@@ -40,6 +40,7 @@ struct GridSearchResult {
 // Runs the search in document (whose image is image) from the selected rows in
 // list order. Messages: no document; not exactly four rows; a seed without a
 // position in the document (the seeds before it keep their new positions and
-// names); four seeds that fix no projective map (collinear or coincident).
+// names); four seeds that fix no projective map, or of which one lies less
+// than a pixel from the line through two others or from another seed.
 GridSearchResult FindGrid(PointModel& model, PointDocument document, const FloatImage* image,
                           const std::vector<NamedPoint*>& selected);

@@ -66,6 +66,22 @@ ScreenRect MarkerInvalidationBox(ScreenPoint p, const MarkerMeasures& m, bool sh
   return ScreenRect{p.x - r - 2, p.y - r - 2 - cy, p.x + r + cx + 2, p.y + r + 3};
 }
 
+bool MarkerMayReach(ScreenPoint p, const MarkerMeasures& m, bool showNames, int textHeight,
+                    const ScreenRect& clip, const std::function<int()>& textWidth) {
+  // In 64 bits: a magnified radius may be near the int range. The margin covers
+  // the 5-pixel pen of the arms with room to spare.
+  const long long kMargin = 4, r = m.radius, x = p.x, y = p.y;
+  auto meets = [&](long long left, long long top, long long right, long long bottom) {
+    return left < clip.right && clip.left < right && top < clip.bottom && clip.top < bottom;
+  };
+  if (meets(x - r - kMargin, y - r - kMargin, x + r + kMargin + 1, y + r + kMargin + 1)) return true;
+  if (!showNames) return false;
+  const ScreenPoint label = MarkerLabelOrigin(p, m);
+  const long long lx = label.x, ly = label.y;
+  if (!meets(lx - kMargin, ly - kMargin, LLONG_MAX, ly + textHeight + kMargin)) return false;
+  return meets(lx - kMargin, ly - kMargin, lx + (long long)textWidth() + kMargin, ly + textHeight + kMargin);
+}
+
 PointHit HitTestPoints(const PointModel& model, PointDocument document, double x, double y,
                        int pointSize) {
   PointHit best;

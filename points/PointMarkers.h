@@ -2,6 +2,7 @@
 // The geometry of the point markers drawn over the image views and the mouse
 // rules that pick or place a position: pure functions of the model, the view's
 // zoom and origin and the editor's options. The window draws what these say.
+#include <functional>
 #include <vector>
 
 #include "image/FloatImage.h"
@@ -50,6 +51,14 @@ struct ScreenRect {
 // name; names off, (1, 0).
 ScreenRect MarkerInvalidationBox(ScreenPoint p, const MarkerMeasures& m, bool showNames,
                                  int textWidth, int textHeight);
+
+// Whether a marker at p can change a pixel of clip: its lines (with the wide
+// arms' pen) and, when showNames, its label, textHeight high at
+// MarkerLabelOrigin. textWidth, the label's width, is asked for only when the
+// answer depends on it. A paint of one marker's box then leaves out the other
+// markers of the picture without measuring their names.
+bool MarkerMayReach(ScreenPoint p, const MarkerMeasures& m, bool showNames, int textHeight,
+                    const ScreenRect& clip, const std::function<int()>& textWidth);
 
 struct PointHit {
   NamedPoint* point = nullptr;

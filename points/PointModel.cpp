@@ -27,6 +27,19 @@ int CompareTextIgnoringCase(const std::string& a, const std::string& b) {
   return a.size() < b.size() ? -1 : 1;
 }
 
+namespace {
+
+// The key under which CompareTextIgnoringCase finds a name equal: ASCII capitals
+// as small letters, every other byte as it is.
+std::string FoldedName(const std::string& name) {
+  std::string folded(name);
+  for (char& c : folded)
+    if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+  return folded;
+}
+
+}  // namespace
+
 PointModel::PointModel(PointModelListener* listener) : listener_(listener) {}
 
 PointModel::~PointModel() {
@@ -43,8 +56,37 @@ NamedPoint* PointModel::NewRow(const std::string& name) {
   point->row = RowCount();
   rows_.push_back(point);
   points_.Append(point);
+  RememberName(point);
   Listener().OnRowInserted(point->row);
   return point;
+}
+
+void PointModel::RememberName(NamedPoint* point) {
+  if (rowsByNameStale_) return;
+  const auto at = rowsByName_.try_emplace(FoldedName(point->name)).first;
+  NameRows& entry = at->second;
+  if (!entry.first || point->row < entry.first->row) entry.first = point;
+  ++entry.rows;
+}
+
+void PointModel::ForgetName(const NamedPoint* point) {
+  if (rowsByNameStale_) return;
+  const auto at = rowsByName_.find(FoldedName(point->name));
+  if (at == rowsByName_.end()) return;
+  if (--at->second.rows <= 0)
+    rowsByName_.erase(at);
+  else if (at->second.first == point)
+    rowsByNameStale_ = true;  // the next of that name is not known here
+}
+
+NamedPoint* PointModel::FindRowByName(const std::string& name) {
+  if (rowsByNameStale_) {
+    rowsByName_.clear();
+    rowsByNameStale_ = false;
+    for (NamedPoint* row : rows_) RememberName(row);
+  }
+  const auto at = rowsByName_.find(FoldedName(name));
+  return at == rowsByName_.end() ? nullptr : at->second.first;
 }
 
 void PointModel::ShowPosition(NamedPoint* point, double x, double y) {
@@ -60,14 +102,7 @@ int PointModel::AddPoint(NamedPoint* point, PointDocument document, const char* 
     std::string rowName;
     if (name) {
       rowName = name;
-      if (findByName) {
-        for (NamedPoint* row : rows_) {
-          if (CompareTextIgnoringCase(row->name, rowName) == 0) {
-            point = row;
-            break;
-          }
-        }
-      }
+      if (findByName) point = FindRowByName(rowName);
     } else {
       char text[32];
       std::snprintf(text, sizeof text, "Pt_%d", nameCounter_);
@@ -122,7 +157,9 @@ void PointModel::SetPositionQuietly(NamedPoint* point, int entry, double x, doub
 void PointModel::RenamePoint(NamedPoint* point, const std::string& name) {
   if (!point) return;
   for (int i = 0; i < point->count; ++i) Listener().OnErasePosition(*point, point->data[i], true);
+  ForgetName(point);
   point->name = name;
+  RememberName(point);
   Listener().OnRowTextChanged(point->row);
   for (int i = 0; i < point->count; ++i) Listener().OnDrawPosition(*point, point->data[i]);
 }
@@ -130,6 +167,7 @@ void PointModel::RenamePoint(NamedPoint* point, const std::string& name) {
 void PointModel::RemoveRecord(NamedPoint* point) {
   const int row = point->row;
   if (row >= 0 && row < RowCount() && rows_[size_t(row)] == point) {
+    ForgetName(point);
     rows_.erase(rows_.begin() + row);
     Listener().OnRowDeleted(row);
   }
@@ -173,6 +211,8 @@ void PointModel::DeleteAllPoints() {
   for (int i = 0; i < points_.count; ++i) delete points_.data[i];
   points_.Clear();
   rows_.clear();
+  rowsByName_.clear();
+  rowsByNameStale_ = false;
   for (PointDocument document : touched) Listener().OnRepaintViews(document);
   Listener().OnAllRowsDeleted();
 }
@@ -248,5 +288,6 @@ void PointModel::SortByColumn(int column) {
     rows_.swap(scratch);
   }
   RenumberRows();
+  rowsByNameStale_ = true;
   Listener().OnRowsReordered();
 }

@@ -5,6 +5,7 @@
 // what to redraw; the window only mirrors it. Documents are opaque ids that the
 // caller hands in (never dereferenced here).
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "image/SchmArray.h"
@@ -49,6 +50,9 @@ class PointModelListener {
                                bool /*repaint*/) {}
   // Repaint every view of document now (after a batch of erasures).
   virtual void OnRepaintViews(PointDocument /*document*/) {}
+  // Draw every marker of document in each of its views now, straight onto the
+  // view (after a batch of points added without drawing).
+  virtual void OnDrawPointsOfDocument(PointDocument /*document*/) {}
 };
 
 // The three columns of the list.
@@ -123,8 +127,9 @@ class PointModel {
   // another view open keeps its points.
   void RemoveDocument(PointDocument document);
 
-  // Repaints every view of document (their paint draws its markers).
-  void RepaintViews(PointDocument document) { Listener().OnRepaintViews(document); }
+  // Draws every marker of document in each of its views at once, after a batch
+  // of points added without their own drawing.
+  void DrawPointsOfDocument(PointDocument document) { Listener().OnDrawPointsOfDocument(document); }
 
   // A click on a column title: the same column again reverses the direction,
   // another column sorts ascending. Stable, because the X and Y comparison (by
@@ -135,6 +140,12 @@ class PointModel {
 
  private:
   NamedPoint* NewRow(const std::string& name);
+  // The first row in list order whose name equals name without regard to case,
+  // or null.
+  NamedPoint* FindRowByName(const std::string& name);
+  // Keep the name index in step with a row that gains or loses its name.
+  void RememberName(NamedPoint* point);
+  void ForgetName(const NamedPoint* point);
   void ShowPosition(NamedPoint* point, double x, double y);
   void RemoveRecord(NamedPoint* point);
   int CompareRows(const NamedPoint* a, const NamedPoint* b) const;
@@ -145,6 +156,18 @@ class PointModel {
 
   SCHMARRAY<NamedPoint*> points_;
   std::vector<NamedPoint*> rows_;
+  // Each name folded to lower case, with the first row in list order that
+  // carries it and the number of rows that do, so that finding a row by name
+  // does not walk the list (an import finds every name of its file). Rows made,
+  // renamed and removed keep it up to date; a change that can make another row
+  // the first (a sort, or the first of several rows of a name leaving) marks it
+  // stale, and the next search builds it again.
+  struct NameRows {
+    NamedPoint* first = nullptr;
+    int rows = 0;
+  };
+  std::unordered_map<std::string, NameRows> rowsByName_;
+  bool rowsByNameStale_ = false;
   int nameCounter_ = 0;
   PointDocument currentDocument_ = nullptr;
   int sortColumn_ = -1;

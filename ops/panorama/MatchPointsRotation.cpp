@@ -37,6 +37,10 @@ Vector3 Minus(const Vector3& a, const Vector3& b) { return Vector3(a.x - b.x, a.
 
 bool Finite(double t) { return std::isfinite(t); }
 
+bool IsZero(const Vector3& v) { return v.x == 0 && v.y == 0 && v.z == 0; }
+
+constexpr double kHalfPi = 1.57079632679489661923;
+
 }  // namespace
 
 const char kMatchImageMissingMessage[] = "请选择匹配点所在的图像。";
@@ -82,7 +86,10 @@ Matrix3 RotationFromMatchedPoints(const Vector3& source1, const Vector3& source2
   // The angle between them from both its sine and its cosine: an arccosine
   // alone is undefined once rounding takes the cosine past 1, and near 1 it
   // turns a rounding step of the cosine into 3e-4 radians.
-  const float phi = float(std::atan2(Length(Cross(v, h)), v.Dot(h)));
+  // A second point on the line of its first leaves a zero part: arccos(0), a
+  // quarter turn, and the distances below choose its sense.
+  const bool onTheLine = IsZero(v) || IsZero(h);
+  const float phi = onTheLine ? float(kHalfPi) : float(std::atan2(Length(Cross(v, h)), v.Dot(h)));
   const Matrix3 c1 = AxisAngleRotation(source1, -phi) * first;
   const Matrix3 c2 = AxisAngleRotation(source1, phi) * first;
   const double d1 = Length(Minus(c1 * match2, h)), d2 = Length(Minus(c2 * match2, h));

@@ -33,6 +33,7 @@ extern const char kMatchImageMissingMessage[];
 // pointing the same way as that of source2. All four are unit directions. The
 // conversion reads the source at M·d, so the new image is aligned like the
 // match image. When a second point lies on the line of its first there is no
-// such part, and M is the shortest turn of match1 onto source1 alone.
+// such part: the turn about source1 is then a quarter turn, its sense chosen
+// by the same distance test as any other (the positive sense on a tie).
 Matrix3 RotationFromMatchedPoints(const Vector3& source1, const Vector3& source2,
                                   const Vector3& match1, const Vector3& match2);

@@ -530,6 +530,8 @@ TEST_F(ImageCommandTest, EveryImageCommandShowsItsStatusBarPrompt) {
       {32869, "裁剪图像到当前选择"}, {32836, "以一个或多个图像应用不同的计算"}, {32837, "创建这个图片的副本"},
       {57634, "复制选择，并把它放在剪贴板上"}, {57637, "插入剪贴板内容"},
       {32863, "发送到默认的BMP图像编辑器。目前此图像曝光，然后重新进入HDR版本编辑的地区."},
+      {32871, "全景图像重新取样"}, {32891, "应用漫射全景图像模糊"},
+      {32907, "重新扫描插件目录，并更新此菜单"},
   };
   CMenu* menu = theApp.m_pDocTemplate->Menu();
   CStatusBar* bar = theApp.m_pMainFrame->StatusBar();

@@ -579,6 +579,68 @@ TEST_F(PointEditorTest, TheGridFinderGrowsFromFourSeedsOverARenderedBoardThenGri
   ExpectAt(Row(0), doc, 30.0, 30.0, 0.15);  // the board's top left square
 }
 
+// The centres' markers show in every view of the picture as soon as the
+// command ends, as a fresh paint would draw them.
+TEST_F(PointEditorTest, GridCentresAreDrawnAtOnceInEveryViewOfThePicture) {
+  CHDRImageView* v = Open(Picture(90, 90, 0.8f), "points-centres");
+  ASSERT_TRUE(v);
+  CHDRDoc* doc = v->GetDocument();
+  ASSERT_TRUE(AfxRunCommand(ID_WINDOW_NEW));
+  Pump();
+  ASSERT_EQ(doc->Views().size(), 2u);
+  auto* second = static_cast<CHDRImageView*>(doc->Views().back());
+  Settle(second);
+  Focus(v);
+  // 3 × 3 corners 20 pixels apart: four squares, centres at 30 and 50.
+  for (int r = 0; r < 3; ++r)
+    for (int c = 0; c < 3; ++c) {
+      const std::string name = "P_" + std::to_string(63 + c) + "_" + std::to_string(63 + r);
+      Model().AddPoint(nullptr, doc, name.c_str(), 20.0f + 20 * c, 20.0f + 20 * r, nullptr, nullptr,
+                       false, false, true);
+    }
+  modal::ExpectMessageBox(IDYES);
+  ASSERT_TRUE(driver_->MenuCommand(ID_CALC_FIND_GRID_CENTRES));
+  ASSERT_EQ(Model().RowCount(), 4);
+  ExpectAt(Row(3), doc, 50.0, 50.0, 1e-4);
+  for (CHDRImageView* view : {v, second}) {
+    const QImage now = view->Surface().copy();
+    view->Invalidate(FALSE);
+    view->UpdateWindow();
+    EXPECT_EQ(now, view->Surface()) << (view == v ? "first view" : "second view");
+    // A black arm of the centre marker at (30, 30), beside its diagonal.
+    EXPECT_EQ(now.pixel(27, 26) & 0xFFFFFFu, 0u);
+  }
+}
+
+// A paint draws only the markers that reach its clip; painting the view tile
+// by tile must still give what one whole repaint gives: arms, diagonals and
+// labels of markers that cross tile edges included.
+TEST_F(PointEditorTest, RepaintingAViewTileByTileShowsWhatAWholeRepaintShows) {
+  CHDRImageView* v = Open(Picture(200, 150, 0.7f), "points-tiles");
+  ASSERT_TRUE(v);
+  v->m_zoom = 2.0f;  // magnified markers, radius 8
+  const char* names[] = {"a", "corner", "a rather long name for a label", "点", "P_63_64", ""};
+  for (int i = 0; i < 36; ++i)
+    Model().AddPoint(nullptr, v->GetDocument(), names[i % 6], 7.3f + 33.1f * (i % 6), 5.6f + 23.7f * (i / 6),
+                     nullptr, nullptr, false, false, false);
+  v->Invalidate(FALSE);
+  v->UpdateWindow();
+  const QImage whole = v->Surface().copy();
+  // Paint something else over everything, then give the markers back tile by tile.
+  v->m_zoom = 1.0f;
+  v->Invalidate(FALSE);
+  v->UpdateWindow();
+  ASSERT_NE(v->Surface(), whole);
+  v->m_zoom = 2.0f;
+  for (int y = 0; y < whole.height(); y += 5)
+    for (int x = 0; x < whole.width(); x += 7) {
+      const CRect tile(x, y, x + 7, y + 5);
+      v->InvalidateRect(&tile, FALSE);
+      v->UpdateWindow();
+    }
+  EXPECT_EQ(v->Surface(), whole);
+}
+
 TEST_F(PointEditorTest, TheSnappingCommandsAskFirstAndMoveOnlyTheSelectedPoints) {
   FloatImage image = Picture(60, 40, 0.8f);
   image.rows[10][12] = FloatPixel(0, 0, 0);

@@ -138,15 +138,27 @@ TEST(MatchPointsRotation, OppositeFirstPointsGiveAProperHalfTurn) {
   }
 }
 
-TEST(MatchPointsRotation, SecondPointsOnTheLineOfTheFirstAddNoTurn) {
-  // Nothing tells the turn about L1 then; the first turn alone is kept.
-  const Vector3 r1(0, 0, -1), l1(-1, 0, 0);
-  const Vector3 seconds[][2] = {{l1, r1}, {Vector3(1, 0, 0), r1}, {l1, Vector3(0, 0, 1)}};
-  for (const auto& second : seconds) {
-    const Matrix3 m = RotationFromMatchedPoints(l1, second[0], r1, second[1]);
-    ExpectProperRotation(m, "on the line");
-    EXPECT_LT(Distance(m * r1, l1), 2e-6);
-    EXPECT_LT(Distance(m * Vector3(0, 1, 0), Vector3(0, 1, 0)), 2e-6);
+TEST(MatchPointsRotation, ASecondPointOnTheLineOfItsFirstAddsAQuarterTurnAboutTheFirst) {
+  // No perpendicular part on one side: the angle is arccos(0), and here the two
+  // senses lie exactly as far from the target, so the positive one is taken.
+  // probe is carried to probeTo by that quarter turn about L1 after the first turn.
+  const Vector3 x(1, 0, 0), y(0, 1, 0), z(0, 0, 1), mx(-1, 0, 0), my(0, -1, 0), mz(0, 0, -1);
+  const struct {
+    const char* what;
+    Vector3 l1, l2, r1, r2, probe, probeTo;
+  } cases[] = {
+      {"source side, no first turn", x, mx, x, y, y, z},
+      {"source side, after a quarter turn", mx, x, mz, y, y, mz},
+      {"source side, same direction", mx, mx, mz, y, y, mz},
+      {"match side, opposite direction", y, x, y, my, x, mz},
+      {"match side, same direction", z, y, z, z, x, y},
+      {"both sides", y, my, y, y, z, x},
+  };
+  for (const auto& c : cases) {
+    const Matrix3 m = RotationFromMatchedPoints(c.l1, c.l2, c.r1, c.r2);
+    ExpectProperRotation(m, c.what);
+    EXPECT_LT(Distance(m * c.r1, c.l1), 2e-6) << c.what;
+    EXPECT_LT(Distance(m * c.probe, c.probeTo), 2e-6) << c.what;
   }
 }
 

@@ -123,6 +123,33 @@ TEST(ComputeCornerResponse, ZeroWhereTheBorderRuleHasNothingToDivideByAndNoNaN) 
     }
 }
 
+TEST(ComputeCornerResponse, InfinitePixelsGiveZeroAndDoNotPullASnap) {
+  // An infinite pixel makes every response whose kernel covers it infinite;
+  // left so, it would beat the real corner in any window that reaches it.
+  FloatImage image = Board();
+  const float inf = std::numeric_limits<float>::infinity();
+  image.rows[33][23] = FloatPixel(inf, -inf, inf);
+  image.rows[2][2] = FloatPixel(-inf, 0, 0);
+  const FloatImage response = ComputeCornerResponse(image);
+  int notFinite = 0;
+  for (int y = 0; y < response.height; ++y)
+    for (int x = 0; x < response.width; ++x) {
+      const FloatPixel& p = response.rows[y][x];
+      if (!(std::isfinite(p.r) && std::isfinite(p.g) && std::isfinite(p.b))) ++notFinite;
+    }
+  EXPECT_EQ(notFinite, 0);
+  EXPECT_EQ(response.rows[34][23].r, 0);
+  EXPECT_EQ(response.rows[3][3].r, 0);
+
+  const int kDoc = 1;
+  PointModel model;
+  NamedPoint* p = nullptr;
+  model.AddPoint(nullptr, &kDoc, "p", 18.2f, 31.6f, &p, nullptr, false, false, false);
+  EXPECT_EQ(SnapSelectionToCorner(model, &kDoc, &image, {p}), nullptr);
+  EXPECT_NEAR(p->data[0].x, 20, 0.1);
+  EXPECT_NEAR(p->data[0].y, 30, 0.1);
+}
+
 TEST(ComputeCornerResponse, PeaksAtThePixelBelowRightOfACorner) {
   const FloatImage response = ComputeCornerResponse(Board());
   const ExtremumPixel p = FindLocalExtremum(response, 19, 29, 4, 4, ExtremumKind::Maximum);

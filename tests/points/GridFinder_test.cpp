@@ -175,6 +175,43 @@ TEST(GridFinder, CollinearSeedsEndTheSearchWithAMessage) {
   }
 }
 
+TEST(GridFinder, NearlyCollinearSeedsOnANoisyBoardAreRefused) {
+  // With noise the seeds snap a few thousandths of a pixel off any line, which
+  // rounding alone would take for four points in general position.
+  const Checkerboard b = Board20();
+  const FloatImage image = testsupport::RenderCheckerboard(230, 190, b, 0.01, 5);
+  const struct {
+    const char* what;
+    int corners[4][2];  // board corners (k, l) of the four seeds
+  } cases[] = {
+      {"one column", {{3, 1}, {3, 2}, {3, 3}, {3, 4}}},
+      {"one row", {{1, 2}, {2, 2}, {3, 2}, {4, 2}}},
+      {"three on a row, the fourth off it", {{1, 2}, {2, 2}, {3, 3}, {3, 2}}},
+      {"three on a column, the fourth off it", {{3, 1}, {3, 2}, {4, 2}, {3, 3}}},
+  };
+  for (const auto& c : cases) {
+    PointModel model;
+    std::vector<NamedPoint*> seeds;
+    for (const auto& corner : c.corners) {
+      NamedPoint* p = nullptr;
+      model.AddPoint(nullptr, D, nullptr, float(b.CornerX(corner[0]) + 0.2),
+                     float(b.CornerY(corner[1]) - 0.3), &p, nullptr, false, false, false);
+      seeds.push_back(p);
+    }
+    const GridSearchResult result = FindGrid(model, D, &image, seeds);
+    EXPECT_STREQ(result.message, pointtexts::kSeedsNotASquare) << c.what;
+    EXPECT_EQ(result.cornersAdded, 0) << c.what;
+    EXPECT_EQ(model.RowCount(), 4) << c.what;
+  }
+  // Seeds around one square of the same board still grow the grid.
+  PointModel model;
+  const GridSearchResult result = FindGrid(model, D, &image, Seeds(model, b, 3, 2, 0.3, -0.2));
+  EXPECT_EQ(result.message, nullptr);
+  const GridErrors e = Measure(model, b, 3, 2);
+  EXPECT_EQ(e.misnamed, 0);
+  EXPECT_EQ(e.inner, 35);
+}
+
 TEST(GridFinder, ASecondRunKeepsTheFoundCornersAndStopsAfterTheSeedSquare) {
   const Checkerboard b = Board20();
   const FloatImage image = testsupport::RenderCheckerboard(230, 190, b);

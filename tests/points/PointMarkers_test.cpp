@@ -71,6 +71,40 @@ PointModel* Positions(PointModel* model, const std::vector<std::pair<float, floa
   return model;
 }
 
+TEST(PointMarkers, AMarkerReachesAClipThroughItsLinesOrItsLabelOnly) {
+  // Marker at (100, 100), radius 4: lines within 96 … 104, the 5-pixel pen to
+  // 94 … 106; label at (105, 80), 16 high.
+  const MarkerMeasures m = MeasureMarker(4, false, 1.0f);
+  const ScreenPoint p{100, 100};
+  const struct {
+    const char* what;
+    ScreenRect clip;
+    bool names;
+    int width;
+    bool reaches, widthAsked;
+  } cases[] = {
+      {"over the centre", {98, 98, 103, 103}, true, 30, true, false},
+      {"the pen's last column", {106, 100, 110, 101}, false, 0, true, false},
+      {"the pen's last row, above", {96, 93, 97, 95}, false, 0, true, false},
+      {"well below", {0, 200, 50, 250}, true, 30, false, false},
+      {"left of the marker on the label's rows", {0, 80, 90, 90}, true, 30, false, false},
+      {"right of a short label", {150, 85, 160, 90}, true, 30, false, true},
+      {"under a long label", {150, 85, 160, 90}, true, 60, true, true},
+      {"under a long label, names off", {150, 85, 160, 90}, false, 60, false, false},
+  };
+  for (const auto& c : cases) {
+    bool asked = false;
+    EXPECT_EQ(MarkerMayReach(p, m, c.names, 16, c.clip, [&] { asked = true; return c.width; }), c.reaches)
+        << c.what;
+    EXPECT_EQ(asked, c.widthAsked) << c.what;
+  }
+  // A magnified radius at the end of the int range covers everything, without overflow.
+  MarkerMeasures huge = m;
+  huge.radius = 2147483647;
+  EXPECT_TRUE(MarkerMayReach(ScreenPoint{2147483647, -5}, huge, true, 16, ScreenRect{0, 0, 10, 10},
+                             [] { return 2147483647; }));
+}
+
 TEST(PointMarkers, HitTestPicksTheNearestInsideTheBoxAndTiesGoToArrayOrder) {
   PointModel model;
   // Distances² from (10, 10): 5, 2, 2, outside (dx 4.5).

@@ -1,5 +1,6 @@
 // The point model: adding points and positions, moving, renaming, deleting,
 // sorting, the current document's columns and what happens when documents go.
+#include <random>
 #include <string>
 #include <vector>
 
@@ -211,6 +212,59 @@ TEST(PointModel, DeletingSelectedRowsLeavesRowNumbersEqualToIndices) {
   model.DeletePoint(model.Rows()[0], true);
   EXPECT_EQ(Names(model), (std::vector<std::string>{"Pt_2", "Pt_5"}));
   ExpectRowsNumbered(model);
+}
+
+// Finding a row by name (case ignored, the first in list order among equal
+// names) checked against a walk of the list, through a long random run of
+// every change that adds, renames, removes or reorders rows.
+TEST(PointModel, FindByNameAgreesWithTheListThroughAddsRenamesDeletesAndSorts) {
+  const char* pool[] = {"corner", "CORNER", "Corner_2", "corner_2", "edge", "", "点", "É", "é", "Pt_3"};
+  const int poolSize = int(sizeof pool / sizeof pool[0]);
+  auto firstInList = [](const PointModel& model, const std::string& name) -> NamedPoint* {
+    for (NamedPoint* row : model.Rows())
+      if (CompareTextIgnoringCase(row->name, name) == 0) return row;
+    return nullptr;
+  };
+  PointModel model;
+  std::mt19937 random(11);
+  auto pick = [&](int n) { return int(random() % unsigned(n)); };
+  int found = 0, made = 0;
+  for (int step = 0; step < 4000; ++step) {
+    const std::string name = pool[pick(poolSize)];
+    const int action = pick(20);
+    if (action < 8) {
+      NamedPoint* want = firstInList(model, name);
+      NamedPoint* got = nullptr;
+      const int rows = model.RowCount();
+      model.AddPoint(nullptr, nullptr, name.c_str(), 0, 0, &got, nullptr, true, false, false);
+      if (want) {
+        ASSERT_EQ(got, want) << "step " << step << " name '" << name << "'";
+        ASSERT_EQ(model.RowCount(), rows);
+        ++found;
+      } else {
+        ASSERT_EQ(model.RowCount(), rows + 1) << "step " << step;
+        ASSERT_EQ(got, model.Rows().back());
+        ++made;
+      }
+    } else if (action < 11) {  // a second row of a name, or a "Pt_%d" row
+      model.AddPoint(nullptr, A, pick(4) ? name.c_str() : nullptr, float(pick(50)), float(pick(50)),
+                     nullptr, nullptr, false, false, false);
+    } else if (action < 14 && model.RowCount() > 0) {
+      model.RenamePoint(model.Rows()[size_t(pick(model.RowCount()))], name);
+    } else if (action < 16 && model.RowCount() > 0) {
+      model.DeletePoint(model.Rows()[size_t(pick(model.RowCount()))], false);
+    } else if (action < 17 && model.RowCount() > 1) {
+      model.DeletePoints({model.Rows()[size_t(pick(model.RowCount()))],
+                          model.Rows()[size_t(pick(model.RowCount()))]});
+    } else if (action < 19) {
+      model.SetCurrentDocument(A);
+      model.SortByColumn(pick(3));
+    } else if (pick(10) == 0) {
+      model.DeleteAllPoints();
+    }
+  }
+  EXPECT_GT(found, 500);
+  EXPECT_GT(made, 100);
 }
 
 TEST(PointModel, RenamingRedrawsTheMarkersWithTheNewName) {

@@ -272,6 +272,32 @@ TEST(PointsFile, ImportMergesByNameWithOverwriteYesOrNo) {
   }
 }
 
+// Two rows of one name (in different case): the file's name goes to the first
+// of them in list order, which a sort may change.
+TEST(PointsFile, ImportMovesTheFirstRowInListOrderAmongEqualNames) {
+  const std::string path = Write("import-twice.m",
+                                 "File_Names = {\n'A.hdr'\n};\nPoint_Names = {\n'corner'\n};\n"
+                                 "Points(:,:,1) = [\n7 8\n];\n");
+  for (bool sorted : {false, true}) {
+    SCOPED_TRACE(sorted ? "sorted by X, descending" : "as made");
+    PointModel model;
+    model.AddPoint(nullptr, A, "Corner", 1, 2, nullptr, nullptr, false, false, false);
+    model.AddPoint(nullptr, A, "CORNER", 3, 4, nullptr, nullptr, false, false, false);
+    if (sorted) {
+      model.SetCurrentDocument(A);
+      model.SortByColumn(kColumnX);
+      model.SortByColumn(kColumnX);
+      ASSERT_EQ(model.Rows()[0]->name, "CORNER");
+    }
+    Messages messages;
+    EXPECT_TRUE(ImportPointsFile(path.c_str(), model, kOpen, [] { return OverwriteAnswer::Yes; },
+                                 messages.Sink()));
+    ASSERT_EQ(model.RowCount(), 2);
+    EXPECT_EQ(Describe(model.Rows()[0]), sorted ? "CORNER 7,8" : "Corner 7,8");
+    EXPECT_EQ(Describe(model.Rows()[1]), sorted ? "Corner 1,2" : "CORNER 3,4");
+  }
+}
+
 TEST(PointsFile, ImportCancelChangesNothingAndAnEmptyListIsNotAsked) {
   const std::string path = Write("import2.m", kGolden);
   PointModel model;
