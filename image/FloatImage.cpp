@@ -148,44 +148,6 @@ void FloatImage::Rotate90() {
   }
 }
 
-void FloatImage::Convolve(const FloatImage& kernel) {
-  if (!rows) return;
-  FloatImage result;
-  result.SetSize(width, height);
-  if (!result.rows) return;
-  const int kw = kernel.width, kh = kernel.height;
-  const int cx = kw / 2, cy = kh / 2;
-  for (int y = 0; y < height; ++y) {
-    for (int x = 0; x < width; ++x) {
-      double sum[3] = {0, 0, 0}, outside[3] = {0, 0, 0};
-      for (int j = 0; j < kh; ++j) {
-        const int sy = y + j - cy;
-        for (int k = 0; k < kw; ++k) {
-          const int sx = x + k - cx;
-          const FloatPixel& w = kernel.rows[j][k];
-          if (sx >= 0 && sx < width && sy >= 0 && sy < height) {
-            const FloatPixel& v = rows[sy][sx];
-            sum[0] += double(v.r) * w.r;
-            sum[1] += double(v.g) * w.g;
-            sum[2] += double(v.b) * w.b;
-          } else {
-            outside[0] += w.r;
-            outside[1] += w.g;
-            outside[2] += w.b;
-          }
-        }
-      }
-      // Zero-sum kernels can leave nothing to divide by at a border: 0 there.
-      auto quotient = [](double s, double o) { return o == 1.0 ? 0.0f : float(s / (1.0 - o)); };
-      FloatPixel& out = result.rows[y][x];
-      out.r = quotient(sum[0], outside[0]);
-      out.g = quotient(sum[1], outside[1]);
-      out.b = quotient(sum[2], outside[2]);
-    }
-  }
-  Swap(result);
-}
-
 void FloatImage::CopyRectTo(FloatImage& dst, int dstX, int dstY, int srcX, int srcY, int w, int h) const {
   if (w < 0) w = width + 1 + w;
   if (h < 0) h = height + 1 + h;

@@ -1,0 +1,260 @@
+// FloatImage::Convolve: a kernel-weighted sum per channel, divided by the
+// weight that fell inside the image.
+//
+// Pixels whose every tap lies inside the image take a path without tests:
+// rows of 3 × width floats, several output floats at once, each a double sum
+// started at 0 and grown tap by tap in the kernel's order (rows top to bottom,
+// left to right), zero weights included so that ∞ × 0 still gives NaN. The
+// outside weight there is 0, so the quotient is the sum itself. A float times
+// a float is exact in double, so a fused multiply-add rounds as the separate
+// product and sum do: the processor's AVX2/FMA build, chosen at run time, and
+// the plain build give the same bits. The other pixels, near the border, take
+// the per-tap rule. Rows are split over threads; each output float depends on
+// its own taps only, so every thread count gives the same bits.
+#include <cstdlib>
+#include <cstring>
+
+#include "image/FloatImage.h"
+#include "image/ParallelRows.h"
+#include "image/VectorBuilds.h"
+
+#ifdef VECTOR_BUILDS_AVX2_FMA
+#include <immintrin.h>
+#endif
+
+namespace {
+
+// The per-tap rule: taps outside the image add their weight to the outside
+// weight, which the sum is then divided by the rest of.
+FloatPixel BorderPixel(const FloatImage& image, const FloatImage& kernel, int x, int y) {
+  const int kw = kernel.width, kh = kernel.height;
+  const int cx = kw / 2, cy = kh / 2;
+  double sum[3] = {0, 0, 0}, outside[3] = {0, 0, 0};
+  for (int j = 0; j < kh; ++j) {
+    const int sy = y + j - cy;
+    for (int k = 0; k < kw; ++k) {
+      const int sx = x + k - cx;
+      const FloatPixel& w = kernel.rows[j][k];
+      if (sx >= 0 && sx < image.width && sy >= 0 && sy < image.height) {
+        const FloatPixel& v = image.rows[sy][sx];
+        sum[0] += double(v.r) * w.r;
+        sum[1] += double(v.g) * w.g;
+        sum[2] += double(v.b) * w.b;
+      } else {
+        outside[0] += w.r;
+        outside[1] += w.g;
+        outside[2] += w.b;
+      }
+    }
+  }
+  // Zero-sum kernels can leave nothing to divide by at a border: 0 there.
+  auto quotient = [](double s, double o) { return o == 1.0 ? 0.0f : float(s / (1.0 - o)); };
+  return FloatPixel(quotient(sum[0], outside[0]), quotient(sum[1], outside[1]), quotient(sum[2], outside[2]));
+}
+
+// Four doubles: the lanes of a block of output floats.
+typedef double Double4 __attribute__((vector_size(32)));
+typedef float FloatQuad __attribute__((vector_size(16)));
+
+// Output floats are taken 12 at a time, three vectors whose lanes hold the
+// channels (r g b r), (g b r g) and (b r g b): one weight vector per tap and
+// phase.
+constexpr int kPhases = 3;
+constexpr int kFloatsPerGroup = 4 * kPhases;
+
+struct Taps {
+  int count = 0;
+  int* row = nullptr;      // kernel row j of each tap
+  int* offset = nullptr;   // 3 × (k − cx): the tap's float offset in its row
+  Double4* weight = nullptr;  // kPhases vectors per tap
+  bool ok = false;
+
+  explicit Taps(const FloatImage& kernel) {
+    count = kernel.width * kernel.height;
+    row = static_cast<int*>(std::malloc(sizeof(int) * size_t(count)));
+    offset = static_cast<int*>(std::malloc(sizeof(int) * size_t(count)));
+    weight = static_cast<Double4*>(std::aligned_alloc(32, sizeof(Double4) * kPhases * size_t(count)));
+    ok = row && offset && weight;
+    if (!ok) return;
+    int t = 0;
+    for (int j = 0; j < kernel.height; ++j)
+      for (int k = 0; k < kernel.width; ++k, ++t) {
+        row[t] = j;
+        offset[t] = 3 * (k - kernel.width / 2);
+        const float* w = &kernel.rows[j][k].r;
+        for (int phase = 0; phase < kPhases; ++phase)
+          for (int lane = 0; lane < 4; ++lane) weight[kPhases * t + phase][lane] = w[(4 * phase + lane) % 3];
+      }
+  }
+  ~Taps() {
+    std::free(row);
+    std::free(offset);
+    std::free(weight);
+  }
+  Taps(const Taps&) = delete;
+  Taps& operator=(const Taps&) = delete;
+};
+
+// The kernel's rows of source in double, one slot per kernel row, reused as
+// the output rows move down; a few doubles to spare at both ends are never
+// read by a tap that counts.
+class DoubleRows {
+ public:
+  DoubleRows(const FloatImage& image, int slots) : image_(image), slots_(slots), floats_(3 * size_t(image.width)) {
+    storage_ = static_cast<double*>(std::malloc(sizeof(double) * floats_ * size_t(slots)));
+    tags_ = static_cast<int*>(std::malloc(sizeof(int) * size_t(slots)));
+    if (tags_)
+      for (int s = 0; s < slots; ++s) tags_[s] = -1;
+  }
+  ~DoubleRows() {
+    std::free(storage_);
+    std::free(tags_);
+  }
+  DoubleRows(const DoubleRows&) = delete;
+  DoubleRows& operator=(const DoubleRows&) = delete;
+
+  bool ok() const { return storage_ && tags_; }
+
+  template <class Convert>
+  const double* Row(int y, const Convert& convert) {
+    const int slot = y % slots_;
+    double* out = storage_ + size_t(slot) * floats_;
+    if (tags_[slot] != y) {
+      convert(reinterpret_cast<const float*>(image_.rows[y]), floats_, out);
+      tags_[slot] = y;
+    }
+    return out;
+  }
+
+ private:
+  const FloatImage& image_;
+  const int slots_;
+  const size_t floats_;
+  double* storage_ = nullptr;
+  int* tags_ = nullptr;
+};
+
+void ConvertRowPlain(const float* in, size_t floats, double* out) {
+  for (size_t i = 0; i < floats; ++i) out[i] = in[i];
+}
+
+// Groups output floats [first, first + groups × 12) of one row. sources[j] is
+// the row of kernel row j, already in double.
+template <int Groups>
+void InteriorGroupsPlain(const Taps& taps, const double* const* sources, size_t first, float* out) {
+  constexpr int kVectors = Groups * kPhases;
+  Double4 acc[kVectors];
+  for (Double4& a : acc) a = Double4{0, 0, 0, 0};
+  for (int t = 0; t < taps.count; ++t) {
+    const double* src = sources[taps.row[t]] + std::ptrdiff_t(first) + taps.offset[t];
+    const Double4* w = taps.weight + kPhases * t;
+    for (int v = 0; v < kVectors; ++v) {
+      Double4 value;
+      std::memcpy(&value, src + 4 * v, sizeof value);
+      acc[v] = acc[v] + value * w[v % kPhases];
+    }
+  }
+  for (int v = 0; v < kVectors; ++v) {
+    const FloatQuad f = __builtin_convertvector(acc[v], FloatQuad);
+    std::memcpy(out + first + 4 * v, &f, sizeof f);
+  }
+}
+
+struct PlainBuild {
+  static void ConvertRow(const float* in, size_t floats, double* out) { ConvertRowPlain(in, floats, out); }
+  static constexpr int kWideGroups = 2;
+  template <int Groups>
+  static void Groups_(const Taps& taps, const double* const* sources, size_t first, float* out) {
+    InteriorGroupsPlain<Groups>(taps, sources, first, out);
+  }
+};
+
+#ifdef VECTOR_BUILDS_AVX2_FMA
+VECTOR_BUILDS_AVX2_FMA void ConvertRowAvx2(const float* in, size_t floats, double* out) {
+  size_t i = 0;
+  for (; i + 4 <= floats; i += 4) _mm256_storeu_pd(out + i, _mm256_cvtps_pd(_mm_loadu_ps(in + i)));
+  for (; i < floats; ++i) out[i] = in[i];
+}
+
+template <int Groups>
+VECTOR_BUILDS_AVX2_FMA void InteriorGroupsAvx2(const Taps& taps, const double* const* sources, size_t first,
+                                          float* out) {
+  constexpr int kVectors = Groups * kPhases;
+  __m256d acc[kVectors];
+  for (__m256d& a : acc) a = _mm256_setzero_pd();
+  for (int t = 0; t < taps.count; ++t) {
+    const double* src = sources[taps.row[t]] + std::ptrdiff_t(first) + taps.offset[t];
+    const __m256d* w = reinterpret_cast<const __m256d*>(taps.weight + kPhases * t);
+    for (int v = 0; v < kVectors; ++v) acc[v] = _mm256_fmadd_pd(_mm256_loadu_pd(src + 4 * v), w[v % kPhases], acc[v]);
+  }
+  for (int v = 0; v < kVectors; ++v) _mm_storeu_ps(out + first + 4 * v, _mm256_cvtpd_ps(acc[v]));
+}
+
+struct Avx2Build {
+  static void ConvertRow(const float* in, size_t floats, double* out) { ConvertRowAvx2(in, floats, out); }
+  static constexpr int kWideGroups = 4;
+  template <int Groups>
+  static void Groups_(const Taps& taps, const double* const* sources, size_t first, float* out) {
+    InteriorGroupsAvx2<Groups>(taps, sources, first, out);
+  }
+};
+#endif
+
+// Rows [begin, end) of the result.
+template <class Build>
+void ConvolveRows(const FloatImage& image, const FloatImage& kernel, const Taps& taps, FloatImage& result,
+                  int begin, int end) {
+  const int kw = kernel.width, kh = kernel.height;
+  const int cx = kw / 2, cy = kh / 2;
+  // Pixels [x0, x1) of rows [y0, y1) have every tap inside.
+  const int x0 = cx, x1 = image.width - (kw - 1 - cx);
+  const int y0 = cy, y1 = image.height - (kh - 1 - cy);
+  DoubleRows doubles(image, kh);
+  const bool vectors = taps.ok && doubles.ok() && x1 > x0;
+  double const** rowsOfTaps = static_cast<double const**>(std::malloc(sizeof(double*) * size_t(kh)));
+  for (int y = begin; y < end; ++y) {
+    FloatPixel* out = result.rows[y];
+    int x = 0;
+    if (vectors && rowsOfTaps && y >= y0 && y < y1) {
+      for (int j = 0; j < kh; ++j) rowsOfTaps[j] = doubles.Row(y - cy + j, Build::ConvertRow);
+      float* outFloats = reinterpret_cast<float*>(out);
+      size_t first = 3 * size_t(x0);
+      const size_t last = 3 * size_t(x1);
+      constexpr size_t wide = size_t(Build::kWideGroups) * kFloatsPerGroup;
+      for (; first + wide <= last; first += wide)
+        Build::template Groups_<Build::kWideGroups>(taps, rowsOfTaps, first, outFloats);
+      for (; first + kFloatsPerGroup <= last; first += kFloatsPerGroup)
+        Build::template Groups_<1>(taps, rowsOfTaps, first, outFloats);
+      for (; x < x0; ++x) out[x] = BorderPixel(image, kernel, x, y);
+      x = int(first / 3);
+    }
+    for (; x < image.width; ++x) out[x] = BorderPixel(image, kernel, x, y);
+  }
+  std::free(rowsOfTaps);
+}
+
+// Below this many multiply-adds a task is not worth a thread.
+constexpr int64_t kTapsPerTask = int64_t(1) << 18;
+
+}  // namespace
+
+void FloatImage::Convolve(const FloatImage& kernel) {
+  if (!rows) return;
+  FloatImage result;
+  result.SetSize(width, height);
+  if (!result.rows) return;
+  // No taps: the sums and the outside weight stay 0, and so does every pixel
+  // of the zeroed result.
+  if (kernel.rows) {
+    const Taps taps(kernel);
+    const int64_t tapsPerRow = int64_t(width) * 3 * taps.count;
+    ParallelRows(height, MinRowsForWork(tapsPerRow, kTapsPerTask), [&](int begin, int end) {
+#ifdef VECTOR_BUILDS_AVX2_FMA
+      if (UseAvx2FmaBuilds())
+        return ConvolveRows<Avx2Build>(*this, kernel, taps, result, begin, end);
+#endif
+      ConvolveRows<PlainBuild>(*this, kernel, taps, result, begin, end);
+    });
+  }
+  Swap(result);
+}
