@@ -1,5 +1,6 @@
 #include "image/FloatImage.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -8,6 +9,7 @@
 #include <utility>
 
 #include "image/ImageLimits.h"
+#include "image/ParallelRows.h"
 
 FloatImage::FloatImage(const FloatImage& source) { *this = source; }
 
@@ -136,16 +138,27 @@ void FloatImage::SepiaTint(float r, float g, float b) {
 
 void FloatImage::Rotate90() {
   if (!rows) return;
+  const int w = width, h = height;
   FloatImage rotated;
-  rotated.SetSize(height, width);
+  rotated.SetSize(h, w);
   if (!rotated.rows) return;
-  for (int i = 0; i < height; ++i)
-    for (int j = 0; j < width; ++j) rotated.rows[j][i] = rows[i][j];
+  // New pixel (column c, row j) is old pixel (column j, row h − 1 − c): the
+  // transpose and the mirroring of every row in one copy, in tiles, so that
+  // the old rows a tile reads stay in cache while it writes its new rows.
+  constexpr int kTile = 64;
+  ParallelRows(w, std::max(kTile, MinRowsForWork(h, task_grain::kMovedPixels)), [&](int begin, int end) {
+    for (int c0 = 0; c0 < h; c0 += kTile) {
+      const int c1 = std::min(h, c0 + kTile);
+      for (int j0 = begin; j0 < end; j0 += kTile) {
+        const int j1 = std::min(end, j0 + kTile);
+        for (int j = j0; j < j1; ++j) {
+          FloatPixel* out = rotated.rows[j];
+          for (int c = c0; c < c1; ++c) out[c] = rows[h - 1 - c][j];
+        }
+      }
+    }
+  });
   Swap(rotated);
-  for (int y = 0; y < height; ++y) {
-    FloatPixel* row = rows[y];
-    for (int c = 0; c < width - 1 - c; ++c) std::swap(row[c], row[width - 1 - c]);
-  }
 }
 
 void FloatImage::CopyRectTo(FloatImage& dst, int dstX, int dstY, int srcX, int srcY, int w, int h) const {

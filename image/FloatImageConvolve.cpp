@@ -144,16 +144,19 @@ template <int Groups>
 void InteriorGroupsPlain(const Taps& taps, const double* const* sources, size_t first, float* out) {
   constexpr int kVectors = Groups * kPhases;
   Double4 acc[kVectors];
+#pragma GCC unroll 16
   for (Double4& a : acc) a = Double4{0, 0, 0, 0};
   for (int t = 0; t < taps.count; ++t) {
     const double* src = sources[taps.row[t]] + std::ptrdiff_t(first) + taps.offset[t];
     const Double4* w = taps.weight + kPhases * t;
+#pragma GCC unroll 16
     for (int v = 0; v < kVectors; ++v) {
       Double4 value;
       std::memcpy(&value, src + 4 * v, sizeof value);
       acc[v] = acc[v] + value * w[v % kPhases];
     }
   }
+#pragma GCC unroll 16
   for (int v = 0; v < kVectors; ++v) {
     const FloatQuad f = __builtin_convertvector(acc[v], FloatQuad);
     std::memcpy(out + first + 4 * v, &f, sizeof f);
@@ -181,12 +184,15 @@ VECTOR_BUILDS_AVX2_FMA void InteriorGroupsAvx2(const Taps& taps, const double* c
                                           float* out) {
   constexpr int kVectors = Groups * kPhases;
   __m256d acc[kVectors];
+#pragma GCC unroll 16
   for (__m256d& a : acc) a = _mm256_setzero_pd();
   for (int t = 0; t < taps.count; ++t) {
     const double* src = sources[taps.row[t]] + std::ptrdiff_t(first) + taps.offset[t];
     const __m256d* w = reinterpret_cast<const __m256d*>(taps.weight + kPhases * t);
+#pragma GCC unroll 16
     for (int v = 0; v < kVectors; ++v) acc[v] = _mm256_fmadd_pd(_mm256_loadu_pd(src + 4 * v), w[v % kPhases], acc[v]);
   }
+#pragma GCC unroll 16
   for (int v = 0; v < kVectors; ++v) _mm_storeu_ps(out + first + 4 * v, _mm256_cvtpd_ps(acc[v]));
 }
 
@@ -233,9 +239,6 @@ void ConvolveRows(const FloatImage& image, const FloatImage& kernel, const Taps&
   std::free(rowsOfTaps);
 }
 
-// Below this many multiply-adds a task is not worth a thread.
-constexpr int64_t kTapsPerTask = int64_t(1) << 18;
-
 }  // namespace
 
 void FloatImage::Convolve(const FloatImage& kernel) {
@@ -248,7 +251,7 @@ void FloatImage::Convolve(const FloatImage& kernel) {
   if (kernel.rows) {
     const Taps taps(kernel);
     const int64_t tapsPerRow = int64_t(width) * 3 * taps.count;
-    ParallelRows(height, MinRowsForWork(tapsPerRow, kTapsPerTask), [&](int begin, int end) {
+    ParallelRows(height, MinRowsForWork(tapsPerRow, task_grain::kMultiplyAdds), [&](int begin, int end) {
 #ifdef VECTOR_BUILDS_AVX2_FMA
       if (UseAvx2FmaBuilds())
         return ConvolveRows<Avx2Build>(*this, kernel, taps, result, begin, end);

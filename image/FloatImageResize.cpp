@@ -1,6 +1,7 @@
 // Halving by sums of 2 × 2, 2 × 1 and 1 × 2 blocks, and doubling by pixel
 // repetition. The result is built beside the image and swapped in, so an
-// allocation failure leaves the picture untouched.
+// allocation failure leaves the picture untouched. The halvings' scaled forms
+// multiply each sum as it is stored, by the product FloatImage::Scale forms.
 #include <algorithm>
 
 #include "image/FloatImage.h"
@@ -8,54 +9,81 @@
 
 namespace {
 
-FloatPixel Sum(const FloatPixel& a, const FloatPixel& b) { return FloatPixel(a.r + b.r, a.g + b.g, a.b + b.b); }
-
-// Builds a w × h result row by row with rowFn(result row, y) and swaps it in.
+// Builds a w × h result row by row with rowFn(result row's floats, y) and
+// swaps it in.
 template <class RowFn>
 bool BuildAndSwap(FloatImage& image, int w, int h, const RowFn& rowFn) {
   FloatImage result;
   if (w > 0 && h > 0) {
     result.SetSize(w, h);
     if (result.IsEmpty()) return false;
-    ParallelRows(h, MinRowsForWork(w, 1 << 16), [&](int begin, int end) {
-      for (int y = begin; y < end; ++y) rowFn(result.rows[y], y);
+    ParallelRows(h, MinRowsForWork(w, task_grain::kMovedPixels), [&](int begin, int end) {
+      for (int y = begin; y < end; ++y) rowFn(reinterpret_cast<float*>(result.rows[y]), y);
     });
   }
   image.Swap(result);
   return true;
 }
 
+const float* RowFloats(const FloatImage& image, int y) { return reinterpret_cast<const float*>(image.rows[y]); }
+
+struct Unscaled {
+  float operator()(float sum) const { return sum; }
+};
+struct Scaled {
+  float scale;
+  float operator()(float sum) const { return float(double(sum) * scale); }
+};
+
+template <class Finish>
+bool HalfBoth(FloatImage& image, const Finish& finish) {
+  const int halfWidth = image.width / 2;
+  return BuildAndSwap(image, halfWidth, image.height / 2, [&](float* out, int y) {
+    const float* top = RowFloats(image, 2 * y);
+    const float* bottom = RowFloats(image, 2 * y + 1);
+    for (int x = 0; x < halfWidth; ++x)
+      for (int c = 0; c < 3; ++c) {
+        const int f = 6 * x + c;
+        out[3 * x + c] = finish(((top[f] + top[f + 3]) + bottom[f]) + bottom[f + 3]);
+      }
+  });
+}
+
+template <class Finish>
+bool HalfAcross(FloatImage& image, const Finish& finish) {
+  const int halfWidth = image.width / 2;
+  return BuildAndSwap(image, halfWidth, image.height, [&](float* out, int y) {
+    const float* row = RowFloats(image, y);
+    for (int x = 0; x < halfWidth; ++x)
+      for (int c = 0; c < 3; ++c) out[3 * x + c] = finish(row[6 * x + c] + row[6 * x + 3 + c]);
+  });
+}
+
+template <class Finish>
+bool HalfDown(FloatImage& image, const Finish& finish) {
+  const int floats = image.width * 3;
+  return BuildAndSwap(image, image.width, image.height / 2, [&](float* out, int y) {
+    const float* top = RowFloats(image, 2 * y);
+    const float* bottom = RowFloats(image, 2 * y + 1);
+    for (int f = 0; f < floats; ++f) out[f] = finish(top[f] + bottom[f]);
+  });
+}
+
 }  // namespace
 
-bool FloatImage::HalfSizeSum() {
-  return BuildAndSwap(*this, width / 2, height / 2, [this](FloatPixel* out, int y) {
-    const FloatPixel* top = rows[2 * y];
-    const FloatPixel* bottom = rows[2 * y + 1];
-    for (int x = 0; x < width / 2; ++x)
-      out[x] = Sum(Sum(Sum(top[2 * x], top[2 * x + 1]), bottom[2 * x]), bottom[2 * x + 1]);
-  });
-}
-
-bool FloatImage::HalfSizeXSum() {
-  return BuildAndSwap(*this, width / 2, height, [this](FloatPixel* out, int y) {
-    const FloatPixel* row = rows[y];
-    for (int x = 0; x < width / 2; ++x) out[x] = Sum(row[2 * x], row[2 * x + 1]);
-  });
-}
-
-bool FloatImage::HalfSizeYSum() {
-  return BuildAndSwap(*this, width, height / 2, [this](FloatPixel* out, int y) {
-    const FloatPixel* top = rows[2 * y];
-    const FloatPixel* bottom = rows[2 * y + 1];
-    for (int x = 0; x < width; ++x) out[x] = Sum(top[x], bottom[x]);
-  });
-}
+bool FloatImage::HalfSizeSum() { return HalfBoth(*this, Unscaled()); }
+bool FloatImage::HalfSizeXSum() { return HalfAcross(*this, Unscaled()); }
+bool FloatImage::HalfSizeYSum() { return HalfDown(*this, Unscaled()); }
+bool FloatImage::HalfSizeSumScaled(float scale) { return HalfBoth(*this, Scaled{scale}); }
+bool FloatImage::HalfSizeXSumScaled(float scale) { return HalfAcross(*this, Scaled{scale}); }
+bool FloatImage::HalfSizeYSumScaled(float scale) { return HalfDown(*this, Scaled{scale}); }
 
 bool FloatImage::DoubleSize() {
   if (IsEmpty()) return true;
   if (int64_t(width) * 2 > INT32_MAX || int64_t(height) * 2 > INT32_MAX) return false;
-  return BuildAndSwap(*this, width * 2, height * 2, [this](FloatPixel* out, int y) {
+  return BuildAndSwap(*this, width * 2, height * 2, [this](float* out, int y) {
     const FloatPixel* row = rows[y / 2];
-    for (int x = 0; x < width; ++x) out[2 * x] = out[2 * x + 1] = row[x];
+    FloatPixel* pixels = reinterpret_cast<FloatPixel*>(out);
+    for (int x = 0; x < width; ++x) pixels[2 * x] = pixels[2 * x + 1] = row[x];
   });
 }

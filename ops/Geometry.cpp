@@ -20,10 +20,6 @@ constexpr int64_t kPixelsPerTask = 1 << 15;
 
 int RowsPerTask(const FloatImage& image) { return MinRowsForWork(image.width, kPixelsPerTask); }
 
-void ScaleIfNotEmpty(FloatImage& image, float s) {
-  if (!image.IsEmpty()) image.Scale(s);
-}
-
 }  // namespace
 
 int64_t Gcd(int a, int b) {
@@ -72,23 +68,11 @@ void Rotate270(FloatImage& image) {
   image.Swap(turned);
 }
 
-bool HalfSize(FloatImage& image) {
-  if (!image.HalfSizeSum()) return false;
-  ScaleIfNotEmpty(image, 0.25f);
-  return true;
-}
+bool HalfSize(FloatImage& image) { return image.HalfSizeSumScaled(0.25f); }
 
-bool HalfSizeX(FloatImage& image) {
-  if (!image.HalfSizeXSum()) return false;
-  ScaleIfNotEmpty(image, 0.5f);
-  return true;
-}
+bool HalfSizeX(FloatImage& image) { return image.HalfSizeXSumScaled(0.5f); }
 
-bool HalfSizeY(FloatImage& image) {
-  if (!image.HalfSizeYSum()) return false;
-  ScaleIfNotEmpty(image, 0.5f);
-  return true;
-}
+bool HalfSizeY(FloatImage& image) { return image.HalfSizeYSumScaled(0.5f); }
 
 // ---- Resize in logarithmic space ----
 
