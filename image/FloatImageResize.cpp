@@ -27,25 +27,28 @@ bool BuildAndSwap(FloatImage& image, int w, int h, const RowFn& rowFn) {
 
 const float* RowFloats(const FloatImage& image, int y) { return reinterpret_cast<const float*>(image.rows[y]); }
 
+FloatPixel Sum(const FloatPixel& a, const FloatPixel& b) { return FloatPixel(a.r + b.r, a.g + b.g, a.b + b.b); }
+
+// What is done to a row of sums while it is still in cache: nothing, or the
+// multiplication FloatImage::Scale would do.
 struct Unscaled {
-  float operator()(float sum) const { return sum; }
+  void operator()(float*, int) const {}
 };
 struct Scaled {
   float scale;
-  float operator()(float sum) const { return float(double(sum) * scale); }
+  void operator()(float* row, int floats) const { FloatImage::ScaleFloats(row, floats, scale); }
 };
 
 template <class Finish>
 bool HalfBoth(FloatImage& image, const Finish& finish) {
   const int halfWidth = image.width / 2;
   return BuildAndSwap(image, halfWidth, image.height / 2, [&](float* out, int y) {
-    const float* top = RowFloats(image, 2 * y);
-    const float* bottom = RowFloats(image, 2 * y + 1);
+    const FloatPixel* top = image.rows[2 * y];
+    const FloatPixel* bottom = image.rows[2 * y + 1];
+    FloatPixel* pixels = reinterpret_cast<FloatPixel*>(out);
     for (int x = 0; x < halfWidth; ++x)
-      for (int c = 0; c < 3; ++c) {
-        const int f = 6 * x + c;
-        out[3 * x + c] = finish(((top[f] + top[f + 3]) + bottom[f]) + bottom[f + 3]);
-      }
+      pixels[x] = Sum(Sum(Sum(top[2 * x], top[2 * x + 1]), bottom[2 * x]), bottom[2 * x + 1]);
+    finish(out, 3 * halfWidth);
   });
 }
 
@@ -53,9 +56,10 @@ template <class Finish>
 bool HalfAcross(FloatImage& image, const Finish& finish) {
   const int halfWidth = image.width / 2;
   return BuildAndSwap(image, halfWidth, image.height, [&](float* out, int y) {
-    const float* row = RowFloats(image, y);
-    for (int x = 0; x < halfWidth; ++x)
-      for (int c = 0; c < 3; ++c) out[3 * x + c] = finish(row[6 * x + c] + row[6 * x + 3 + c]);
+    const FloatPixel* row = image.rows[y];
+    FloatPixel* pixels = reinterpret_cast<FloatPixel*>(out);
+    for (int x = 0; x < halfWidth; ++x) pixels[x] = Sum(row[2 * x], row[2 * x + 1]);
+    finish(out, 3 * halfWidth);
   });
 }
 
@@ -65,7 +69,8 @@ bool HalfDown(FloatImage& image, const Finish& finish) {
   return BuildAndSwap(image, image.width, image.height / 2, [&](float* out, int y) {
     const float* top = RowFloats(image, 2 * y);
     const float* bottom = RowFloats(image, 2 * y + 1);
-    for (int f = 0; f < floats; ++f) out[f] = finish(top[f] + bottom[f]);
+    for (int f = 0; f < floats; ++f) out[f] = top[f] + bottom[f];
+    finish(out, floats);
   });
 }
 
