@@ -18,6 +18,10 @@
 #include "image/GaussianBlurSchedule.h"
 #include "image/ParallelRows.h"
 
+// The loops below are element-wise float operations, whose vector forms give
+// the same bits; the compiler's default at -O2 leaves most of them scalar.
+#pragma GCC optimize("vect-cost-model=dynamic")
+
 namespace {
 
 // Floats per column strip: wide enough to read whole cache lines of every row,
