@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <initializer_list>
 
+#include "image/ParallelRows.h"
+
 namespace {
 
 // A kw × kh kernel with the same weight in all three channels, rows top to
@@ -18,9 +20,20 @@ FloatImage Kernel(int kw, int kh, std::initializer_list<float> weights) {
   return kernel;
 }
 
+// fn(pixel index range) over the rows of an image, split over threads; every
+// pixel is computed alone, so any split gives the same bits.
+template <class Fn>
+void ForEachPixelRange(const FloatImage& image, const Fn& fn) {
+  const int64_t width = image.width;
+  ParallelRows(image.height, MinRowsForWork(width, task_grain::kArithmeticPixels),
+               [&](int begin, int end) { fn(begin * width, end * width); });
+}
+
 void Square(FloatImage& image) {
-  FloatPixel* p = image.Pixels();
-  for (int64_t i = 0, n = image.PixelCount(); i < n; ++i, ++p) *p = FloatPixel(p->r * p->r, p->g * p->g, p->b * p->b);
+  ForEachPixelRange(image, [&image](int64_t begin, int64_t end) {
+    FloatPixel* p = image.Pixels();
+    for (int64_t i = begin; i < end; ++i) p[i] = FloatPixel(p[i].r * p[i].r, p[i].g * p[i].g, p[i].b * p[i].b);
+  });
 }
 
 }  // namespace
@@ -59,10 +72,12 @@ void GradientMagnitude(FloatImage& image) {
   Square(horizontal);
   image.Convolve(Kernel(1, 2, {-1.0f, 1.0f}));
   Square(image);
-  FloatPixel* p = image.Pixels();
-  const FloatPixel* h = horizontal.Pixels();
-  for (int64_t i = 0, n = image.PixelCount(); i < n; ++i, ++p, ++h)
-    *p = FloatPixel(std::sqrt(p->r + h->r), std::sqrt(p->g + h->g), std::sqrt(p->b + h->b));
+  ForEachPixelRange(image, [&](int64_t begin, int64_t end) {
+    FloatPixel* p = image.Pixels();
+    const FloatPixel* h = horizontal.Pixels();
+    for (int64_t i = begin; i < end; ++i)
+      p[i] = FloatPixel(std::sqrt(p[i].r + h[i].r), std::sqrt(p[i].g + h[i].g), std::sqrt(p[i].b + h[i].b));
+  });
 }
 
 void CornerDetect(FloatImage& image) {
