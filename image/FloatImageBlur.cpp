@@ -27,7 +27,6 @@ namespace {
 // Floats per column strip: wide enough to read whole cache lines of every row,
 // small enough that a strip's ring of rows stays in cache.
 constexpr int kStripFloats = 384;
-constexpr int64_t kWorkPerTask = task_grain::kBlurFloatOperations;
 
 float BoxBlurScale(int n) {
   const double taps = 2.0 * n + 1.0;
@@ -85,7 +84,7 @@ void Blur121Row(float* row, int width, float* out) {
 template <class RowFn>
 void ForEachRow(FloatImage& image, const RowFn& rowFn) {
   const int width = image.width;
-  ParallelRows(image.height, MinRowsForWork(int64_t(width) * 3, kWorkPerTask), [&](int begin, int end) {
+  ParallelRows(image.height, MinRowsForWork(int64_t(width) * 3, task_grain::kBlurFloatOperations), [&](int begin, int end) {
     std::vector<float> buffer(size_t(width) * 3);
     for (int y = begin; y < end; ++y) rowFn(RowFloats(image, y), buffer.data());
   });
@@ -96,7 +95,7 @@ template <class StripFn>
 void ForEachStrip(const FloatImage& image, const StripFn& stripFn) {
   const int floats = image.width * 3;
   const int strips = (floats + kStripFloats - 1) / kStripFloats;
-  const int stripsPerTask = MinRowsForWork(int64_t(kStripFloats) * image.height, kWorkPerTask);
+  const int stripsPerTask = MinRowsForWork(int64_t(kStripFloats) * image.height, task_grain::kBlurFloatOperations);
   ParallelRows(strips, stripsPerTask, [&](int begin, int end) {
     for (int s = begin; s < end; ++s) {
       const int first = s * kStripFloats;

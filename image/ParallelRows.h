@@ -76,8 +76,10 @@ inline constexpr int64_t kResampledSamples = int64_t(1) << 14;
 inline constexpr int64_t kMergedExposurePixels = int64_t(1) << 16;
 // Pixel pairs counted into a histogram.
 inline constexpr int64_t kCountedPixels = int64_t(1) << 19;
-// Bytes of a file read and decoded.
-inline constexpr int64_t kFileBytes = int64_t(1) << 17;
+// Bytes of a file decoded into the image, band by band.
+inline constexpr int64_t kDecodedFileBytes = int64_t(1) << 17;
+// Bytes read straight from a file into the image, a system call per run.
+inline constexpr int64_t kReadFileBytes = int64_t(1) << 20;
 // Terms of a whole-sphere sum (each a product and a power).
 inline constexpr int64_t kSphereTerms = int64_t(1) << 22;
 }  // namespace task_grain
