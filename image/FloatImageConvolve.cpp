@@ -4,13 +4,15 @@
 // Pixels whose every tap lies inside the image take a path without tests:
 // rows of 3 × width floats, several output floats at once, each a double sum
 // started at 0 and grown tap by tap in the kernel's order (rows top to bottom,
-// left to right), zero weights included so that ∞ × 0 still gives NaN. The
-// outside weight there is 0, so the quotient is the sum itself. A float times
-// a float is exact in double, so a fused multiply-add rounds as the separate
-// product and sum do: the processor's AVX2/FMA build, chosen at run time, and
-// the plain build give the same bits. The other pixels, near the border, take
-// the per-tap rule. Rows are split over threads; each output float depends on
-// its own taps only, so every thread count gives the same bits.
+// left to right). Zero weights are kept wherever an infinity or NaN lies in
+// the rows of the window, so that ∞ × 0 still gives NaN; over finite rows they
+// would add ±0, which changes no such sum, and are left out. The outside
+// weight there is 0, so the quotient is the sum itself. A float times a float
+// is exact in double, so a fused multiply-add rounds as the separate product
+// and sum do: the processor's AVX2/FMA build, chosen at run time, and the
+// plain build give the same bits. The other pixels, near the border, take the
+// per-tap rule. Rows are split over threads; each output float depends on its
+// own taps only, so every thread count gives the same bits.
 #include <cstdlib>
 #include <cstring>
 
@@ -69,8 +71,13 @@ struct Taps {
   Double4* weight = nullptr;  // kPhases vectors per tap
   bool ok = false;
 
-  explicit Taps(const FloatImage& kernel) {
-    count = kernel.width * kernel.height;
+  // keepZeros false leaves out the taps whose three weights are 0.
+  Taps(const FloatImage& kernel, bool keepZeros) {
+    count = 0;
+    for (int64_t i = 0; i < kernel.PixelCount(); ++i) {
+      const FloatPixel& w = kernel.Pixels()[i];
+      if (keepZeros || w.r != 0.0f || w.g != 0.0f || w.b != 0.0f) ++count;
+    }
     row = static_cast<int*>(std::malloc(sizeof(int) * size_t(count)));
     offset = static_cast<int*>(std::malloc(sizeof(int) * size_t(count)));
     weight = static_cast<Double4*>(std::aligned_alloc(32, sizeof(Double4) * kPhases * size_t(count)));
@@ -78,12 +85,15 @@ struct Taps {
     if (!ok) return;
     int t = 0;
     for (int j = 0; j < kernel.height; ++j)
-      for (int k = 0; k < kernel.width; ++k, ++t) {
+      for (int k = 0; k < kernel.width; ++k) {
+        const FloatPixel& tap = kernel.rows[j][k];
+        if (!keepZeros && tap.r == 0.0f && tap.g == 0.0f && tap.b == 0.0f) continue;
         row[t] = j;
         offset[t] = 3 * (k - kernel.width / 2);
         const float* w = &kernel.rows[j][k].r;
         for (int phase = 0; phase < kPhases; ++phase)
           for (int lane = 0; lane < 4; ++lane) weight[kPhases * t + phase][lane] = w[(4 * phase + lane) % 3];
+        ++t;
       }
   }
   ~Taps() {
@@ -103,26 +113,30 @@ class DoubleRows {
   DoubleRows(const FloatImage& image, int slots) : image_(image), slots_(slots), floats_(3 * size_t(image.width)) {
     storage_ = static_cast<double*>(std::malloc(sizeof(double) * floats_ * size_t(slots)));
     tags_ = static_cast<int*>(std::malloc(sizeof(int) * size_t(slots)));
+    finite_ = static_cast<bool*>(std::malloc(sizeof(bool) * size_t(slots)));
     if (tags_)
       for (int s = 0; s < slots; ++s) tags_[s] = -1;
   }
   ~DoubleRows() {
     std::free(storage_);
     std::free(tags_);
+    std::free(finite_);
   }
   DoubleRows(const DoubleRows&) = delete;
   DoubleRows& operator=(const DoubleRows&) = delete;
 
-  bool ok() const { return storage_ && tags_; }
+  bool ok() const { return storage_ && tags_ && finite_; }
 
+  // Row y in double; *finite is cleared when it holds an infinity or NaN.
   template <class Convert>
-  const double* Row(int y, const Convert& convert) {
+  const double* Row(int y, const Convert& convert, bool* finite) {
     const int slot = y % slots_;
     double* out = storage_ + size_t(slot) * floats_;
     if (tags_[slot] != y) {
-      convert(reinterpret_cast<const float*>(image_.rows[y]), floats_, out);
+      finite_[slot] = convert(reinterpret_cast<const float*>(image_.rows[y]), floats_, out);
       tags_[slot] = y;
     }
+    *finite = *finite && finite_[slot];
     return out;
   }
 
@@ -132,10 +146,18 @@ class DoubleRows {
   const size_t floats_;
   double* storage_ = nullptr;
   int* tags_ = nullptr;
+  bool* finite_ = nullptr;
 };
 
-void ConvertRowPlain(const float* in, size_t floats, double* out) {
-  for (size_t i = 0; i < floats; ++i) out[i] = in[i];
+// Converts a row and tells whether every value is finite: x × 0 is 0 for
+// those and NaN for infinities and NaN.
+bool ConvertRowPlain(const float* in, size_t floats, double* out) {
+  bool finite = true;
+  for (size_t i = 0; i < floats; ++i) {
+    out[i] = in[i];
+    finite &= out[i] * 0.0 == 0.0;
+  }
+  return finite;
 }
 
 // Groups output floats [first, first + groups × 12) of one row. sources[j] is
@@ -164,7 +186,7 @@ void InteriorGroupsPlain(const Taps& taps, const double* const* sources, size_t 
 }
 
 struct PlainBuild {
-  static void ConvertRow(const float* in, size_t floats, double* out) { ConvertRowPlain(in, floats, out); }
+  static bool ConvertRow(const float* in, size_t floats, double* out) { return ConvertRowPlain(in, floats, out); }
   static constexpr int kWideGroups = 2;
   template <int Groups>
   static void Groups_(const Taps& taps, const double* const* sources, size_t first, float* out) {
@@ -173,10 +195,23 @@ struct PlainBuild {
 };
 
 #ifdef VECTOR_BUILDS_AVX2_FMA
-VECTOR_BUILDS_AVX2_FMA void ConvertRowAvx2(const float* in, size_t floats, double* out) {
+VECTOR_BUILDS_AVX2_FMA bool ConvertRowAvx2(const float* in, size_t floats, double* out) {
+  // The bits of every x × 0 or-ed together: ±0 unless some product was NaN.
+  __m256d zeros = _mm256_setzero_pd();
   size_t i = 0;
-  for (; i + 4 <= floats; i += 4) _mm256_storeu_pd(out + i, _mm256_cvtps_pd(_mm_loadu_ps(in + i)));
-  for (; i < floats; ++i) out[i] = in[i];
+  for (; i + 4 <= floats; i += 4) {
+    const __m256d v = _mm256_cvtps_pd(_mm_loadu_ps(in + i));
+    _mm256_storeu_pd(out + i, v);
+    zeros = _mm256_or_pd(zeros, _mm256_mul_pd(v, _mm256_setzero_pd()));
+  }
+  double lanes[4];
+  _mm256_storeu_pd(lanes, zeros);
+  bool finite = lanes[0] == 0.0 && lanes[1] == 0.0 && lanes[2] == 0.0 && lanes[3] == 0.0;
+  for (; i < floats; ++i) {
+    out[i] = in[i];
+    finite = finite && out[i] * 0.0 == 0.0;
+  }
+  return finite;
 }
 
 template <int Groups>
@@ -197,7 +232,7 @@ VECTOR_BUILDS_AVX2_FMA void InteriorGroupsAvx2(const Taps& taps, const double* c
 }
 
 struct Avx2Build {
-  static void ConvertRow(const float* in, size_t floats, double* out) { ConvertRowAvx2(in, floats, out); }
+  static bool ConvertRow(const float* in, size_t floats, double* out) { return ConvertRowAvx2(in, floats, out); }
   static constexpr int kWideGroups = 4;
   template <int Groups>
   static void Groups_(const Taps& taps, const double* const* sources, size_t first, float* out) {
@@ -208,21 +243,26 @@ struct Avx2Build {
 
 // Rows [begin, end) of the result.
 template <class Build>
-void ConvolveRows(const FloatImage& image, const FloatImage& kernel, const Taps& taps, FloatImage& result,
-                  int begin, int end) {
+void ConvolveRows(const FloatImage& image, const FloatImage& kernel, const Taps& allTaps, const Taps& nonzeroTaps,
+                  FloatImage& result, int begin, int end) {
   const int kw = kernel.width, kh = kernel.height;
   const int cx = kw / 2, cy = kh / 2;
   // Pixels [x0, x1) of rows [y0, y1) have every tap inside.
   const int x0 = cx, x1 = image.width - (kw - 1 - cx);
   const int y0 = cy, y1 = image.height - (kh - 1 - cy);
   DoubleRows doubles(image, kh);
-  const bool vectors = taps.ok && doubles.ok() && x1 > x0;
+  const bool vectors = allTaps.ok && nonzeroTaps.ok && doubles.ok() && x1 > x0;
   double const** rowsOfTaps = static_cast<double const**>(std::malloc(sizeof(double*) * size_t(kh)));
   for (int y = begin; y < end; ++y) {
     FloatPixel* out = result.rows[y];
     int x = 0;
     if (vectors && rowsOfTaps && y >= y0 && y < y1) {
-      for (int j = 0; j < kh; ++j) rowsOfTaps[j] = doubles.Row(y - cy + j, Build::ConvertRow);
+      bool finite = true;
+      for (int j = 0; j < kh; ++j) rowsOfTaps[j] = doubles.Row(y - cy + j, Build::ConvertRow, &finite);
+      // A zero weight times a finite value adds ±0, which changes no sum
+      // started at +0 (a sum of such terms is never −0): only an infinity or
+      // NaN under a zero weight needs the tap.
+      const Taps& taps = finite ? nonzeroTaps : allTaps;
       float* outFloats = reinterpret_cast<float*>(out);
       size_t first = 3 * size_t(x0);
       const size_t last = 3 * size_t(x1);
@@ -249,14 +289,14 @@ void FloatImage::Convolve(const FloatImage& kernel) {
   // No taps: the sums and the outside weight stay 0, and so does every pixel
   // of the zeroed result.
   if (kernel.rows) {
-    const Taps taps(kernel);
-    const int64_t tapsPerRow = int64_t(width) * 3 * taps.count;
+    const Taps allTaps(kernel, true), nonzeroTaps(kernel, false);
+    const int64_t tapsPerRow = int64_t(width) * 3 * allTaps.count;
     ParallelRows(height, MinRowsForWork(tapsPerRow, task_grain::kMultiplyAdds), [&](int begin, int end) {
 #ifdef VECTOR_BUILDS_AVX2_FMA
       if (UseAvx2FmaBuilds())
-        return ConvolveRows<Avx2Build>(*this, kernel, taps, result, begin, end);
+        return ConvolveRows<Avx2Build>(*this, kernel, allTaps, nonzeroTaps, result, begin, end);
 #endif
-      ConvolveRows<PlainBuild>(*this, kernel, taps, result, begin, end);
+      ConvolveRows<PlainBuild>(*this, kernel, allTaps, nonzeroTaps, result, begin, end);
     });
   }
   Swap(result);
