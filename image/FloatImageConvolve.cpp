@@ -105,77 +105,68 @@ struct Taps {
   Taps& operator=(const Taps&) = delete;
 };
 
-// The kernel's rows of source in double, one slot per kernel row, reused as
-// the output rows move down; a few doubles to spare at both ends are never
-// read by a tap that counts.
-class DoubleRows {
+// Whether each of the kernel's rows of source holds only finite values, one
+// slot per kernel row, reused as the output rows move down.
+class FiniteRows {
  public:
-  DoubleRows(const FloatImage& image, int slots) : image_(image), slots_(slots), floats_(3 * size_t(image.width)) {
-    storage_ = static_cast<double*>(std::malloc(sizeof(double) * floats_ * size_t(slots)));
+  FiniteRows(const FloatImage& image, int slots) : image_(image), slots_(slots) {
     tags_ = static_cast<int*>(std::malloc(sizeof(int) * size_t(slots)));
     finite_ = static_cast<bool*>(std::malloc(sizeof(bool) * size_t(slots)));
     if (tags_)
       for (int s = 0; s < slots; ++s) tags_[s] = -1;
   }
-  ~DoubleRows() {
-    std::free(storage_);
+  ~FiniteRows() {
     std::free(tags_);
     std::free(finite_);
   }
-  DoubleRows(const DoubleRows&) = delete;
-  DoubleRows& operator=(const DoubleRows&) = delete;
+  FiniteRows(const FiniteRows&) = delete;
+  FiniteRows& operator=(const FiniteRows&) = delete;
 
-  bool ok() const { return storage_ && tags_ && finite_; }
+  bool ok() const { return tags_ && finite_; }
 
-  // Row y in double; *finite is cleared when it holds an infinity or NaN.
-  template <class Convert>
-  const double* Row(int y, const Convert& convert, bool* finite) {
+  // Row y's floats; *finite is cleared when it holds an infinity or NaN.
+  template <class Check>
+  const float* Row(int y, const Check& check, bool* finite) {
     const int slot = y % slots_;
-    double* out = storage_ + size_t(slot) * floats_;
+    const float* row = reinterpret_cast<const float*>(image_.rows[y]);
     if (tags_[slot] != y) {
-      finite_[slot] = convert(reinterpret_cast<const float*>(image_.rows[y]), floats_, out);
+      finite_[slot] = check(row, 3 * size_t(image_.width));
       tags_[slot] = y;
     }
     *finite = *finite && finite_[slot];
-    return out;
+    return row;
   }
 
  private:
   const FloatImage& image_;
   const int slots_;
-  const size_t floats_;
-  double* storage_ = nullptr;
   int* tags_ = nullptr;
   bool* finite_ = nullptr;
 };
 
-// Converts a row and tells whether every value is finite: x × 0 is 0 for
-// those and NaN for infinities and NaN.
-bool ConvertRowPlain(const float* in, size_t floats, double* out) {
+// x × 0 is 0 for finite values and NaN for infinities and NaN.
+bool AllFinitePlain(const float* row, size_t floats) {
   bool finite = true;
-  for (size_t i = 0; i < floats; ++i) {
-    out[i] = in[i];
-    finite &= out[i] * 0.0 == 0.0;
-  }
+  for (size_t i = 0; i < floats; ++i) finite &= row[i] * 0.0f == 0.0f;
   return finite;
 }
 
 // Groups output floats [first, first + groups × 12) of one row. sources[j] is
-// the row of kernel row j, already in double.
+// the row of kernel row j.
 template <int Groups>
-void InteriorGroupsPlain(const Taps& taps, const double* const* sources, size_t first, float* out) {
+void InteriorGroupsPlain(const Taps& taps, const float* const* sources, size_t first, float* out) {
   constexpr int kVectors = Groups * kPhases;
   Double4 acc[kVectors];
 #pragma GCC unroll 16
   for (Double4& a : acc) a = Double4{0, 0, 0, 0};
   for (int t = 0; t < taps.count; ++t) {
-    const double* src = sources[taps.row[t]] + std::ptrdiff_t(first) + taps.offset[t];
+    const float* src = sources[taps.row[t]] + std::ptrdiff_t(first) + taps.offset[t];
     const Double4* w = taps.weight + kPhases * t;
 #pragma GCC unroll 16
     for (int v = 0; v < kVectors; ++v) {
-      Double4 value;
+      FloatQuad value;
       std::memcpy(&value, src + 4 * v, sizeof value);
-      acc[v] = acc[v] + value * w[v % kPhases];
+      acc[v] = acc[v] + __builtin_convertvector(value, Double4) * w[v % kPhases];
     }
   }
 #pragma GCC unroll 16
@@ -186,56 +177,51 @@ void InteriorGroupsPlain(const Taps& taps, const double* const* sources, size_t 
 }
 
 struct PlainBuild {
-  static bool ConvertRow(const float* in, size_t floats, double* out) { return ConvertRowPlain(in, floats, out); }
+  static bool AllFinite(const float* row, size_t floats) { return AllFinitePlain(row, floats); }
   static constexpr int kWideGroups = 2;
   template <int Groups>
-  static void Groups_(const Taps& taps, const double* const* sources, size_t first, float* out) {
+  static void Groups_(const Taps& taps, const float* const* sources, size_t first, float* out) {
     InteriorGroupsPlain<Groups>(taps, sources, first, out);
   }
 };
 
 #ifdef VECTOR_BUILDS_AVX2_FMA
-VECTOR_BUILDS_AVX2_FMA bool ConvertRowAvx2(const float* in, size_t floats, double* out) {
+VECTOR_BUILDS_AVX2_FMA bool AllFiniteAvx2(const float* row, size_t floats) {
   // The bits of every x × 0 or-ed together: ±0 unless some product was NaN.
-  __m256d zeros = _mm256_setzero_pd();
+  __m256 zeros = _mm256_setzero_ps();
   size_t i = 0;
-  for (; i + 4 <= floats; i += 4) {
-    const __m256d v = _mm256_cvtps_pd(_mm_loadu_ps(in + i));
-    _mm256_storeu_pd(out + i, v);
-    zeros = _mm256_or_pd(zeros, _mm256_mul_pd(v, _mm256_setzero_pd()));
-  }
-  double lanes[4];
-  _mm256_storeu_pd(lanes, zeros);
-  bool finite = lanes[0] == 0.0 && lanes[1] == 0.0 && lanes[2] == 0.0 && lanes[3] == 0.0;
-  for (; i < floats; ++i) {
-    out[i] = in[i];
-    finite = finite && out[i] * 0.0 == 0.0;
-  }
+  for (; i + 8 <= floats; i += 8) zeros = _mm256_or_ps(zeros, _mm256_mul_ps(_mm256_loadu_ps(row + i), _mm256_setzero_ps()));
+  float lanes[8];
+  _mm256_storeu_ps(lanes, zeros);
+  bool finite = true;
+  for (float lane : lanes) finite &= lane == 0.0f;
+  for (; i < floats; ++i) finite &= row[i] * 0.0f == 0.0f;
   return finite;
 }
 
 template <int Groups>
-VECTOR_BUILDS_AVX2_FMA void InteriorGroupsAvx2(const Taps& taps, const double* const* sources, size_t first,
+VECTOR_BUILDS_AVX2_FMA void InteriorGroupsAvx2(const Taps& taps, const float* const* sources, size_t first,
                                           float* out) {
   constexpr int kVectors = Groups * kPhases;
   __m256d acc[kVectors];
 #pragma GCC unroll 16
   for (__m256d& a : acc) a = _mm256_setzero_pd();
   for (int t = 0; t < taps.count; ++t) {
-    const double* src = sources[taps.row[t]] + std::ptrdiff_t(first) + taps.offset[t];
+    const float* src = sources[taps.row[t]] + std::ptrdiff_t(first) + taps.offset[t];
     const __m256d* w = reinterpret_cast<const __m256d*>(taps.weight + kPhases * t);
 #pragma GCC unroll 16
-    for (int v = 0; v < kVectors; ++v) acc[v] = _mm256_fmadd_pd(_mm256_loadu_pd(src + 4 * v), w[v % kPhases], acc[v]);
+    for (int v = 0; v < kVectors; ++v)
+      acc[v] = _mm256_fmadd_pd(_mm256_cvtps_pd(_mm_loadu_ps(src + 4 * v)), w[v % kPhases], acc[v]);
   }
 #pragma GCC unroll 16
   for (int v = 0; v < kVectors; ++v) _mm_storeu_ps(out + first + 4 * v, _mm256_cvtpd_ps(acc[v]));
 }
 
 struct Avx2Build {
-  static bool ConvertRow(const float* in, size_t floats, double* out) { return ConvertRowAvx2(in, floats, out); }
+  static bool AllFinite(const float* row, size_t floats) { return AllFiniteAvx2(row, floats); }
   static constexpr int kWideGroups = 4;
   template <int Groups>
-  static void Groups_(const Taps& taps, const double* const* sources, size_t first, float* out) {
+  static void Groups_(const Taps& taps, const float* const* sources, size_t first, float* out) {
     InteriorGroupsAvx2<Groups>(taps, sources, first, out);
   }
 };
@@ -250,15 +236,15 @@ void ConvolveRows(const FloatImage& image, const FloatImage& kernel, const Taps&
   // Pixels [x0, x1) of rows [y0, y1) have every tap inside.
   const int x0 = cx, x1 = image.width - (kw - 1 - cx);
   const int y0 = cy, y1 = image.height - (kh - 1 - cy);
-  DoubleRows doubles(image, kh);
-  const bool vectors = allTaps.ok && nonzeroTaps.ok && doubles.ok() && x1 > x0;
-  double const** rowsOfTaps = static_cast<double const**>(std::malloc(sizeof(double*) * size_t(kh)));
+  FiniteRows finiteRows(image, kh);
+  const bool vectors = allTaps.ok && nonzeroTaps.ok && finiteRows.ok() && x1 > x0;
+  float const** rowsOfTaps = static_cast<float const**>(std::malloc(sizeof(float*) * size_t(kh)));
   for (int y = begin; y < end; ++y) {
     FloatPixel* out = result.rows[y];
     int x = 0;
     if (vectors && rowsOfTaps && y >= y0 && y < y1) {
       bool finite = true;
-      for (int j = 0; j < kh; ++j) rowsOfTaps[j] = doubles.Row(y - cy + j, Build::ConvertRow, &finite);
+      for (int j = 0; j < kh; ++j) rowsOfTaps[j] = finiteRows.Row(y - cy + j, Build::AllFinite, &finite);
       // A zero weight times a finite value adds ±0, which changes no sum
       // started at +0 (a sum of such terms is never −0): only an infinity or
       // NaN under a zero weight needs the tap.
