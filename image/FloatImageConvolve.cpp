@@ -9,8 +9,8 @@
 // would add ±0, which changes no such sum, and are left out. The outside
 // weight there is 0, so the quotient is the sum itself. A float times a float
 // is exact in double, so a fused multiply-add rounds as the separate product
-// and sum do: the processor's AVX2/FMA build, chosen at run time, and the
-// plain build give the same bits. The other pixels, near the border, take the
+// and sum do: the processor's AVX-512 or AVX2/FMA build, chosen at run time,
+// and the plain build give the same bits. The other pixels, near the border, take the
 // per-tap rule. Rows are split over threads; each output float depends on its
 // own taps only, so every thread count gives the same bits.
 #include <cstdlib>
@@ -69,6 +69,7 @@ struct Taps {
   int* row = nullptr;      // kernel row j of each tap
   int* offset = nullptr;   // 3 × (k − cx): the tap's float offset in its row
   Double4* weight = nullptr;  // kPhases vectors per tap
+  double* weight8 = nullptr;  // kPhases × 8 lanes per tap, for 24 floats at once
   bool ok = false;
 
   // keepZeros false leaves out the taps whose three weights are 0.
@@ -81,7 +82,8 @@ struct Taps {
     row = static_cast<int*>(std::malloc(sizeof(int) * size_t(count)));
     offset = static_cast<int*>(std::malloc(sizeof(int) * size_t(count)));
     weight = static_cast<Double4*>(std::aligned_alloc(32, sizeof(Double4) * kPhases * size_t(count)));
-    ok = row && offset && weight;
+    weight8 = static_cast<double*>(std::aligned_alloc(64, sizeof(double) * 8 * kPhases * size_t(count ? count : 1)));
+    ok = row && offset && weight && weight8;
     if (!ok) return;
     int t = 0;
     for (int j = 0; j < kernel.height; ++j)
@@ -93,6 +95,7 @@ struct Taps {
         const float* w = &kernel.rows[j][k].r;
         for (int phase = 0; phase < kPhases; ++phase)
           for (int lane = 0; lane < 4; ++lane) weight[kPhases * t + phase][lane] = w[(4 * phase + lane) % 3];
+        for (int lane = 0; lane < 8 * kPhases; ++lane) weight8[8 * kPhases * t + lane] = w[lane % 3];
         ++t;
       }
   }
@@ -100,6 +103,7 @@ struct Taps {
     std::free(row);
     std::free(offset);
     std::free(weight);
+    std::free(weight8);
   }
   Taps(const Taps&) = delete;
   Taps& operator=(const Taps&) = delete;
@@ -179,6 +183,7 @@ void InteriorGroupsPlain(const Taps& taps, const float* const* sources, size_t f
 struct PlainBuild {
   static bool AllFinite(const float* row, size_t floats) { return AllFinitePlain(row, floats); }
   static constexpr int kWideGroups = 2;
+  static constexpr int kGroupFloats = kFloatsPerGroup;
   template <int Groups>
   static void Groups_(const Taps& taps, const float* const* sources, size_t first, float* out) {
     InteriorGroupsPlain<Groups>(taps, sources, first, out);
@@ -217,9 +222,46 @@ VECTOR_BUILDS_AVX2_FMA void InteriorGroupsAvx2(const Taps& taps, const float* co
   for (int v = 0; v < kVectors; ++v) _mm_storeu_ps(out + first + 4 * v, _mm256_cvtpd_ps(acc[v]));
 }
 
+// GCC 12's AVX-512 conversion intrinsics pass an undefined vector on purpose,
+// which its own uninitialised-value warnings then report.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wuninitialized"
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+template <int Groups>
+VECTOR_BUILDS_AVX512 void InteriorGroupsAvx512(const Taps& taps, const float* const* sources,
+                                                             size_t first, float* out) {
+  constexpr int kVectors = Groups * kPhases;
+  __m512d acc[kVectors];
+#pragma GCC unroll 16
+  for (__m512d& a : acc) a = _mm512_setzero_pd();
+  for (int t = 0; t < taps.count; ++t) {
+    const float* src = sources[taps.row[t]] + std::ptrdiff_t(first) + taps.offset[t];
+    const double* w = taps.weight8 + 8 * kPhases * t;
+#pragma GCC unroll 16
+    for (int v = 0; v < kVectors; ++v)
+      acc[v] = _mm512_fmadd_pd(_mm512_cvtps_pd(_mm256_loadu_ps(src + 8 * v)), _mm512_load_pd(w + 8 * (v % kPhases)),
+                               acc[v]);
+  }
+#pragma GCC unroll 16
+  for (int v = 0; v < kVectors; ++v) _mm256_storeu_ps(out + first + 8 * v, _mm512_cvtpd_ps(acc[v]));
+}
+
+#pragma GCC diagnostic pop
+
+struct Avx512Build {
+  static bool AllFinite(const float* row, size_t floats) { return AllFiniteAvx2(row, floats); }
+  static constexpr int kWideGroups = 4;
+  static constexpr int kGroupFloats = 8 * kPhases;
+  template <int Groups>
+  static void Groups_(const Taps& taps, const float* const* sources, size_t first, float* out) {
+    InteriorGroupsAvx512<Groups>(taps, sources, first, out);
+  }
+};
+
 struct Avx2Build {
   static bool AllFinite(const float* row, size_t floats) { return AllFiniteAvx2(row, floats); }
   static constexpr int kWideGroups = 4;
+  static constexpr int kGroupFloats = kFloatsPerGroup;
   template <int Groups>
   static void Groups_(const Taps& taps, const float* const* sources, size_t first, float* out) {
     InteriorGroupsAvx2<Groups>(taps, sources, first, out);
@@ -252,10 +294,10 @@ void ConvolveRows(const FloatImage& image, const FloatImage& kernel, const Taps&
       float* outFloats = reinterpret_cast<float*>(out);
       size_t first = 3 * size_t(x0);
       const size_t last = 3 * size_t(x1);
-      constexpr size_t wide = size_t(Build::kWideGroups) * kFloatsPerGroup;
+      constexpr size_t wide = size_t(Build::kWideGroups) * Build::kGroupFloats;
       for (; first + wide <= last; first += wide)
         Build::template Groups_<Build::kWideGroups>(taps, rowsOfTaps, first, outFloats);
-      for (; first + kFloatsPerGroup <= last; first += kFloatsPerGroup)
+      for (; first + Build::kGroupFloats <= last; first += Build::kGroupFloats)
         Build::template Groups_<1>(taps, rowsOfTaps, first, outFloats);
       for (; x < x0; ++x) out[x] = BorderPixel(image, kernel, x, y);
       x = int(first / 3);
@@ -279,7 +321,10 @@ void FloatImage::Convolve(const FloatImage& kernel) {
     const int64_t tapsPerRow = int64_t(width) * 3 * allTaps.count;
     ParallelRows(height, MinRowsForWork(tapsPerRow, task_grain::kMultiplyAdds), [&](int begin, int end) {
 #ifdef VECTOR_BUILDS_AVX2_FMA
-      if (UseAvx2FmaBuilds())
+      const VectorBuild build = WidestVectorBuild();
+      if (build == VectorBuild::kAvx512)
+        return ConvolveRows<Avx512Build>(*this, kernel, allTaps, nonzeroTaps, result, begin, end);
+      if (build == VectorBuild::kAvx2Fma)
         return ConvolveRows<Avx2Build>(*this, kernel, allTaps, nonzeroTaps, result, begin, end);
 #endif
       ConvolveRows<PlainBuild>(*this, kernel, allTaps, nonzeroTaps, result, begin, end);

@@ -1,19 +1,27 @@
 #include "image/VectorBuilds.h"
 
+#include <algorithm>
 #include <atomic>
 
 namespace {
-std::atomic<bool> gPlainOnly{false};
-}  // namespace
 
-bool UseAvx2FmaBuilds() {
+std::atomic<VectorBuild> gLimit{VectorBuild::kAvx512};
+
+VectorBuild ProcessorBuild() {
 #ifdef VECTOR_BUILDS_AVX2_FMA
-  static const bool present = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
-  return present && !gPlainOnly.load(std::memory_order_relaxed);
+  if (!__builtin_cpu_supports("avx2") || !__builtin_cpu_supports("fma")) return VectorBuild::kPlain;
+  return __builtin_cpu_supports("avx512f") ? VectorBuild::kAvx512 : VectorBuild::kAvx2Fma;
 #else
-  return false;
+  return VectorBuild::kPlain;
 #endif
 }
 
-ScopedPlainVectorBuilds::ScopedPlainVectorBuilds() : previous_(gPlainOnly.exchange(true)) {}
-ScopedPlainVectorBuilds::~ScopedPlainVectorBuilds() { gPlainOnly.store(previous_); }
+}  // namespace
+
+VectorBuild WidestVectorBuild() {
+  static const VectorBuild processor = ProcessorBuild();
+  return std::min(processor, gLimit.load(std::memory_order_relaxed));
+}
+
+ScopedVectorBuildLimit::ScopedVectorBuildLimit(VectorBuild widest) : previous_(gLimit.exchange(widest)) {}
+ScopedVectorBuildLimit::~ScopedVectorBuildLimit() { gLimit.store(previous_); }

@@ -1,24 +1,27 @@
 #pragma once
-// Loops built twice, for the processor's AVX2 with fused multiply-add and for
-// the plain x86-64 (or other) target, give the same bits; which one runs is
-// chosen here at run time. Tests force the plain builds to compare the two.
+// Loops built several times, for the plain x86-64 (or other) target, for
+// AVX2 with fused multiply-add and for AVX-512, give the same bits; which one
+// runs is chosen here at run time. Tests limit the choice to compare them.
 #if defined(__x86_64__)
 #define VECTOR_BUILDS_AVX2_FMA __attribute__((target("avx2,fma")))
+#define VECTOR_BUILDS_AVX512 __attribute__((target("avx2,fma,avx512f")))
 #endif
 
-// True when the AVX2/FMA builds exist, the processor has both and no
-// ScopedPlainVectorBuilds is alive.
-bool UseAvx2FmaBuilds();
+enum class VectorBuild { kPlain, kAvx2Fma, kAvx512 };
 
-// Makes every caller of UseAvx2FmaBuilds take the plain builds for its own
-// lifetime (process-wide; for tests).
-class ScopedPlainVectorBuilds {
+// The widest build that exists, that the processor runs and that no
+// ScopedVectorBuildLimit alive forbids.
+VectorBuild WidestVectorBuild();
+
+// Limits WidestVectorBuild to `widest` for its own lifetime (process-wide;
+// for tests).
+class ScopedVectorBuildLimit {
  public:
-  ScopedPlainVectorBuilds();
-  ~ScopedPlainVectorBuilds();
-  ScopedPlainVectorBuilds(const ScopedPlainVectorBuilds&) = delete;
-  ScopedPlainVectorBuilds& operator=(const ScopedPlainVectorBuilds&) = delete;
+  explicit ScopedVectorBuildLimit(VectorBuild widest);
+  ~ScopedVectorBuildLimit();
+  ScopedVectorBuildLimit(const ScopedVectorBuildLimit&) = delete;
+  ScopedVectorBuildLimit& operator=(const ScopedVectorBuildLimit&) = delete;
 
  private:
-  bool previous_;
+  VectorBuild previous_;
 };

@@ -1,11 +1,10 @@
 // FloatImage::Convolve against the plain per-tap loop it replaced, bit for
 // bit: every kernel shape the filters use and a few they do not, images with
-// infinities, NaN, −0 and subnormals, every thread limit and both vector
-// builds.
+// infinities, NaN, −0 and subnormals, every thread limit and every vector
+// builds the processor runs.
 #include <cmath>
 #include <cstring>
 #include <limits>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -125,14 +124,14 @@ TEST(FloatImageConvolve, MatchesThePerTapLoopBitForBit) {
     for (const KernelCase& k : Kernels()) {
       FloatImage expected(source);
       ConvolveOracle(expected, k.kernel);
-      for (bool plain : {false, true}) {
+      for (VectorBuild build : {VectorBuild::kPlain, VectorBuild::kAvx2Fma, VectorBuild::kAvx512}) {
+        const ScopedVectorBuildLimit widest(build);
         for (int threads : {1, 3, 0}) {
           const ScopedParallelThreadLimit limit(threads);
-          std::unique_ptr<ScopedPlainVectorBuilds> plainOnly(plain ? new ScopedPlainVectorBuilds : nullptr);
           FloatImage image(source);
           image.Convolve(k.kernel);
           ASSERT_TRUE(SamePixels(image, expected)) << k.name << " on " << w << "x" << h << ", " << threads
-                                                   << " threads" << (plain ? ", plain build" : "");
+                                                   << " threads, vector build " << int(WidestVectorBuild());
         }
       }
     }
