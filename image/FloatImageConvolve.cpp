@@ -79,10 +79,11 @@ struct Taps {
       const FloatPixel& w = kernel.Pixels()[i];
       if (keepZeros || w.r != 0.0f || w.g != 0.0f || w.b != 0.0f) ++count;
     }
-    row = static_cast<int*>(std::malloc(sizeof(int) * size_t(count)));
-    offset = static_cast<int*>(std::malloc(sizeof(int) * size_t(count)));
-    weight = static_cast<Double4*>(std::aligned_alloc(32, sizeof(Double4) * kPhases * size_t(count)));
-    weight8 = static_cast<double*>(std::aligned_alloc(64, sizeof(double) * 8 * kPhases * size_t(count ? count : 1)));
+    const size_t slots = size_t(count > 0 ? count : 1);
+    row = static_cast<int*>(std::malloc(sizeof(int) * slots));
+    offset = static_cast<int*>(std::malloc(sizeof(int) * slots));
+    weight = static_cast<Double4*>(std::aligned_alloc(32, sizeof(Double4) * kPhases * slots));
+    weight8 = static_cast<double*>(std::aligned_alloc(64, sizeof(double) * 8 * kPhases * slots));
     ok = row && offset && weight && weight8;
     if (!ok) return;
     int t = 0;
@@ -128,11 +129,13 @@ class FiniteRows {
 
   bool ok() const { return tags_ && finite_; }
 
-  // Row y's floats; *finite is cleared when it holds an infinity or NaN.
+  // Row y's floats; *finite is cleared when it holds an infinity or NaN, if
+  // `needed` (otherwise nobody asks).
   template <class Check>
-  const float* Row(int y, const Check& check, bool* finite) {
-    const int slot = y % slots_;
+  const float* Row(int y, const Check& check, bool needed, bool* finite) {
     const float* row = reinterpret_cast<const float*>(image_.rows[y]);
+    if (!needed) return row;
+    const int slot = y % slots_;
     if (tags_[slot] != y) {
       finite_[slot] = check(row, 3 * size_t(image_.width));
       tags_[slot] = y;
@@ -286,7 +289,8 @@ void ConvolveRows(const FloatImage& image, const FloatImage& kernel, const Taps&
     int x = 0;
     if (vectors && rowsOfTaps && y >= y0 && y < y1) {
       bool finite = true;
-      for (int j = 0; j < kh; ++j) rowsOfTaps[j] = finiteRows.Row(y - cy + j, Build::AllFinite, &finite);
+      const bool zeroTaps = nonzeroTaps.count != allTaps.count;
+      for (int j = 0; j < kh; ++j) rowsOfTaps[j] = finiteRows.Row(y - cy + j, Build::AllFinite, zeroTaps, &finite);
       // A zero weight times a finite value adds ±0, which changes no sum
       // started at +0 (a sum of such terms is never −0): only an infinity or
       // NaN under a zero weight needs the tap.

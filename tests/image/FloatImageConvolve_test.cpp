@@ -112,6 +112,7 @@ std::vector<KernelCase> Kernels() {
   kernels.push_back({"7x5 own channel weights", Kernel(7, 5, {0.3f, -0.1f, 0.0f, 0.7f, 1e-3f, 2.5f}, true)});
   kernels.push_back({"wider than the image", Kernel(40, 1, {1.0f / 40.0f})});
   kernels.push_back({"taller than the image", Kernel(1, 30, {0.5f, -0.25f})});
+  kernels.push_back({"all zero", Kernel(3, 3, {0.0f})});
   return kernels;
 }
 
