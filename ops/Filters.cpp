@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <initializer_list>
 
 #include "image/ParallelRows.h"
@@ -66,8 +67,14 @@ void NeighbourAverage(FloatImage& image) {
 
 void GradientMagnitude(FloatImage& image) {
   if (image.IsEmpty()) return;
-  FloatImage horizontal(image);
+  // A copy of the image, its rows copied over threads.
+  FloatImage horizontal;
+  horizontal.SetSize(image.width, image.height);
   if (horizontal.IsEmpty()) return;
+  ForEachPixelRange(image, [&](int64_t begin, int64_t end) {
+    std::memcpy(static_cast<void*>(horizontal.Pixels() + begin), image.Pixels() + begin,
+                size_t(end - begin) * sizeof(FloatPixel));
+  });
   horizontal.Convolve(Kernel(2, 1, {-1.0f, 1.0f}));
   Square(horizontal);
   image.Convolve(Kernel(1, 2, {-1.0f, 1.0f}));
