@@ -89,10 +89,6 @@ void FloatImage::SwapByteOrder() {
   }
 }
 
-void FloatImage::ScaleFloats(float* floats, int64_t count, float s) {
-  for (int64_t i = 0; i < count; ++i) floats[i] = float(double(floats[i]) * s);
-}
-
 void FloatImage::ScaleChannels(float r, float g, float b) {
   if (!rows) return;
   FloatPixel* p = rows[0];

@@ -43,8 +43,6 @@ class FloatImage {
   void SwapByteOrder();
   void ScaleChannels(float r, float g, float b);
   void Scale(float s);
-  // What Scale does to each component, on count floats.
-  static void ScaleFloats(float* floats, int64_t count, float s);
   void Vignette(float inner, float outer);
   void SepiaTint(float r, float g, float b);
   void Rotate90();

@@ -9,8 +9,7 @@
 
 namespace {
 
-// Builds a w × h result row by row with rowFn(result row's floats, y) and
-// swaps it in.
+// Builds a w × h result row by row with rowFn(result row, y) and swaps it in.
 template <class RowFn>
 bool BuildAndSwap(FloatImage& image, int w, int h, const RowFn& rowFn) {
   FloatImage result;
@@ -18,59 +17,56 @@ bool BuildAndSwap(FloatImage& image, int w, int h, const RowFn& rowFn) {
     result.SetSize(w, h);
     if (result.IsEmpty()) return false;
     ParallelRows(h, MinRowsForWork(w, task_grain::kMovedPixels), [&](int begin, int end) {
-      for (int y = begin; y < end; ++y) rowFn(reinterpret_cast<float*>(result.rows[y]), y);
+      for (int y = begin; y < end; ++y) rowFn(result.rows[y], y);
     });
   }
   image.Swap(result);
   return true;
 }
 
-const float* RowFloats(const FloatImage& image, int y) { return reinterpret_cast<const float*>(image.rows[y]); }
-
 FloatPixel Sum(const FloatPixel& a, const FloatPixel& b) { return FloatPixel(a.r + b.r, a.g + b.g, a.b + b.b); }
 
-// What is done to a row of sums while it is still in cache: nothing, or the
-// multiplication FloatImage::Scale would do.
+// What is done to each sum as it is stored: nothing, or the multiplication
+// FloatImage::Scale would do.
 struct Unscaled {
-  void operator()(float*, int) const {}
+  FloatPixel operator()(const FloatPixel& p) const { return p; }
 };
 struct Scaled {
   float scale;
-  void operator()(float* row, int floats) const { FloatImage::ScaleFloats(row, floats, scale); }
+  FloatPixel operator()(const FloatPixel& p) const {
+    return FloatPixel(float(double(p.r) * scale), float(double(p.g) * scale), float(double(p.b) * scale));
+  }
 };
 
 template <class Finish>
 bool HalfBoth(FloatImage& image, const Finish& finish) {
   const int halfWidth = image.width / 2;
-  return BuildAndSwap(image, halfWidth, image.height / 2, [&](float* out, int y) {
+  return BuildAndSwap(image, halfWidth, image.height / 2, [&](FloatPixel* out, int y) {
     const FloatPixel* top = image.rows[2 * y];
     const FloatPixel* bottom = image.rows[2 * y + 1];
-    FloatPixel* pixels = reinterpret_cast<FloatPixel*>(out);
+    const Finish done = finish;  // a local copy, which the stores cannot alias
     for (int x = 0; x < halfWidth; ++x)
-      pixels[x] = Sum(Sum(Sum(top[2 * x], top[2 * x + 1]), bottom[2 * x]), bottom[2 * x + 1]);
-    finish(out, 3 * halfWidth);
+      out[x] = done(Sum(Sum(Sum(top[2 * x], top[2 * x + 1]), bottom[2 * x]), bottom[2 * x + 1]));
   });
 }
 
 template <class Finish>
 bool HalfAcross(FloatImage& image, const Finish& finish) {
   const int halfWidth = image.width / 2;
-  return BuildAndSwap(image, halfWidth, image.height, [&](float* out, int y) {
+  return BuildAndSwap(image, halfWidth, image.height, [&](FloatPixel* out, int y) {
     const FloatPixel* row = image.rows[y];
-    FloatPixel* pixels = reinterpret_cast<FloatPixel*>(out);
-    for (int x = 0; x < halfWidth; ++x) pixels[x] = Sum(row[2 * x], row[2 * x + 1]);
-    finish(out, 3 * halfWidth);
+    const Finish done = finish;
+    for (int x = 0; x < halfWidth; ++x) out[x] = done(Sum(row[2 * x], row[2 * x + 1]));
   });
 }
 
 template <class Finish>
 bool HalfDown(FloatImage& image, const Finish& finish) {
-  const int floats = image.width * 3;
-  return BuildAndSwap(image, image.width, image.height / 2, [&](float* out, int y) {
-    const float* top = RowFloats(image, 2 * y);
-    const float* bottom = RowFloats(image, 2 * y + 1);
-    for (int f = 0; f < floats; ++f) out[f] = top[f] + bottom[f];
-    finish(out, floats);
+  return BuildAndSwap(image, image.width, image.height / 2, [&](FloatPixel* out, int y) {
+    const FloatPixel* top = image.rows[2 * y];
+    const FloatPixel* bottom = image.rows[2 * y + 1];
+    const Finish done = finish;
+    for (int x = 0; x < image.width; ++x) out[x] = done(Sum(top[x], bottom[x]));
   });
 }
 
@@ -86,9 +82,8 @@ bool FloatImage::HalfSizeYSumScaled(float scale) { return HalfDown(*this, Scaled
 bool FloatImage::DoubleSize() {
   if (IsEmpty()) return true;
   if (int64_t(width) * 2 > INT32_MAX || int64_t(height) * 2 > INT32_MAX) return false;
-  return BuildAndSwap(*this, width * 2, height * 2, [this](float* out, int y) {
+  return BuildAndSwap(*this, width * 2, height * 2, [this](FloatPixel* out, int y) {
     const FloatPixel* row = rows[y / 2];
-    FloatPixel* pixels = reinterpret_cast<FloatPixel*>(out);
-    for (int x = 0; x < width; ++x) pixels[2 * x] = pixels[2 * x + 1] = row[x];
+    for (int x = 0; x < width; ++x) out[2 * x] = out[2 * x + 1] = row[x];
   });
 }
