@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "image/FloatImage.h"
+#include "image/ImageLimits.h"
 #include "image/ParallelRows.h"
 #include "image/VectorBuilds.h"
 #include "tests/common/FloatImageFixtures.h"
@@ -148,6 +149,19 @@ TEST(FloatImageConvolve, ZeroWeightOverAnInfinityGivesNaN) {
   EXPECT_TRUE(std::isnan(image.rows[4][15].r));
   EXPECT_FALSE(std::isnan(image.rows[4][15].g));
   EXPECT_TRUE(std::isinf(image.rows[4][14].r));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(FloatImageConvolve, RefusedResultLeavesTheImageAsItWas) {
+  const FloatImage source = NoiseImage(40, 30, 3, 0.0f, 1.0f);
+  FloatImage image(source);
+  const uint64_t previous = SetImageByteBudget(40 * 30 * 12 - 1);
+  image.Convolve(Kernel(3, 3, {0.25f}));
+  SetImageByteBudget(previous);
+  EXPECT_TRUE(SamePixels(image, source));
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <string>
 
+#include "image/ImageLimits.h"
 #include "image/ParallelRows.h"
 #include "tests/common/FloatImageFixtures.h"
 
@@ -401,6 +402,36 @@ TEST(GeometryThreads, ResultsDoNotDependOnTheThreadCount) {
       ScopedParallelThreadLimit limit(threads);
       apply(several);
       EXPECT_TRUE(SamePixels(single, several)) << name << " with " << threads << " threads";
+    }
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// When the new image cannot be had, the turn and the halvings leave the image
+// as it was.
+TEST(GeometryOnePass, RefusedResultLeavesTheImageAsItWas) {
+  const FloatImage source = NoiseImage(40, 30, 3, 0.0f, 1.0f);
+  const struct {
+    const char* name;
+    std::function<bool(FloatImage&)> run;
+    uint64_t budget;  // below the result's bytes
+  } cases[] = {
+      {"Rotate90", [](FloatImage& i) { i.Rotate90(); return true; }, 40 * 30 * 12 - 1},
+      {"HalfSize", HalfSize, 20 * 15 * 12 - 1},
+      {"HalfSizeX", HalfSizeX, 20 * 30 * 12 - 1},
+      {"HalfSizeY", HalfSizeY, 40 * 15 * 12 - 1},
+  };
+  for (const auto& c : cases) {
+    FloatImage image(source);
+    const uint64_t previous = SetImageByteBudget(c.budget);
+    const bool done = c.run(image);
+    SetImageByteBudget(previous);
+    EXPECT_TRUE(SamePixels(image, source)) << c.name;
+    if (std::string(c.name) != "Rotate90") {
+      EXPECT_FALSE(done) << c.name;
     }
   }
 }
