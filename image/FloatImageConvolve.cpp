@@ -60,7 +60,7 @@ typedef float FloatQuad __attribute__((vector_size(16)));
 
 // Output floats are taken 12 at a time, three vectors whose lanes hold the
 // channels (r g b r), (g b r g) and (b r g b): one weight vector per tap and
-// phase.
+// phase (24 at a time in three vectors of 8 for AVX-512).
 constexpr int kPhases = 3;
 constexpr int kFloatsPerGroup = 4 * kPhases;
 
