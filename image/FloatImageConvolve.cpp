@@ -11,8 +11,11 @@
 // is exact in double, so a fused multiply-add rounds as the separate product
 // and sum do: the processor's AVX-512 or AVX2/FMA build, chosen at run time,
 // and the plain build give the same bits. The other pixels, near the border, take the
-// per-tap rule. Rows are split over threads; each output float depends on its
-// own taps only, so every thread count gives the same bits.
+// per-tap rule. Rows are split over threads into a new image that is then
+// swapped in; each output float depends on its own taps only, so every thread
+// count gives the same bits. When the rows make one task (one thread, or a
+// small image) they are written back over the image instead, the source rows
+// still needed kept aside, so no second image is faulted in (or needed).
 #include <cstdlib>
 #include <cstring>
 
@@ -28,7 +31,9 @@ namespace {
 
 // The per-tap rule: taps outside the image add their weight to the outside
 // weight, which the sum is then divided by the rest of.
-FloatPixel BorderPixel(const FloatImage& image, const FloatImage& kernel, int x, int y) {
+// rows.Source(sy) is source row sy.
+template <class Rows>
+FloatPixel BorderPixel(const FloatImage& image, const FloatImage& kernel, Rows& rows, int x, int y) {
   const int kw = kernel.width, kh = kernel.height;
   const int cx = kw / 2, cy = kh / 2;
   double sum[3] = {0, 0, 0}, outside[3] = {0, 0, 0};
@@ -38,7 +43,7 @@ FloatPixel BorderPixel(const FloatImage& image, const FloatImage& kernel, int x,
       const int sx = x + k - cx;
       const FloatPixel& w = kernel.rows[j][k];
       if (sx >= 0 && sx < image.width && sy >= 0 && sy < image.height) {
-        const FloatPixel& v = image.rows[sy][sx];
+        const FloatPixel& v = rows.Source(sy)[sx];
         sum[0] += double(v.r) * w.r;
         sum[1] += double(v.g) * w.g;
         sum[2] += double(v.b) * w.b;
@@ -114,7 +119,7 @@ struct Taps {
 // slot per kernel row, reused as the output rows move down.
 class FiniteRows {
  public:
-  FiniteRows(const FloatImage& image, int slots) : image_(image), slots_(slots) {
+  explicit FiniteRows(int slots) : slots_(slots) {
     tags_ = static_cast<int*>(std::malloc(sizeof(int) * size_t(slots)));
     finite_ = static_cast<bool*>(std::malloc(sizeof(bool) * size_t(slots)));
     if (tags_)
@@ -129,23 +134,18 @@ class FiniteRows {
 
   bool ok() const { return tags_ && finite_; }
 
-  // Row y's floats; *finite is cleared when it holds an infinity or NaN, if
-  // `needed` (otherwise nobody asks).
+  // Whether source row y, of `floats` floats, holds no infinity or NaN.
   template <class Check>
-  const float* Row(int y, const Check& check, bool needed, bool* finite) {
-    const float* row = reinterpret_cast<const float*>(image_.rows[y]);
-    if (!needed) return row;
+  bool Finite(int y, const float* row, size_t floats, const Check& check) {
     const int slot = y % slots_;
     if (tags_[slot] != y) {
-      finite_[slot] = check(row, 3 * size_t(image_.width));
+      finite_[slot] = check(row, floats);
       tags_[slot] = y;
     }
-    *finite = *finite && finite_[slot];
-    return row;
+    return finite_[slot];
   }
 
  private:
-  const FloatImage& image_;
   const int slots_;
   int* tags_ = nullptr;
   bool* finite_ = nullptr;
@@ -272,29 +272,71 @@ struct Avx2Build {
 };
 #endif
 
+// Where the rows come from and go: a result image beside the source, or the
+// image itself, the source rows that are still needed kept aside as they are
+// overwritten (Start(y) comes before row y is written).
+struct ResultRows {
+  const FloatImage& image;
+  FloatImage& result;
+  void Start(int) {}
+  const FloatPixel* Source(int sy) const { return image.rows[sy]; }
+  FloatPixel* Out(int y) const { return result.rows[y]; }
+};
+
+class InPlaceRows {
+ public:
+  // Rows y − cy … y are kept: the kernel's rows above and at the row written.
+  InPlaceRows(FloatImage& image, int cy) : image_(image), slots_(cy + 1) {
+    ring_ = static_cast<FloatPixel*>(std::malloc(sizeof(FloatPixel) * size_t(image.width) * size_t(slots_)));
+  }
+  ~InPlaceRows() { std::free(ring_); }
+  InPlaceRows(const InPlaceRows&) = delete;
+  InPlaceRows& operator=(const InPlaceRows&) = delete;
+  bool ok() const { return ring_ != nullptr; }
+
+  void Start(int y) {
+    current_ = y;
+    std::memcpy(static_cast<void*>(Kept(y)), image_.rows[y], sizeof(FloatPixel) * size_t(image_.width));
+  }
+  const FloatPixel* Source(int sy) const { return sy <= current_ ? Kept(sy) : image_.rows[sy]; }
+  FloatPixel* Out(int y) const { return image_.rows[y]; }
+
+ private:
+  FloatPixel* Kept(int y) const { return ring_ + size_t(y % slots_) * size_t(image_.width); }
+  FloatImage& image_;
+  const int slots_;
+  FloatPixel* ring_ = nullptr;
+  int current_ = -1;
+};
+
 // Rows [begin, end) of the result.
-template <class Build>
+template <class Build, class Rows>
 void ConvolveRows(const FloatImage& image, const FloatImage& kernel, const Taps& allTaps, const Taps& nonzeroTaps,
-                  FloatImage& result, int begin, int end) {
+                  Rows& rows, int begin, int end) {
   const int kw = kernel.width, kh = kernel.height;
   const int cx = kw / 2, cy = kh / 2;
+  const size_t floats = 3 * size_t(image.width);
   // Pixels [x0, x1) of rows [y0, y1) have every tap inside.
   const int x0 = cx, x1 = image.width - (kw - 1 - cx);
   const int y0 = cy, y1 = image.height - (kh - 1 - cy);
-  FiniteRows finiteRows(image, kh);
-  const bool vectors = allTaps.ok && nonzeroTaps.ok && finiteRows.ok() && x1 > x0;
+  FiniteRows finiteRows(kh);
+  const bool zeroTaps = nonzeroTaps.count != allTaps.count;
   float const** rowsOfTaps = static_cast<float const**>(std::malloc(sizeof(float*) * size_t(kh)));
+  const bool vectors = allTaps.ok && nonzeroTaps.ok && finiteRows.ok() && rowsOfTaps && x1 > x0;
   for (int y = begin; y < end; ++y) {
-    FloatPixel* out = result.rows[y];
+    rows.Start(y);
+    FloatPixel* out = rows.Out(y);
     int x = 0;
-    if (vectors && rowsOfTaps && y >= y0 && y < y1) {
-      bool finite = true;
-      const bool zeroTaps = nonzeroTaps.count != allTaps.count;
-      for (int j = 0; j < kh; ++j) rowsOfTaps[j] = finiteRows.Row(y - cy + j, Build::AllFinite, zeroTaps, &finite);
+    if (vectors && y >= y0 && y < y1) {
       // A zero weight times a finite value adds ±0, which changes no sum
       // started at +0 (a sum of such terms is never −0): only an infinity or
       // NaN under a zero weight needs the tap.
-      const Taps& taps = finite ? nonzeroTaps : allTaps;
+      bool finite = true;
+      for (int j = 0; j < kh; ++j) {
+        rowsOfTaps[j] = reinterpret_cast<const float*>(rows.Source(y - cy + j));
+        if (zeroTaps) finite = finiteRows.Finite(y - cy + j, rowsOfTaps[j], floats, Build::AllFinite) && finite;
+      }
+      const Taps& taps = zeroTaps && finite ? nonzeroTaps : allTaps;
       float* outFloats = reinterpret_cast<float*>(out);
       size_t first = 3 * size_t(x0);
       const size_t last = 3 * size_t(x1);
@@ -303,36 +345,53 @@ void ConvolveRows(const FloatImage& image, const FloatImage& kernel, const Taps&
         Build::template Groups_<Build::kWideGroups>(taps, rowsOfTaps, first, outFloats);
       for (; first + Build::kGroupFloats <= last; first += Build::kGroupFloats)
         Build::template Groups_<1>(taps, rowsOfTaps, first, outFloats);
-      for (; x < x0; ++x) out[x] = BorderPixel(image, kernel, x, y);
+      for (; x < x0; ++x) out[x] = BorderPixel(image, kernel, rows, x, y);
       x = int(first / 3);
     }
-    for (; x < image.width; ++x) out[x] = BorderPixel(image, kernel, x, y);
+    for (; x < image.width; ++x) out[x] = BorderPixel(image, kernel, rows, x, y);
   }
   std::free(rowsOfTaps);
+}
+
+template <class Rows>
+void ConvolveRowsWithWidest(const FloatImage& image, const FloatImage& kernel, const Taps& allTaps,
+                            const Taps& nonzeroTaps, Rows& rows, int begin, int end) {
+#ifdef VECTOR_BUILDS_AVX2_FMA
+  const VectorBuild build = WidestVectorBuild();
+  if (build == VectorBuild::kAvx512)
+    return ConvolveRows<Avx512Build>(image, kernel, allTaps, nonzeroTaps, rows, begin, end);
+  if (build == VectorBuild::kAvx2Fma)
+    return ConvolveRows<Avx2Build>(image, kernel, allTaps, nonzeroTaps, rows, begin, end);
+#endif
+  ConvolveRows<PlainBuild>(image, kernel, allTaps, nonzeroTaps, rows, begin, end);
 }
 
 }  // namespace
 
 void FloatImage::Convolve(const FloatImage& kernel) {
   if (!rows) return;
-  FloatImage result;
-  result.SetSize(width, height);
-  if (!result.rows) return;
-  // No taps: the sums and the outside weight stay 0, and so does every pixel
-  // of the zeroed result.
   if (kernel.rows) {
     const Taps allTaps(kernel, true), nonzeroTaps(kernel, false);
-    const int64_t tapsPerRow = int64_t(width) * 3 * allTaps.count;
-    ParallelRows(height, MinRowsForWork(tapsPerRow, task_grain::kMultiplyAdds), [&](int begin, int end) {
-#ifdef VECTOR_BUILDS_AVX2_FMA
-      const VectorBuild build = WidestVectorBuild();
-      if (build == VectorBuild::kAvx512)
-        return ConvolveRows<Avx512Build>(*this, kernel, allTaps, nonzeroTaps, result, begin, end);
-      if (build == VectorBuild::kAvx2Fma)
-        return ConvolveRows<Avx2Build>(*this, kernel, allTaps, nonzeroTaps, result, begin, end);
-#endif
-      ConvolveRows<PlainBuild>(*this, kernel, allTaps, nonzeroTaps, result, begin, end);
+    const int minRows = MinRowsForWork(int64_t(width) * 3 * allTaps.count, task_grain::kMultiplyAdds);
+    // On one thread the rows are written back over the image as they are
+    // done, with the few source rows still needed kept aside: no new image
+    // to fault in.
+    if (ParallelThreadLimit() == 1 || height < 2 * minRows) {
+      InPlaceRows inPlace(*this, kernel.height / 2);
+      if (inPlace.ok()) return ConvolveRowsWithWidest(*this, kernel, allTaps, nonzeroTaps, inPlace, 0, height);
+    }
+    FloatImage result;
+    result.SetSize(width, height);
+    if (!result.rows) return;
+    ResultRows toResult{*this, result};
+    ParallelRows(height, minRows, [&](int begin, int end) {
+      ConvolveRowsWithWidest(*this, kernel, allTaps, nonzeroTaps, toResult, begin, end);
     });
+    Swap(result);
+    return;
   }
-  Swap(result);
+  // No taps: the sums and the outside weight stay 0, and so is every pixel.
+  FloatImage result;
+  result.SetSize(width, height);
+  if (result.rows) Swap(result);
 }

@@ -155,13 +155,22 @@ TEST(FloatImageConvolve, ZeroWeightOverAnInfinityGivesNaN) {
 
 namespace {
 
-TEST(FloatImageConvolve, RefusedResultLeavesTheImageAsItWas) {
-  const FloatImage source = NoiseImage(40, 30, 3, 0.0f, 1.0f);
-  FloatImage image(source);
-  const uint64_t previous = SetImageByteBudget(40 * 30 * 12 - 1);
-  image.Convolve(Kernel(3, 3, {0.25f}));
-  SetImageByteBudget(previous);
-  EXPECT_TRUE(SamePixels(image, source));
+// One thread writes the rows back over the image and needs no second image;
+// split over threads, the rows go to a new image, and when that cannot be
+// had the image stays as it was.
+TEST(FloatImageConvolve, WithoutRoomForASecondImage) {
+  const FloatImage source = NoiseImage(300, 211, 3, 0.0f, 1.0f);
+  const FloatImage kernel = Kernel(3, 3, {0.25f, -0.5f, 1.0f});
+  FloatImage expected(source);
+  ConvolveOracle(expected, kernel);
+  for (int threads : {1, 4}) {
+    const ScopedParallelThreadLimit limit(threads);
+    FloatImage image(source);
+    const uint64_t previous = SetImageByteBudget(300 * 211 * 12 - 1);
+    image.Convolve(kernel);
+    SetImageByteBudget(previous);
+    EXPECT_TRUE(SamePixels(image, threads == 1 ? expected : source)) << threads << " threads";
+  }
 }
 
 }  // namespace
