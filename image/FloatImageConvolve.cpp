@@ -14,8 +14,10 @@
 // per-tap rule. Rows are split over threads into a new image that is then
 // swapped in; each output float depends on its own taps only, so every thread
 // count gives the same bits. When the rows make one task (one thread, or a
-// small image) they are written back over the image instead, the source rows
-// still needed kept aside, so no second image is faulted in (or needed).
+// small image) they are written back over the image instead, the kernel's
+// rows of source copied aside as they come into its reach, so no second image
+// is faulted in (or needed) and every tap reads rows in cache.
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -273,8 +275,8 @@ struct Avx2Build {
 #endif
 
 // Where the rows come from and go: a result image beside the source, or the
-// image itself, the source rows that are still needed kept aside as they are
-// overwritten (Start(y) comes before row y is written).
+// image itself with the source rows the kernel reaches kept aside (Start(y)
+// comes before row y is computed and written).
 struct ResultRows {
   const FloatImage& image;
   FloatImage& result;
@@ -285,8 +287,9 @@ struct ResultRows {
 
 class InPlaceRows {
  public:
-  // Rows y − cy … y are kept: the kernel's rows above and at the row written.
-  InPlaceRows(FloatImage& image, int cy) : image_(image), slots_(cy + 1) {
+  // The kernel's rows of source around the row written, copied aside as they
+  // come into the kernel's reach and before they are overwritten.
+  InPlaceRows(FloatImage& image, int kh) : image_(image), slots_(kh), below_(kh - 1 - kh / 2) {
     ring_ = static_cast<FloatPixel*>(std::malloc(sizeof(FloatPixel) * size_t(image.width) * size_t(slots_)));
   }
   ~InPlaceRows() { std::free(ring_); }
@@ -295,18 +298,19 @@ class InPlaceRows {
   bool ok() const { return ring_ != nullptr; }
 
   void Start(int y) {
-    current_ = y;
-    std::memcpy(static_cast<void*>(Kept(y)), image_.rows[y], sizeof(FloatPixel) * size_t(image_.width));
+    const int last = std::min(y + below_, image_.height - 1);
+    for (; copied_ <= last; ++copied_)
+      std::memcpy(static_cast<void*>(Kept(copied_)), image_.rows[copied_], sizeof(FloatPixel) * size_t(image_.width));
   }
-  const FloatPixel* Source(int sy) const { return sy <= current_ ? Kept(sy) : image_.rows[sy]; }
+  const FloatPixel* Source(int sy) const { return Kept(sy); }
   FloatPixel* Out(int y) const { return image_.rows[y]; }
 
  private:
   FloatPixel* Kept(int y) const { return ring_ + size_t(y % slots_) * size_t(image_.width); }
   FloatImage& image_;
-  const int slots_;
+  const int slots_, below_;
   FloatPixel* ring_ = nullptr;
-  int current_ = -1;
+  int copied_ = 0;
 };
 
 // Rows [begin, end) of the result.
@@ -377,7 +381,7 @@ void FloatImage::Convolve(const FloatImage& kernel) {
     // done, with the few source rows still needed kept aside: no new image
     // to fault in.
     if (ParallelThreadLimit() == 1 || height < 2 * minRows) {
-      InPlaceRows inPlace(*this, kernel.height / 2);
+      InPlaceRows inPlace(*this, kernel.height);
       if (inPlace.ok()) return ConvolveRowsWithWidest(*this, kernel, allTaps, nonzeroTaps, inPlace, 0, height);
     }
     FloatImage result;
