@@ -22,6 +22,15 @@
 // the same bits; the compiler's default at -O2 leaves most of them scalar.
 #pragma GCC optimize("vect-cost-model=dynamic")
 
+// The sweeps' loops built for AVX2 too, chosen when the processor loads the
+// program; no fused multiply-adds are made (the build keeps each product and
+// sum apart), so both give the same bits.
+#if defined(__x86_64__)
+#define BLUR_CLONES __attribute__((target_clones("avx2", "default")))
+#else
+#define BLUR_CLONES
+#endif
+
 namespace {
 
 // Floats per column strip: wide enough to read whole cache lines of every row,
@@ -45,7 +54,7 @@ float Scaled(float v, float scale) { return float(double(v) * scale); }
 // because n may be as large as an int.
 int64_t Clamp(int64_t i, int64_t last) { return i < 0 ? 0 : (i > last ? last : i); }
 
-void BoxSumRow(float* row, int width, int n, float* sums) {
+BLUR_CLONES void BoxSumRow(float* row, int width, int n, float* sums) {
   const int64_t last = width - 1;
   for (int c = 0; c < 3; ++c) {
     float s = float(n) * row[c];
@@ -67,7 +76,7 @@ void BoxSumRow(float* row, int width, int n, float* sums) {
   std::memcpy(row, sums, size_t(width) * 3 * sizeof(float));
 }
 
-void Blur121Row(float* row, int width, float* out) {
+BLUR_CLONES void Blur121Row(float* row, int width, float* out) {
   const int floats = width * 3;
   if (width == 1) {
     for (int c = 0; c < 3; ++c) out[c] = 4.0f * row[c];
@@ -106,7 +115,7 @@ void ForEachStrip(const FloatImage& image, const StripFn& stripFn) {
 
 // Running box sums down the floats [first, first + count) of every row. The
 // rows written back are kept in a ring until they have left the window.
-void BoxSumColumnStrip(const FloatImage& image, int n, int first, int count, bool scale, float factor) {
+BLUR_CLONES void BoxSumColumnStrip(const FloatImage& image, int n, int first, int count, bool scale, float factor) {
   const int height = image.height;
   const int64_t last = height - 1;
   const int64_t ringRows = std::min<int64_t>(int64_t(n) + 1, height);
@@ -138,7 +147,7 @@ void BoxSumColumnStrip(const FloatImage& image, int n, int first, int count, boo
 
 // (1, 2, 1) down the floats [first, first + count): the original of the row
 // above is kept, since that row has already been written back.
-void Blur121ColumnStrip(const FloatImage& image, int first, int count, bool scale, float factor) {
+BLUR_CLONES void Blur121ColumnStrip(const FloatImage& image, int first, int count, bool scale, float factor) {
   const int height = image.height;
   std::vector<float> buffers(size_t(count) * 3);
   float* above = buffers.data();
@@ -211,7 +220,7 @@ struct Stage {
 
 // Rows [stage.done, available) of the stage before are final: run this stage
 // as far as they allow.
-void Advance(FloatImage& image, Stage& stage, int64_t available, std::vector<float>& buffer) {
+BLUR_CLONES void Advance(FloatImage& image, Stage& stage, int64_t available, std::vector<float>& buffer) {
   const int width = image.width;
   const int floats = width * 3;
   const int64_t height = image.height, last = height - 1;
