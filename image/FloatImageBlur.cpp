@@ -6,7 +6,9 @@
 // so every column keeps its own running sum in the order a single column walk
 // would use: any thread count gives the same bits. A scaling that follows a
 // column sweep is applied as that sweep writes its rows back; the product per
-// pixel is the one FloatImage::Scale forms.
+// pixel is the one FloatImage::Scale forms. With one thread the whole cascade
+// instead walks down the image once, in bands (FusedGaussianBlur), with the
+// same operations per element.
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -93,7 +95,8 @@ BLUR_CLONES void Blur121Row(float* row, int width, float* out) {
 template <class RowFn>
 void ForEachRow(FloatImage& image, const RowFn& rowFn) {
   const int width = image.width;
-  ParallelRows(image.height, MinRowsForWork(int64_t(width) * 3, task_grain::kBlurFloatOperations), [&](int begin, int end) {
+  const int rowsPerTask = MinRowsForWork(int64_t(width) * 3, task_grain::kBlurFloatOperations);
+  ParallelRows(image.height, rowsPerTask, [&](int begin, int end) {
     std::vector<float> buffer(size_t(width) * 3);
     for (int y = begin; y < end; ++y) rowFn(RowFloats(image, y), buffer.data());
   });
@@ -194,8 +197,6 @@ void Blur121ColumnsOf(FloatImage& image, bool scale, float factor) {
   ForEachStrip(image, [&](int first, int count) { Blur121ColumnStrip(image, first, count, scale, factor); });
 }
 
-
-
 // ---- The cascade fused over bands of rows ----
 //
 // With few threads the sweeps above cost a pass over the whole image each.
@@ -226,7 +227,8 @@ BLUR_CLONES void Advance(FloatImage& image, Stage& stage, int64_t available, std
   const int64_t height = image.height, last = height - 1;
   switch (stage.kind) {
     case Stage::kBoxRows:
-      for (; stage.done < available; ++stage.done) BoxSumRow(RowFloats(image, stage.done), width, stage.n, buffer.data());
+      for (; stage.done < available; ++stage.done)
+        BoxSumRow(RowFloats(image, stage.done), width, stage.n, buffer.data());
       return;
     case Stage::kRows121:
       for (; stage.done < available; ++stage.done) Blur121Row(RowFloats(image, stage.done), width, buffer.data());

@@ -200,7 +200,8 @@ VECTOR_BUILDS_AVX2_FMA bool AllFiniteAvx2(const float* row, size_t floats) {
   // The bits of every x × 0 or-ed together: ±0 unless some product was NaN.
   __m256 zeros = _mm256_setzero_ps();
   size_t i = 0;
-  for (; i + 8 <= floats; i += 8) zeros = _mm256_or_ps(zeros, _mm256_mul_ps(_mm256_loadu_ps(row + i), _mm256_setzero_ps()));
+  for (; i + 8 <= floats; i += 8)
+    zeros = _mm256_or_ps(zeros, _mm256_mul_ps(_mm256_loadu_ps(row + i), _mm256_setzero_ps()));
   float lanes[8];
   _mm256_storeu_ps(lanes, zeros);
   bool finite = true;
