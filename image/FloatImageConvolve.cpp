@@ -10,13 +10,15 @@
 // weight there is 0, so the quotient is the sum itself. A float times a float
 // is exact in double, so a fused multiply-add rounds as the separate product
 // and sum do: the processor's AVX-512 or AVX2/FMA build, chosen at run time,
-// and the plain build give the same bits. The other pixels, near the border, take the
-// per-tap rule. Rows are split over threads into a new image that is then
-// swapped in; each output float depends on its own taps only, so every thread
-// count gives the same bits. When the rows make one task (one thread, or a
-// small image) they are written back over the image instead, the kernel's
-// rows of source copied aside as they come into its reach, so no second image
-// is faulted in (or needed) and every tap reads rows in cache.
+// and the plain build give the same bits. The other pixels, near the border,
+// take the per-tap rule.
+//
+// Rows are split over threads into a new image that is then swapped in; each
+// output float depends on its own taps only, so every thread count gives the
+// same bits. When the rows make one task (one thread, or a small image) they
+// are written back over the image instead, the kernel's rows of source copied
+// aside as they come into its reach, so no second image is faulted in (or
+// needed) and every tap reads rows in cache.
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
