@@ -51,9 +51,8 @@ int MinRowsForWork(int64_t workPerRow, int64_t minimumWorkPerTask);
 
 // The least work worth a task of its own, by kind of work, each in the unit
 // its name says: MinRowsForWork(work of one row in that unit, grain) gives the
-// rows of a task. Below these a thread costs more to start than it saves
-// (about a tenth of a millisecond of work). One place, so that they are
-// compared and tuned together.
+// rows of a task. Below these a thread costs more to start than it saves.
+// One place, so that they are compared and tuned together.
 namespace task_grain {
 // Pixels copied or moved without arithmetic: turns, flips, pan, halving and
 // doubling, the display conversion.
