@@ -30,13 +30,6 @@ void ForEachPixelRange(const FloatImage& image, const Fn& fn) {
                [&](int begin, int end) { fn(begin * width, end * width); });
 }
 
-void Square(FloatImage& image) {
-  ForEachPixelRange(image, [&image](int64_t begin, int64_t end) {
-    FloatPixel* p = image.Pixels();
-    for (int64_t i = begin; i < end; ++i) p[i] = FloatPixel(p[i].r * p[i].r, p[i].g * p[i].g, p[i].b * p[i].b);
-  });
-}
-
 }  // namespace
 
 void DerivativeX(FloatImage& image) { image.Convolve(Kernel(2, 1, {1.0f, -1.0f})); }
@@ -76,14 +69,14 @@ void GradientMagnitude(FloatImage& image) {
                 size_t(end - begin) * sizeof(FloatPixel));
   });
   horizontal.Convolve(Kernel(2, 1, {-1.0f, 1.0f}));
-  Square(horizontal);
   image.Convolve(Kernel(1, 2, {-1.0f, 1.0f}));
-  Square(image);
+  // Both differences squared (each square a float) and added, in one pass.
   ForEachPixelRange(image, [&](int64_t begin, int64_t end) {
     FloatPixel* p = image.Pixels();
     const FloatPixel* h = horizontal.Pixels();
+    auto root = [](float v, float w) { return std::sqrt(v * v + w * w); };
     for (int64_t i = begin; i < end; ++i)
-      p[i] = FloatPixel(std::sqrt(p[i].r + h[i].r), std::sqrt(p[i].g + h[i].g), std::sqrt(p[i].b + h[i].b));
+      p[i] = FloatPixel(root(p[i].r, h[i].r), root(p[i].g, h[i].g), root(p[i].b, h[i].b));
   });
 }
 
