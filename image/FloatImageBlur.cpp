@@ -21,8 +21,10 @@
 #include "image/ParallelRows.h"
 
 // The loops below are element-wise float operations, whose vector forms give
-// the same bits; the compiler's default at -O2 leaves most of them scalar.
+// the same bits; GCC's default at -O2 leaves most of them scalar.
+#if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC optimize("vect-cost-model=dynamic")
+#endif
 
 // The sweeps' loops built for AVX2 too, chosen when the processor loads the
 // program; no fused multiply-adds are made (the build keeps each product and

@@ -234,7 +234,9 @@ VECTOR_BUILDS_AVX2_FMA void InteriorGroupsAvx2(const Taps& taps, const float* co
 // which its own uninitialised-value warnings then report.
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wuninitialized"
+#if !defined(__clang__)
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
 template <int Groups>
 VECTOR_BUILDS_AVX512 void InteriorGroupsAvx512(const Taps& taps, const float* const* sources,
                                                              size_t first, float* out) {
