@@ -16,8 +16,6 @@ namespace {
 constexpr int kLevels = kCurveLevels;
 constexpr int kBins = kLevels * kLevels;
 
-// Pixels one task should count before it is worth a thread of its own.
-constexpr int64_t kPixelsPerTask = int64_t(1) << 19;
 // Local counts are 32 bits wide (a quarter megabyte, so they stay in cache);
 // they are handed on before they could overflow.
 constexpr int64_t kPixelsPerFlush = int64_t(1) << 31;
@@ -31,7 +29,7 @@ void CountJoint(const ByteImage& darker, const ByteImage& brighter, int componen
                 uint64_t* joint) {
   const int width = darker.width;
   std::mutex mutex;
-  const int minRows = MinRowsForWork(width, kPixelsPerTask);
+  const int minRows = MinRowsForWork(width, task_grain::kCountedPixels);
   ParallelRows(darker.height, minRows, [&](int rowBegin, int rowEnd) {
     std::vector<uint32_t> local(kBins, 0);
     const auto flush = [&] {

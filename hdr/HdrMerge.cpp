@@ -145,8 +145,7 @@ HdrMergeResult AssembleHDR(const MergeExposure* exposures, int count, const floa
 
     const MergeJob job{&sourceRows, &tables, {red, green, blue}, count, width, height, &merged};
     // Rows are independent, so any split over threads gives the same bits.
-    // A band should hold about 65,536 exposure pixels to be worth a thread.
-    ParallelRows(height, MinRowsForWork(int64_t(width) * count, 1 << 16), [&job, count](int begin, int end) {
+    ParallelRows(height, MinRowsForWork(int64_t(width) * count, task_grain::kMergedExposurePixels), [&job, count](int begin, int end) {
       std::vector<const unsigned char*> row(static_cast<size_t>(count));
       job.Rows(begin, end, row.data());
     });

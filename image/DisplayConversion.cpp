@@ -20,8 +20,6 @@ int ChannelMask = 7;
 namespace {
 
 constexpr int kTableSize = 65536;
-// A band of fewer pixels costs more to start on a thread than it saves.
-constexpr int64_t kMinPixelsPerBand = int64_t(1) << 15;
 
 // How the work of one conversion is shared out: rows of at least `minRows`,
 // and table entries in parts of at least `minEntries` (the whole table, on one
@@ -219,7 +217,7 @@ int Convert(ByteImage* image, const FloatPixel* pixels, int width, int height, i
     return 0;
   }
   const Frame frame{pixels, width, height, image->rows};
-  const int minRows = MinRowsForWork(width, kMinPixelsPerBand);
+  const int minRows = MinRowsForWork(width, task_grain::kMovedPixels);
   const Split split{minRows, height >= 2 * minRows ? kTableSize / 16 : kTableSize};
   build(tables, split);
   rows(frame, split, tables);

@@ -1,5 +1,6 @@
 #include "image/FloatImage.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -8,6 +9,7 @@
 #include <utility>
 
 #include "image/ImageLimits.h"
+#include "image/ParallelRows.h"
 
 FloatImage::FloatImage(const FloatImage& source) { *this = source; }
 
@@ -136,54 +138,27 @@ void FloatImage::SepiaTint(float r, float g, float b) {
 
 void FloatImage::Rotate90() {
   if (!rows) return;
+  const int w = width, h = height;
   FloatImage rotated;
-  rotated.SetSize(height, width);
+  rotated.SetSize(h, w);
   if (!rotated.rows) return;
-  for (int i = 0; i < height; ++i)
-    for (int j = 0; j < width; ++j) rotated.rows[j][i] = rows[i][j];
-  Swap(rotated);
-  for (int y = 0; y < height; ++y) {
-    FloatPixel* row = rows[y];
-    for (int c = 0; c < width - 1 - c; ++c) std::swap(row[c], row[width - 1 - c]);
-  }
-}
-
-void FloatImage::Convolve(const FloatImage& kernel) {
-  if (!rows) return;
-  FloatImage result;
-  result.SetSize(width, height);
-  if (!result.rows) return;
-  const int kw = kernel.width, kh = kernel.height;
-  const int cx = kw / 2, cy = kh / 2;
-  for (int y = 0; y < height; ++y) {
-    for (int x = 0; x < width; ++x) {
-      double sum[3] = {0, 0, 0}, outside[3] = {0, 0, 0};
-      for (int j = 0; j < kh; ++j) {
-        const int sy = y + j - cy;
-        for (int k = 0; k < kw; ++k) {
-          const int sx = x + k - cx;
-          const FloatPixel& w = kernel.rows[j][k];
-          if (sx >= 0 && sx < width && sy >= 0 && sy < height) {
-            const FloatPixel& v = rows[sy][sx];
-            sum[0] += double(v.r) * w.r;
-            sum[1] += double(v.g) * w.g;
-            sum[2] += double(v.b) * w.b;
-          } else {
-            outside[0] += w.r;
-            outside[1] += w.g;
-            outside[2] += w.b;
-          }
+  // New pixel (column c, row j) is old pixel (column j, row h − 1 − c): the
+  // transpose and the mirroring of every row in one copy, in tiles, so that
+  // the old rows a tile reads stay in cache while it writes its new rows.
+  constexpr int kTile = 64;
+  ParallelRows(w, std::max(kTile, MinRowsForWork(h, task_grain::kMovedPixels)), [&](int begin, int end) {
+    for (int c0 = 0; c0 < h; c0 += kTile) {
+      const int c1 = std::min(h, c0 + kTile);
+      for (int j0 = begin; j0 < end; j0 += kTile) {
+        const int j1 = std::min(end, j0 + kTile);
+        for (int j = j0; j < j1; ++j) {
+          FloatPixel* out = rotated.rows[j];
+          for (int c = c0; c < c1; ++c) out[c] = rows[h - 1 - c][j];
         }
       }
-      // Zero-sum kernels can leave nothing to divide by at a border: 0 there.
-      auto quotient = [](double s, double o) { return o == 1.0 ? 0.0f : float(s / (1.0 - o)); };
-      FloatPixel& out = result.rows[y][x];
-      out.r = quotient(sum[0], outside[0]);
-      out.g = quotient(sum[1], outside[1]);
-      out.b = quotient(sum[2], outside[2]);
     }
-  }
-  Swap(result);
+  });
+  Swap(rotated);
 }
 
 void FloatImage::CopyRectTo(FloatImage& dst, int dstX, int dstY, int srcX, int srcY, int w, int h) const {

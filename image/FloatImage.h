@@ -98,6 +98,10 @@ class FloatImage {
   bool HalfSizeSum();
   bool HalfSizeXSum();
   bool HalfSizeYSum();
+  // The same followed by Scale(scale), in one pass and with the same bits.
+  bool HalfSizeSumScaled(float scale);
+  bool HalfSizeXSumScaled(float scale);
+  bool HalfSizeYSumScaled(float scale);
   bool DoubleSize();
 
   // Gaussian blur cascade (FloatImageBlur.cpp), in place. units = width²: twice

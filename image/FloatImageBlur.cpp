@@ -6,23 +6,49 @@
 // so every column keeps its own running sum in the order a single column walk
 // would use: any thread count gives the same bits. A scaling that follows a
 // column sweep is applied as that sweep writes its rows back; the product per
-// pixel is the one FloatImage::Scale forms.
+// pixel is the one FloatImage::Scale forms. With one thread the whole cascade
+// instead walks down the image once, in bands (FusedGaussianBlur), with the
+// same operations per element.
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <new>
+#include <utility>
 #include <vector>
 
 #include "image/FloatImage.h"
 #include "image/GaussianBlurSchedule.h"
 #include "image/ParallelRows.h"
 
+// The loops below are element-wise float operations, whose vector forms give
+// the same bits; GCC's default at -O2 leaves most of them scalar.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC optimize("vect-cost-model=dynamic")
+#endif
+
+// The sweeps' loops built for AVX2 too, chosen when the processor loads the
+// program; no fused multiply-adds are made (the build keeps each product and
+// sum apart), so both give the same bits.
+#if defined(__x86_64__)
+#define BLUR_CLONES __attribute__((target_clones("avx2", "default")))
+#else
+#define BLUR_CLONES
+#endif
+
 namespace {
 
 // Floats per column strip: wide enough to read whole cache lines of every row,
 // small enough that a strip's ring of rows stays in cache.
 constexpr int kStripFloats = 384;
-// Below this many float operations a task is not worth a thread.
-constexpr int64_t kWorkPerTask = 1 << 16;
+
+float BoxBlurScale(int n) {
+  const double taps = 2.0 * n + 1.0;
+  return float(1.0 / (taps * taps));
+}
+
+// Up to this many threads, one walk down the image through every stage beats
+// the stages' separate sweeps split over the threads.
+constexpr int kFusedThreadLimit = 1;
 
 float* RowFloats(const FloatImage& image, int64_t y) { return reinterpret_cast<float*>(image.rows[y]); }
 
@@ -32,7 +58,7 @@ float Scaled(float v, float scale) { return float(double(v) * scale); }
 // because n may be as large as an int.
 int64_t Clamp(int64_t i, int64_t last) { return i < 0 ? 0 : (i > last ? last : i); }
 
-void BoxSumRow(float* row, int width, int n, float* sums) {
+BLUR_CLONES void BoxSumRow(float* row, int width, int n, float* sums) {
   const int64_t last = width - 1;
   for (int c = 0; c < 3; ++c) {
     float s = float(n) * row[c];
@@ -54,7 +80,7 @@ void BoxSumRow(float* row, int width, int n, float* sums) {
   std::memcpy(row, sums, size_t(width) * 3 * sizeof(float));
 }
 
-void Blur121Row(float* row, int width, float* out) {
+BLUR_CLONES void Blur121Row(float* row, int width, float* out) {
   const int floats = width * 3;
   if (width == 1) {
     for (int c = 0; c < 3; ++c) out[c] = 4.0f * row[c];
@@ -71,7 +97,8 @@ void Blur121Row(float* row, int width, float* out) {
 template <class RowFn>
 void ForEachRow(FloatImage& image, const RowFn& rowFn) {
   const int width = image.width;
-  ParallelRows(image.height, MinRowsForWork(int64_t(width) * 3, kWorkPerTask), [&](int begin, int end) {
+  const int rowsPerTask = MinRowsForWork(int64_t(width) * 3, task_grain::kBlurFloatOperations);
+  ParallelRows(image.height, rowsPerTask, [&](int begin, int end) {
     std::vector<float> buffer(size_t(width) * 3);
     for (int y = begin; y < end; ++y) rowFn(RowFloats(image, y), buffer.data());
   });
@@ -82,7 +109,7 @@ template <class StripFn>
 void ForEachStrip(const FloatImage& image, const StripFn& stripFn) {
   const int floats = image.width * 3;
   const int strips = (floats + kStripFloats - 1) / kStripFloats;
-  const int stripsPerTask = MinRowsForWork(int64_t(kStripFloats) * image.height, kWorkPerTask);
+  const int stripsPerTask = MinRowsForWork(int64_t(kStripFloats) * image.height, task_grain::kBlurFloatOperations);
   ParallelRows(strips, stripsPerTask, [&](int begin, int end) {
     for (int s = begin; s < end; ++s) {
       const int first = s * kStripFloats;
@@ -93,7 +120,7 @@ void ForEachStrip(const FloatImage& image, const StripFn& stripFn) {
 
 // Running box sums down the floats [first, first + count) of every row. The
 // rows written back are kept in a ring until they have left the window.
-void BoxSumColumnStrip(const FloatImage& image, int n, int first, int count, bool scale, float factor) {
+BLUR_CLONES void BoxSumColumnStrip(const FloatImage& image, int n, int first, int count, bool scale, float factor) {
   const int height = image.height;
   const int64_t last = height - 1;
   const int64_t ringRows = std::min<int64_t>(int64_t(n) + 1, height);
@@ -125,7 +152,7 @@ void BoxSumColumnStrip(const FloatImage& image, int n, int first, int count, boo
 
 // (1, 2, 1) down the floats [first, first + count): the original of the row
 // above is kept, since that row has already been written back.
-void Blur121ColumnStrip(const FloatImage& image, int first, int count, bool scale, float factor) {
+BLUR_CLONES void Blur121ColumnStrip(const FloatImage& image, int first, int count, bool scale, float factor) {
   const int height = image.height;
   std::vector<float> buffers(size_t(count) * 3);
   float* above = buffers.data();
@@ -172,9 +199,154 @@ void Blur121ColumnsOf(FloatImage& image, bool scale, float factor) {
   ForEachStrip(image, [&](int first, int count) { Blur121ColumnStrip(image, first, count, scale, factor); });
 }
 
-float BoxBlurScale(int n) {
-  const double taps = 2.0 * n + 1.0;
-  return float(1.0 / (taps * taps));
+// ---- The cascade fused over bands of rows ----
+//
+// With few threads the sweeps above cost a pass over the whole image each.
+// Instead every stage of the cascade runs on a few rows at a time, top to
+// bottom: a row stage as soon as the stage before has finished a row, a column
+// stage as soon as it has the rows its window reaches. Each column stage keeps
+// its running sums and its ring of original rows (the row above, for the
+// (1, 2, 1) pass) from band to band, so every element goes through the same
+// float operations in the same order as in the separate sweeps; only the rows
+// in flight, a few dozen, need to stay in cache.
+
+struct Stage {
+  enum Kind { kBoxRows, kBoxColumns, kRows121, kColumns121 } kind;
+  explicit Stage(Kind k) : kind(k) {}
+  int n = 0;
+  bool scale = false;
+  float factor = 1.0f;
+  int64_t done = 0;  // rows this stage has finished
+  int64_t ringRows = 0;
+  std::vector<float> sums, ring;  // running sums and original rows (box), or the row above and scratch (121)
+};
+
+// Rows [stage.done, available) of the stage before are final: run this stage
+// as far as they allow.
+BLUR_CLONES void Advance(FloatImage& image, Stage& stage, int64_t available, std::vector<float>& buffer) {
+  const int width = image.width;
+  const int floats = width * 3;
+  const int64_t height = image.height, last = height - 1;
+  switch (stage.kind) {
+    case Stage::kBoxRows:
+      for (; stage.done < available; ++stage.done)
+        BoxSumRow(RowFloats(image, stage.done), width, stage.n, buffer.data());
+      return;
+    case Stage::kRows121:
+      for (; stage.done < available; ++stage.done) Blur121Row(RowFloats(image, stage.done), width, buffer.data());
+      return;
+    case Stage::kBoxColumns: {
+      const int64_t n = stage.n;
+      float* s = stage.sums.data();
+      for (int64_t y = stage.done; y < height && std::min(y + n, last) < available; ++y) {
+        float* current = RowFloats(image, y);
+        if (y == 0) {
+          for (int i = 0; i < floats; ++i) s[i] = float(n) * current[i];
+          for (int64_t k = 0; k <= n; ++k) {
+            const float* p = RowFloats(image, Clamp(k, last));
+            for (int i = 0; i < floats; ++i) s[i] += p[i];
+          }
+        } else {
+          const float* enter = RowFloats(image, Clamp(y + n, last));
+          const int64_t leaving = y - n - 1;
+          const float* leave = stage.ring.data() + size_t(leaving > 0 ? leaving % stage.ringRows : 0) * size_t(floats);
+          for (int i = 0; i < floats; ++i) s[i] = (s[i] + enter[i]) - leave[i];
+        }
+        std::memcpy(stage.ring.data() + size_t(y % stage.ringRows) * size_t(floats), current,
+                    size_t(floats) * sizeof(float));
+        if (stage.scale)
+          for (int i = 0; i < floats; ++i) current[i] = Scaled(s[i], stage.factor);
+        else
+          std::memcpy(current, s, size_t(floats) * sizeof(float));
+        stage.done = y + 1;
+      }
+      return;
+    }
+    case Stage::kColumns121: {
+      float* above = stage.ring.data();
+      float* original = above + floats;
+      float* out = buffer.data();
+      for (int64_t y = stage.done; y < height && std::min(y + 1, last) < available; ++y) {
+        float* current = RowFloats(image, y);
+        if (height == 1) {
+          for (int i = 0; i < floats; ++i) out[i] = 4.0f * current[i];
+        } else if (y == 0) {
+          const float* below = RowFloats(image, 1);
+          for (int i = 0; i < floats; ++i) out[i] = 3.0f * current[i] + below[i];
+        } else if (y == last) {
+          for (int i = 0; i < floats; ++i) out[i] = 3.0f * current[i] + above[i];
+        } else {
+          const float* below = RowFloats(image, y + 1);
+          for (int i = 0; i < floats; ++i) out[i] = (above[i] + 2.0f * current[i]) + below[i];
+        }
+        std::memcpy(original, current, size_t(floats) * sizeof(float));
+        if (stage.scale)
+          for (int i = 0; i < floats; ++i) current[i] = Scaled(out[i], stage.factor);
+        else
+          std::memcpy(current, out, size_t(floats) * sizeof(float));
+        std::swap(above, original);
+        stage.done = y + 1;
+      }
+      // The row above is where `above` points: keep it first for the next band.
+      if (above != stage.ring.data()) std::swap_ranges(above, above + floats, stage.ring.data());
+      return;
+    }
+  }
+}
+
+// Rows per band: enough to pay for visiting every stage, few enough to stay
+// in cache with the rows every stage keeps.
+constexpr int64_t kBandRows = 8;
+
+// The cascade of `schedule` in one walk down the image; false when its
+// buffers could not be had (the image is then untouched).
+bool FusedGaussianBlur(FloatImage& image, const GaussianBlurSchedule& schedule) {
+  const size_t floats = size_t(image.width) * 3;
+  std::vector<Stage> stages;
+  std::vector<float> buffer;
+  try {
+    buffer.resize(floats);
+    for (int r : schedule.boxRadii) {
+      Stage rowsStage(Stage::kBoxRows);
+      rowsStage.n = r;
+      stages.push_back(std::move(rowsStage));
+      Stage columns(Stage::kBoxColumns);
+      columns.n = r;
+      columns.scale = true;
+      columns.factor = BoxBlurScale(r);
+      columns.ringRows = std::min<int64_t>(int64_t(r) + 1, image.height);
+      columns.sums.resize(floats);
+      columns.ring.resize(size_t(columns.ringRows) * floats);
+      stages.push_back(std::move(columns));
+    }
+    float pending = 1.0f;
+    int sinceScaled = 0;
+    for (int64_t pass = 1; pass <= schedule.passes; ++pass) {
+      stages.push_back(Stage(Stage::kRows121));
+      pending *= 0.0625f;
+      Stage columns(Stage::kColumns121);
+      columns.scale = ++sinceScaled == 6 || pass == schedule.passes;
+      columns.factor = pending;
+      columns.ring.resize(2 * floats);
+      if (columns.scale) {
+        pending = 1.0f;
+        sinceScaled = 0;
+      }
+      stages.push_back(std::move(columns));
+    }
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  const int64_t height = image.height;
+  for (int64_t band = std::min(kBandRows, height);; band = std::min(band + kBandRows, height)) {
+    int64_t available = band;
+    for (Stage& stage : stages) {
+      Advance(image, stage, available, buffer);
+      available = stage.done;
+    }
+    if (band == height) break;
+  }
+  return true;
 }
 
 }  // namespace
@@ -226,6 +398,7 @@ void FloatImage::Blur121Columns() {
 void FloatImage::GaussianBlur(int units) {
   if (!rows) return;
   const GaussianBlurSchedule schedule = ScheduleGaussianBlur(units);
+  if (ParallelThreadLimit() <= kFusedThreadLimit && FusedGaussianBlur(*this, schedule)) return;
   for (int r : schedule.boxRadii) BoxBlur(r);
   // Each pass multiplies the level by 16; the product of the 1/16s is applied
   // with the sixth pass and with the last.

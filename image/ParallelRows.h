@@ -49,6 +49,40 @@ class ScopedParallelThreadLimit {
 // (at least 1).
 int MinRowsForWork(int64_t workPerRow, int64_t minimumWorkPerTask);
 
+// The least work worth a task of its own, by kind of work, each in the unit
+// its name says: MinRowsForWork(work of one row in that unit, grain) gives the
+// rows of a task. Below these a thread costs more to start than it saves.
+// One place, so that they are compared and tuned together.
+namespace task_grain {
+// Pixels copied or moved without arithmetic: turns, flips, pan, halving and
+// doubling, the display conversion.
+inline constexpr int64_t kMovedPixels = int64_t(1) << 15;
+// Pixels read from a decoded file into the image (a few operations each).
+inline constexpr int64_t kDecodedPixels = int64_t(1) << 16;
+// Pixels of a few arithmetic operations each: image arithmetic, raster fills.
+inline constexpr int64_t kArithmeticPixels = int64_t(1) << 18;
+// Float components of a few arithmetic operations each.
+inline constexpr int64_t kArithmeticFloats = int64_t(1) << 18;
+// Pixels of several roots, powers or logarithms each.
+inline constexpr int64_t kTranscendentalPixels = int64_t(1) << 14;
+// Float operations of a blur's running sums and (1, 2, 1) passes.
+inline constexpr int64_t kBlurFloatOperations = int64_t(1) << 16;
+// Multiply-adds of a convolution or a block transform.
+inline constexpr int64_t kMultiplyAdds = int64_t(1) << 18;
+// Interpolated samples of a resampling (each a few lookups and weights).
+inline constexpr int64_t kResampledSamples = int64_t(1) << 14;
+// Exposure pixels of an HDR merge (a table lookup and a weight each).
+inline constexpr int64_t kMergedExposurePixels = int64_t(1) << 16;
+// Pixel pairs counted into a histogram.
+inline constexpr int64_t kCountedPixels = int64_t(1) << 19;
+// Bytes of a file decoded into the image, band by band.
+inline constexpr int64_t kDecodedFileBytes = int64_t(1) << 17;
+// Bytes read straight from a file into the image, a system call per run.
+inline constexpr int64_t kReadFileBytes = int64_t(1) << 20;
+// Terms of a whole-sphere sum (each a product and a power).
+inline constexpr int64_t kSphereTerms = int64_t(1) << 22;
+}  // namespace task_grain
+
 namespace parallel_rows_detail {
 using RangeFn = void (*)(const void* context, int rowBegin, int rowEnd);
 void Run(int height, int minRowsPerTask, RangeFn fn, const void* context);

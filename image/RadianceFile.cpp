@@ -81,7 +81,7 @@ int FloatImage::ReadRadiance(const char* path) {
   if (IsEmpty()) return 0;
   std::atomic<bool> failed{false};
   try {
-    ParallelRows(height, MinRowsForWork(width, 1 << 16), [&](int begin, int end) {
+    ParallelRows(height, MinRowsForWork(width, task_grain::kDecodedPixels), [&](int begin, int end) {
       std::vector<unsigned char> rgbe(size_t(width) * 4);
       for (int y = begin; y < end; ++y) {
         const size_t at = starts[size_t(y)];

@@ -6,7 +6,6 @@ namespace {
 // Large enough that starting the threads is a small part of a band's work,
 // small enough to stay in the caches on the way from the file to the image.
 constexpr size_t kBandBytes = size_t(4) << 20;
-constexpr size_t kTaskBytes = size_t(128) << 10;
 }  // namespace
 
 int row_bands_detail::BandRows(int count, size_t rowBytes) {
@@ -16,7 +15,7 @@ int row_bands_detail::BandRows(int count, size_t rowBytes) {
 }
 
 int row_bands_detail::MinRowsPerTask(size_t rowBytes) {
-  return MinRowsForWork(int64_t(rowBytes ? rowBytes : 1), int64_t(kTaskBytes));
+  return MinRowsForWork(int64_t(rowBytes ? rowBytes : 1), task_grain::kDecodedFileBytes);
 }
 
 void BackgroundWork::Start(std::function<void()> work) {

@@ -72,7 +72,7 @@ bool ReadStoredRows(TIFF* tif, FloatImage* image, size_t lineBytes) {
   if (rowsPerStrip == 0 || rowsPerStrip > uint32_t(image->height)) rowsPerStrip = uint32_t(image->height);
   const int fd = TIFFFileno(tif);
   std::atomic<bool> ok{true};
-  ParallelRows(image->height, MinRowsForWork(int64_t(lineBytes), int64_t(1) << 20), [&](int begin, int end) {
+  ParallelRows(image->height, MinRowsForWork(int64_t(lineBytes), task_grain::kReadFileBytes), [&](int begin, int end) {
     for (int y = begin; y < end && ok;) {
       // The rows of one strip lie one after the other in the file and in the image.
       const uint32_t strip = uint32_t(y) / rowsPerStrip;

@@ -24,8 +24,7 @@ bool SameSize(const FloatImage& x, const FloatImage& y) {
 // Pixels are independent, so any split of the rows gives the same bits.
 template <typename PixelFn>
 void Combine(FloatImage& result, const FloatImage* const inputs[4], int inputCount, PixelFn fn) {
-  // Below about a quarter of a million pixels a thread costs more than it saves.
-  ParallelRows(result.height, MinRowsForWork(result.width, int64_t(1) << 18), [&](int begin, int end) {
+  ParallelRows(result.height, MinRowsForWork(result.width, task_grain::kArithmeticPixels), [&](int begin, int end) {
     for (int y = begin; y < end; ++y) {
       FloatPixel* out = result.rows[y];
       const FloatPixel* in[4] = {};

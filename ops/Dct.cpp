@@ -51,7 +51,7 @@ void ForEachBlock(FloatImage& image, BlockFn transform) {
   if (image.IsEmpty()) return;
   const int blocksAcross = image.width / W, blocksDown = image.height / H;
   const int64_t workPerBlockRow = int64_t(blocksAcross) * (W * H) * (W * H) * 3;
-  ParallelRows(blocksDown, MinRowsForWork(workPerBlockRow, int64_t(1) << 20), [&](int begin, int end) {
+  ParallelRows(blocksDown, MinRowsForWork(workPerBlockRow, task_grain::kMultiplyAdds), [&](int begin, int end) {
     for (int i = begin; i < end; ++i)
       for (int j = 0; j < blocksAcross; ++j) transform(image, W * j, H * i);
   });

@@ -37,8 +37,8 @@ float Dxc9000Value(float c, bool singlePrecisionRoot) {
 
 void Dxc9000Curve(FloatImage& image) {
   if (image.IsEmpty()) return;
-  // Three roots and three powers per pixel: a few thousand pixels are worth a thread.
-  ParallelRows(image.height, MinRowsForWork(image.width, 1 << 14), [&image](int begin, int end) {
+  // Three roots and three powers per pixel.
+  ParallelRows(image.height, MinRowsForWork(image.width, task_grain::kTranscendentalPixels), [&image](int begin, int end) {
     for (int y = begin; y < end; ++y) {
       FloatPixel* p = image.rows[y];
       for (int x = 0; x < image.width; ++x, ++p) {

@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <initializer_list>
+
+#include "image/ParallelRows.h"
 
 namespace {
 
@@ -18,9 +21,13 @@ FloatImage Kernel(int kw, int kh, std::initializer_list<float> weights) {
   return kernel;
 }
 
-void Square(FloatImage& image) {
-  FloatPixel* p = image.Pixels();
-  for (int64_t i = 0, n = image.PixelCount(); i < n; ++i, ++p) *p = FloatPixel(p->r * p->r, p->g * p->g, p->b * p->b);
+// fn(pixel index range) over the rows of an image, split over threads; every
+// pixel is computed alone, so any split gives the same bits.
+template <class Fn>
+void ForEachPixelRange(const FloatImage& image, const Fn& fn) {
+  const int64_t width = image.width;
+  ParallelRows(image.height, MinRowsForWork(width, task_grain::kArithmeticPixels),
+               [&](int begin, int end) { fn(begin * width, end * width); });
 }
 
 }  // namespace
@@ -53,16 +60,24 @@ void NeighbourAverage(FloatImage& image) {
 
 void GradientMagnitude(FloatImage& image) {
   if (image.IsEmpty()) return;
-  FloatImage horizontal(image);
+  // A copy of the image, its rows copied over threads.
+  FloatImage horizontal;
+  horizontal.SetSize(image.width, image.height);
   if (horizontal.IsEmpty()) return;
+  ForEachPixelRange(image, [&](int64_t begin, int64_t end) {
+    std::memcpy(static_cast<void*>(horizontal.Pixels() + begin), image.Pixels() + begin,
+                size_t(end - begin) * sizeof(FloatPixel));
+  });
   horizontal.Convolve(Kernel(2, 1, {-1.0f, 1.0f}));
-  Square(horizontal);
   image.Convolve(Kernel(1, 2, {-1.0f, 1.0f}));
-  Square(image);
-  FloatPixel* p = image.Pixels();
-  const FloatPixel* h = horizontal.Pixels();
-  for (int64_t i = 0, n = image.PixelCount(); i < n; ++i, ++p, ++h)
-    *p = FloatPixel(std::sqrt(p->r + h->r), std::sqrt(p->g + h->g), std::sqrt(p->b + h->b));
+  // Both differences squared (each square a float) and added, in one pass.
+  ForEachPixelRange(image, [&](int64_t begin, int64_t end) {
+    FloatPixel* p = image.Pixels();
+    const FloatPixel* h = horizontal.Pixels();
+    auto root = [](float v, float w) { return std::sqrt(v * v + w * w); };
+    for (int64_t i = begin; i < end; ++i)
+      p[i] = FloatPixel(root(p[i].r, h[i].r), root(p[i].g, h[i].g), root(p[i].b, h[i].b));
+  });
 }
 
 void CornerDetect(FloatImage& image) {

@@ -15,14 +15,7 @@
 
 namespace {
 
-// Below this many pixels moved or computed a task is not worth a thread.
-constexpr int64_t kPixelsPerTask = 1 << 15;
-
-int RowsPerTask(const FloatImage& image) { return MinRowsForWork(image.width, kPixelsPerTask); }
-
-void ScaleIfNotEmpty(FloatImage& image, float s) {
-  if (!image.IsEmpty()) image.Scale(s);
-}
+int RowsPerTask(const FloatImage& image) { return MinRowsForWork(image.width, task_grain::kMovedPixels); }
 
 }  // namespace
 
@@ -63,7 +56,7 @@ void Rotate270(FloatImage& image) {
   if (turned.IsEmpty()) return;
   // New pixel (column c, row j) is old pixel (column w − 1 − j, row c): the
   // same as both flips followed by a clockwise quarter turn, in one copy.
-  ParallelRows(w, MinRowsForWork(h, kPixelsPerTask), [&](int begin, int end) {
+  ParallelRows(w, MinRowsForWork(h, task_grain::kMovedPixels), [&](int begin, int end) {
     for (int j = begin; j < end; ++j) {
       FloatPixel* out = turned.rows[j];
       for (int c = 0; c < h; ++c) out[c] = image.rows[c][w - 1 - j];
@@ -72,23 +65,11 @@ void Rotate270(FloatImage& image) {
   image.Swap(turned);
 }
 
-bool HalfSize(FloatImage& image) {
-  if (!image.HalfSizeSum()) return false;
-  ScaleIfNotEmpty(image, 0.25f);
-  return true;
-}
+bool HalfSize(FloatImage& image) { return image.HalfSizeSumScaled(0.25f); }
 
-bool HalfSizeX(FloatImage& image) {
-  if (!image.HalfSizeXSum()) return false;
-  ScaleIfNotEmpty(image, 0.5f);
-  return true;
-}
+bool HalfSizeX(FloatImage& image) { return image.HalfSizeXSumScaled(0.5f); }
 
-bool HalfSizeY(FloatImage& image) {
-  if (!image.HalfSizeYSum()) return false;
-  ScaleIfNotEmpty(image, 0.5f);
-  return true;
-}
+bool HalfSizeY(FloatImage& image) { return image.HalfSizeYSumScaled(0.5f); }
 
 // ---- Resize in logarithmic space ----
 
@@ -269,8 +250,9 @@ ResizeResult ResizeLogBicubic(FloatImage& image, int64_t width, int64_t height) 
     const std::vector<Taps> columns = AxisTaps(image.width, int(width), image.width);
     const std::vector<Taps> rows = AxisTaps(image.height, int(height), 0);
     // A band filters across the up to 3 source rows it shares with the next
-    // band once more; bands of 24 rows or more keep that repeat small.
-    const int bandRows = std::max(24, MinRowsForWork(width * 16, kPixelsPerTask * 4));
+    // band once more; bands of 24 rows or more keep that repeat small. Each
+    // target pixel interpolates 16 taps.
+    const int bandRows = std::max(24, MinRowsForWork(width * 16, task_grain::kResampledSamples * 8));
     ParallelRows(int(height), bandRows,
                  [&](int begin, int end) { ResizeRows(image, result, columns, rows, begin, end); });
   } catch (const std::bad_alloc&) {

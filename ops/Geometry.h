@@ -21,7 +21,7 @@ void FlipHorizontal(FloatImage& image);
 void FlipVertical(FloatImage& image);
 
 // FloatImage::HalfSizeSum, HalfSizeXSum and HalfSizeYSum followed by the
-// scaling to means (0.25, 0.5, 0.5); false when the result could not be
+// scaling to means (0.25, 0.5, 0.5), in one pass; false when the result could not be
 // allocated, the image then being unchanged. Doubling is FloatImage::DoubleSize.
 bool HalfSize(FloatImage& image);
 bool HalfSizeX(FloatImage& image);

@@ -11,8 +11,7 @@ template <typename Fn>
 void ForEachComponent(FloatImage& image, Fn fn) {
   if (image.IsEmpty()) return;
   const int64_t rowFloats = int64_t(image.width) * 3;
-  // Below about a quarter of a million components a thread costs more than it saves.
-  ParallelRows(image.height, MinRowsForWork(rowFloats, int64_t(1) << 18), [&](int begin, int end) {
+  ParallelRows(image.height, MinRowsForWork(rowFloats, task_grain::kArithmeticFloats), [&](int begin, int end) {
     float* v = &image.rows[begin]->r;
     for (int64_t i = 0, n = rowFloats * (end - begin); i < n; ++i) v[i] = fn(v[i]);
   });

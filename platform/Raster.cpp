@@ -165,8 +165,7 @@ CRect StretchBottomUp(const Surface& surface, const Clip& clip, const CRect& tar
   for (const CRect& r : clip) {
     const CRect area = Intersect(r, target);
     if (area.IsRectEmpty()) continue;
-    // Below about a quarter of a million pixels a thread costs more than it saves.
-    ParallelRows(area.Height(), MinRowsForWork(area.Width(), int64_t(1) << 18),
+    ParallelRows(area.Height(), MinRowsForWork(area.Width(), task_grain::kArithmeticPixels),
                  [&](int begin, int end) { blitRows(area, area.top + begin, area.top + end); });
   }
   return target;

@@ -200,7 +200,7 @@ ConvolutionOutcome ConvolveLatitudeLongitude(const FloatImage& image, float expo
   const Job job{width, height, &d, image.Pixels(), out.Pixels(), cancel, rowsDone, &stopped};
   try {
     WithPower(exponent, [&](const auto& power) {
-      ParallelRows(height, MinRowsForWork(int64_t(width) * count, int64_t(1) << 22),
+      ParallelRows(height, MinRowsForWork(int64_t(width) * count, task_grain::kSphereTerms),
                    [&](int rowBegin, int rowEnd) { ConvolveRows(job, power, rowBegin, rowEnd); });
       return 0;
     });

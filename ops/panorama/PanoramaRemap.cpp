@@ -183,8 +183,7 @@ void ForEachRow(const RemapJob& job, RowsFn rowsFn) {
     return;
   }
   const int64_t samplesPerRow = int64_t(dst.width) * std::max(1, job.n) * std::max(1, job.n);
-  // Below about a tenth of a millisecond of work a thread costs more than it saves.
-  ParallelRows(dst.height, MinRowsForWork(samplesPerRow, 16384),
+  ParallelRows(dst.height, MinRowsForWork(samplesPerRow, task_grain::kResampledSamples),
                [&job, rowsFn](int begin, int end) { rowsFn(job, begin, end); });
 }
 

@@ -72,27 +72,35 @@ TEST(GaussianBlurParts, BoxSumsAndPassesAreTheClampedWindowSums) {
 }
 
 // The cascade is exactly its schedule run through the public steps, the
-// passes' deferred 1/16s included.
+// passes' deferred 1/16s included, at every thread limit (one thread walks
+// every stage down the image in bands; several run the stages' sweeps). The
+// sizes put band edges and box windows past the ends of short columns.
 TEST(GaussianBlurParts, CascadeIsItsScheduleStepByStep) {
-  const FloatImage source = NoiseImage(37, 23, 9, -1.0f, 3.0f);
-  for (int width : {1, 3, 5, 10, 20}) {
-    const int units = width * width;
-    FloatImage blurred(source);
-    blurred.GaussianBlur(units);
-    FloatImage steps(source);
-    const GaussianBlurSchedule schedule = ScheduleGaussianBlur(units);
-    for (int r : schedule.boxRadii) steps.BoxBlur(r);
-    float pending = 1.0f;
-    for (int64_t pass = 1; pass <= schedule.passes; ++pass) {
-      steps.Blur121Rows();
-      steps.Blur121Columns();
-      pending *= 0.0625f;
-      if (pass % 6 == 0 || pass == schedule.passes) {
-        steps.Scale(pending);
-        pending = 1.0f;
+  for (const auto& [w, h] : {std::pair{37, 23}, std::pair{5, 300}, std::pair{1, 17}, std::pair{40, 1},
+                             std::pair{9, 3}}) {
+    const FloatImage source = NoiseImage(w, h, 9, -1.0f, 3.0f);
+    for (int width : {1, 3, 5, 7, 10, 20}) {
+      const int units = width * width;
+      FloatImage steps(source);
+      const GaussianBlurSchedule schedule = ScheduleGaussianBlur(units);
+      for (int r : schedule.boxRadii) steps.BoxBlur(r);
+      float pending = 1.0f;
+      for (int64_t pass = 1; pass <= schedule.passes; ++pass) {
+        steps.Blur121Rows();
+        steps.Blur121Columns();
+        pending *= 0.0625f;
+        if (pass % 6 == 0 || pass == schedule.passes) {
+          steps.Scale(pending);
+          pending = 1.0f;
+        }
+      }
+      for (int threads : {1, 3, 0}) {
+        const ScopedParallelThreadLimit limit(threads);
+        FloatImage blurred(source);
+        blurred.GaussianBlur(units);
+        EXPECT_TRUE(SamePixels(blurred, steps)) << w << "x" << h << " w = " << width << ", " << threads << " threads";
       }
     }
-    EXPECT_TRUE(SamePixels(blurred, steps)) << "w = " << width;
   }
 }
 
@@ -151,16 +159,17 @@ TEST(GaussianBlurResult, ConstantStaysConstantUpToTheBorders) {
 TEST(GaussianBlurResult, ThreadCountChangesNoBit) {
   const FloatImage source = NoiseImage(640, 400, 21, -2.0f, 100.0f);
   for (int width : {2, 7, 20}) {
-    FloatImage single(source), several(source);
+    FloatImage single(source);
     {
       ScopedParallelThreadLimit limit(1);
       single.GaussianBlur(width * width);
     }
-    {
-      ScopedParallelThreadLimit limit(5);
+    for (int threads : {2, 3, 5, 0}) {
+      FloatImage several(source);
+      ScopedParallelThreadLimit limit(threads);
       several.GaussianBlur(width * width);
+      EXPECT_TRUE(SamePixels(single, several)) << "w = " << width << ", " << threads << " threads";
     }
-    EXPECT_TRUE(SamePixels(single, several)) << "w = " << width;
   }
 }
 

@@ -5,6 +5,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 
+#include "image/ParallelRows.h"
 #include "tests/common/FloatImageFixtures.h"
 
 using testsupport::ConstantImage;
@@ -132,6 +133,39 @@ TEST(Filters, EmptyImagesStayEmpty) {
     FloatImage image;
     apply(image);
     EXPECT_TRUE(image.IsEmpty());
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// Every filter gives the same bits at every thread limit.
+TEST(Filters, EveryThreadLimitGivesTheSameBits) {
+  const FloatImage source = NoiseImage(301, 211, 8, -5.0f, 70.0f);
+  const std::pair<const char*, std::function<void(FloatImage&)>> filters[] = {
+      {"derivative x", DerivativeX},
+      {"derivative y", DerivativeY},
+      {"deinterlace", Deinterlace},
+      {"motion blur 20", [](FloatImage& i) { MotionBlur(i, 20); }},
+      {"neighbour average", NeighbourAverage},
+      {"gradient magnitude", GradientMagnitude},
+      {"corner detection", CornerDetect},
+      {"small circle blur", SmallCircleBlur},
+      {"Gaussian 7", [](FloatImage& i) { GaussianBlurWidth(i, 7); }},
+  };
+  for (const auto& [name, apply] : filters) {
+    FloatImage single(source);
+    {
+      const ScopedParallelThreadLimit limit(1);
+      apply(single);
+    }
+    for (int threads : {3, 0}) {
+      const ScopedParallelThreadLimit limit(threads);
+      FloatImage image(source);
+      apply(image);
+      EXPECT_TRUE(SamePixels(image, single)) << name << ", " << threads << " threads";
+    }
   }
 }
 

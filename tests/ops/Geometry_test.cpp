@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <string>
 
+#include "image/ImageLimits.h"
 #include "image/ParallelRows.h"
 #include "tests/common/FloatImageFixtures.h"
 
@@ -328,11 +329,58 @@ TEST(GeometryCrop, OriginMovesByTheTruncatedZoomedCorner) {
   }
 }
 
+// The one-pass quarter turn and halvings against the two passes they replaced
+// (transpose then mirror; sums then FloatImage::Scale), bit for bit, at every
+// thread limit. Values of every magnitude and the special ones, so that a
+// scaling done in single precision or a sum in another order would show.
+TEST(GeometryOnePass, MatchesTheTwoPassFormsBitForBit) {
+  auto twoPassRotate90 = [](FloatImage& image) {
+    FloatImage rotated;
+    rotated.SetSize(image.height, image.width);
+    for (int i = 0; i < image.height; ++i)
+      for (int j = 0; j < image.width; ++j) rotated.rows[j][i] = image.rows[i][j];
+    image.Swap(rotated);
+    for (int y = 0; y < image.height; ++y) std::reverse(image.rows[y], image.rows[y] + image.width);
+  };
+  auto sumsThenScale = [](bool (FloatImage::*sums)(), float scale) {
+    return [sums, scale](FloatImage& image) {
+      (image.*sums)();
+      if (!image.IsEmpty()) image.Scale(scale);
+    };
+  };
+  struct Case {
+    const char* name;
+    std::function<void(FloatImage&)> ours, oracle;
+  } cases[] = {
+      {"Rotate90", [](FloatImage& i) { i.Rotate90(); }, twoPassRotate90},
+      {"HalfSize", [](FloatImage& i) { HalfSize(i); }, sumsThenScale(&FloatImage::HalfSizeSum, 0.25f)},
+      {"HalfSizeX", [](FloatImage& i) { HalfSizeX(i); }, sumsThenScale(&FloatImage::HalfSizeXSum, 0.5f)},
+      {"HalfSizeY", [](FloatImage& i) { HalfSizeY(i); }, sumsThenScale(&FloatImage::HalfSizeYSum, 0.5f)},
+  };
+  for (const auto& [w, h] : {std::pair{701, 303}, std::pair{1, 5}, std::pair{6, 1}, std::pair{130, 67}}) {
+    FloatImage source = NoiseImage(w, h, 17, -1.0f, 1.0f);
+    float* f = reinterpret_cast<float*>(source.Pixels());
+    for (int64_t i = 0; i < source.PixelCount() * 3; ++i) f[i] = std::ldexp(f[i], int(i % 250) - 140);
+    f[0] = INFINITY, f[source.PixelCount() * 3 - 1] = NAN;
+    for (const Case& c : cases) {
+      FloatImage expected(source);
+      c.oracle(expected);
+      for (int threads : {1, 3, 0}) {
+        ScopedParallelThreadLimit limit(threads);
+        FloatImage image(source);
+        c.ours(image);
+        EXPECT_TRUE(SamePixels(image, expected)) << c.name << " " << w << "x" << h << ", " << threads << " threads";
+      }
+    }
+  }
+}
+
 // Every operation that splits its rows over threads gives the same bits with
 // one thread and with several.
 TEST(GeometryThreads, ResultsDoNotDependOnTheThreadCount) {
   const FloatImage source = NoiseImage(700, 300, 11, -0.5f, 4.0f);
   const std::pair<const char*, std::function<void(FloatImage&)>> ops[] = {
+      {"Rotate90", [](FloatImage& i) { i.Rotate90(); }},
       {"Rotate180", Rotate180},
       {"Rotate270", Rotate270},
       {"HalfSize", [](FloatImage& i) { HalfSize(i); }},
@@ -344,16 +392,47 @@ TEST(GeometryThreads, ResultsDoNotDependOnTheThreadCount) {
       {"Pan", [](FloatImage& i) { PanWrap(i, 123, -45); }},
   };
   for (const auto& [name, apply] : ops) {
-    FloatImage single(source), several(source);
+    FloatImage single(source);
     {
       ScopedParallelThreadLimit limit(1);
       apply(single);
     }
-    {
-      ScopedParallelThreadLimit limit(6);
+    for (int threads : {3, 6, 0}) {
+      FloatImage several(source);
+      ScopedParallelThreadLimit limit(threads);
       apply(several);
+      EXPECT_TRUE(SamePixels(single, several)) << name << " with " << threads << " threads";
     }
-    EXPECT_TRUE(SamePixels(single, several)) << name;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// When the new image cannot be had, the turn and the halvings leave the image
+// as it was.
+TEST(GeometryOnePass, RefusedResultLeavesTheImageAsItWas) {
+  const FloatImage source = NoiseImage(40, 30, 3, 0.0f, 1.0f);
+  const struct {
+    const char* name;
+    std::function<bool(FloatImage&)> run;
+    uint64_t budget;  // below the result's bytes
+  } cases[] = {
+      {"Rotate90", [](FloatImage& i) { i.Rotate90(); return true; }, 40 * 30 * 12 - 1},
+      {"HalfSize", HalfSize, 20 * 15 * 12 - 1},
+      {"HalfSizeX", HalfSizeX, 20 * 30 * 12 - 1},
+      {"HalfSizeY", HalfSizeY, 40 * 15 * 12 - 1},
+  };
+  for (const auto& c : cases) {
+    FloatImage image(source);
+    const uint64_t previous = SetImageByteBudget(c.budget);
+    const bool done = c.run(image);
+    SetImageByteBudget(previous);
+    EXPECT_TRUE(SamePixels(image, source)) << c.name;
+    if (std::string(c.name) != "Rotate90") {
+      EXPECT_FALSE(done) << c.name;
+    }
   }
 }
 
