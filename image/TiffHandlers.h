@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "image/ImageLimits.h"
 #include "image/ParallelRows.h"
 #include "image/RowBands.h"
 
@@ -66,6 +67,9 @@ void TiffFreeLineBuffer(void* line);
 template <typename Sized, typename Row>
 uint32_t TiffReadRows(tiff* file, uint64_t scanlineBytes, uint32_t rows, Sized sized, Row row) {
   if (rows == 0 || scanlineBytes == 0 || scanlineBytes > SIZE_MAX / 2) return 0;
+  // A claimed scanline is as untrusted as the picture's size: its buffer is
+  // taken before any of it decodes (a few bytes of tags can claim gigabytes).
+  if (scanlineBytes > ImageByteBudget()) return 0;
   const size_t lineBytes = size_t(scanlineBytes);
   const uint32_t band = uint32_t(row_bands_detail::BandRows(int(std::min<uint32_t>(rows, INT32_MAX)), lineBytes));
   unsigned char* lines = static_cast<unsigned char*>(TiffLineBuffer(uint64_t(band) * lineBytes));
