@@ -19,6 +19,7 @@
 #include "image/FloatImage.h"
 #include "image/GaussianBlurSchedule.h"
 #include "image/ParallelRows.h"
+#include "image/VectorBuilds.h"
 
 // The loops below are element-wise float operations, whose vector forms give
 // the same bits; GCC's default at -O2 leaves most of them scalar.
@@ -26,14 +27,11 @@
 #pragma GCC optimize("vect-cost-model=dynamic")
 #endif
 
-// The sweeps' loops built for AVX2 too, chosen when the processor loads the
-// program; no fused multiply-adds are made (the build keeps each product and
-// sum apart), so both give the same bits.
-#if defined(__x86_64__)
-#define BLUR_CLONES __attribute__((target_clones("avx2", "default")))
-#else
-#define BLUR_CLONES
-#endif
+// The sweeps' loops are built twice, for AVX2 and plain, from one
+// always-inline body each; every sweep asks WidestVectorBuild once which build
+// to run. The AVX2 build makes no fused multiply-adds (its target leaves them
+// out: each product and sum is rounded apart), so both give the same bits.
+#define BLUR_BODY inline __attribute__((always_inline))
 
 namespace {
 
@@ -58,7 +56,7 @@ float Scaled(float v, float scale) { return float(double(v) * scale); }
 // because n may be as large as an int.
 int64_t Clamp(int64_t i, int64_t last) { return i < 0 ? 0 : (i > last ? last : i); }
 
-BLUR_CLONES void BoxSumRow(float* row, int width, int n, float* sums) {
+BLUR_BODY void BoxSumRowBody(float* row, int width, int n, float* sums) {
   const int64_t last = width - 1;
   for (int c = 0; c < 3; ++c) {
     float s = float(n) * row[c];
@@ -80,7 +78,7 @@ BLUR_CLONES void BoxSumRow(float* row, int width, int n, float* sums) {
   std::memcpy(row, sums, size_t(width) * 3 * sizeof(float));
 }
 
-BLUR_CLONES void Blur121Row(float* row, int width, float* out) {
+BLUR_BODY void Blur121RowBody(float* row, int width, float* out) {
   const int floats = width * 3;
   if (width == 1) {
     for (int c = 0; c < 3; ++c) out[c] = 4.0f * row[c];
@@ -120,7 +118,7 @@ void ForEachStrip(const FloatImage& image, const StripFn& stripFn) {
 
 // Running box sums down the floats [first, first + count) of every row. The
 // rows written back are kept in a ring until they have left the window.
-BLUR_CLONES void BoxSumColumnStrip(const FloatImage& image, int n, int first, int count, bool scale, float factor) {
+BLUR_BODY void BoxSumColumnStripBody(const FloatImage& image, int n, int first, int count, bool scale, float factor) {
   const int height = image.height;
   const int64_t last = height - 1;
   const int64_t ringRows = std::min<int64_t>(int64_t(n) + 1, height);
@@ -152,7 +150,7 @@ BLUR_CLONES void BoxSumColumnStrip(const FloatImage& image, int n, int first, in
 
 // (1, 2, 1) down the floats [first, first + count): the original of the row
 // above is kept, since that row has already been written back.
-BLUR_CLONES void Blur121ColumnStrip(const FloatImage& image, int first, int count, bool scale, float factor) {
+BLUR_BODY void Blur121ColumnStripBody(const FloatImage& image, int first, int count, bool scale, float factor) {
   const int height = image.height;
   std::vector<float> buffers(size_t(count) * 3);
   float* above = buffers.data();
@@ -181,22 +179,54 @@ BLUR_CLONES void Blur121ColumnStrip(const FloatImage& image, int first, int coun
   }
 }
 
+// name##Avx2 and name##Plain, the two builds of name##Body. Without an AVX2
+// target (not x86-64) both are plain, and RunsAvx2Build() is always false.
+#ifdef VECTOR_BUILDS_AVX2
+#define BLUR_AVX2 VECTOR_BUILDS_AVX2
+#else
+#define BLUR_AVX2
+#endif
+#define BLUR_BUILDS(name, params, args)                 \
+  BLUR_AVX2 void name##Avx2 params { name##Body args; } \
+  void name##Plain params { name##Body args; }
+
+BLUR_BUILDS(BoxSumRow, (float* row, int width, int n, float* sums), (row, width, n, sums))
+BLUR_BUILDS(Blur121Row, (float* row, int width, float* out), (row, width, out))
+BLUR_BUILDS(BoxSumColumnStrip, (const FloatImage& image, int n, int first, int count, bool scale, float factor),
+            (image, n, first, count, scale, factor))
+BLUR_BUILDS(Blur121ColumnStrip, (const FloatImage& image, int first, int count, bool scale, float factor),
+            (image, first, count, scale, factor))
+
 void BoxSumRowsOf(FloatImage& image, int n) {
   const int width = image.width;
-  ForEachRow(image, [&](float* row, float* buffer) { BoxSumRow(row, width, n, buffer); });
+  const bool avx2 = RunsAvx2Build();
+  ForEachRow(image, [&](float* row, float* buffer) {
+    avx2 ? BoxSumRowAvx2(row, width, n, buffer) : BoxSumRowPlain(row, width, n, buffer);
+  });
 }
 
 void BoxSumColumnsOf(FloatImage& image, int n, bool scale, float factor) {
-  ForEachStrip(image, [&](int first, int count) { BoxSumColumnStrip(image, n, first, count, scale, factor); });
+  const bool avx2 = RunsAvx2Build();
+  ForEachStrip(image, [&](int first, int count) {
+    avx2 ? BoxSumColumnStripAvx2(image, n, first, count, scale, factor)
+         : BoxSumColumnStripPlain(image, n, first, count, scale, factor);
+  });
 }
 
 void Blur121RowsOf(FloatImage& image) {
   const int width = image.width;
-  ForEachRow(image, [&](float* row, float* buffer) { Blur121Row(row, width, buffer); });
+  const bool avx2 = RunsAvx2Build();
+  ForEachRow(image, [&](float* row, float* buffer) {
+    avx2 ? Blur121RowAvx2(row, width, buffer) : Blur121RowPlain(row, width, buffer);
+  });
 }
 
 void Blur121ColumnsOf(FloatImage& image, bool scale, float factor) {
-  ForEachStrip(image, [&](int first, int count) { Blur121ColumnStrip(image, first, count, scale, factor); });
+  const bool avx2 = RunsAvx2Build();
+  ForEachStrip(image, [&](int first, int count) {
+    avx2 ? Blur121ColumnStripAvx2(image, first, count, scale, factor)
+         : Blur121ColumnStripPlain(image, first, count, scale, factor);
+  });
 }
 
 // ---- The cascade fused over bands of rows ----
@@ -223,17 +253,17 @@ struct Stage {
 
 // Rows [stage.done, available) of the stage before are final: run this stage
 // as far as they allow.
-BLUR_CLONES void Advance(FloatImage& image, Stage& stage, int64_t available, std::vector<float>& buffer) {
+BLUR_BODY void AdvanceBody(FloatImage& image, Stage& stage, int64_t available, std::vector<float>& buffer) {
   const int width = image.width;
   const int floats = width * 3;
   const int64_t height = image.height, last = height - 1;
   switch (stage.kind) {
     case Stage::kBoxRows:
       for (; stage.done < available; ++stage.done)
-        BoxSumRow(RowFloats(image, stage.done), width, stage.n, buffer.data());
+        BoxSumRowBody(RowFloats(image, stage.done), width, stage.n, buffer.data());
       return;
     case Stage::kRows121:
-      for (; stage.done < available; ++stage.done) Blur121Row(RowFloats(image, stage.done), width, buffer.data());
+      for (; stage.done < available; ++stage.done) Blur121RowBody(RowFloats(image, stage.done), width, buffer.data());
       return;
     case Stage::kBoxColumns: {
       const int64_t n = stage.n;
@@ -294,6 +324,9 @@ BLUR_CLONES void Advance(FloatImage& image, Stage& stage, int64_t available, std
   }
 }
 
+BLUR_BUILDS(Advance, (FloatImage & image, Stage & stage, int64_t available, std::vector<float> & buffer),
+            (image, stage, available, buffer))
+
 // Rows per band: enough to pay for visiting every stage, few enough to stay
 // in cache with the rows every stage keeps.
 constexpr int64_t kBandRows = 8;
@@ -338,10 +371,11 @@ bool FusedGaussianBlur(FloatImage& image, const GaussianBlurSchedule& schedule) 
     return false;
   }
   const int64_t height = image.height;
+  const bool avx2 = RunsAvx2Build();
   for (int64_t band = std::min(kBandRows, height);; band = std::min(band + kBandRows, height)) {
     int64_t available = band;
     for (Stage& stage : stages) {
-      Advance(image, stage, available, buffer);
+      avx2 ? AdvanceAvx2(image, stage, available, buffer) : AdvancePlain(image, stage, available, buffer);
       available = stage.done;
     }
     if (band == height) break;

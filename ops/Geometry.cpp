@@ -222,8 +222,8 @@ VECTOR_MATH_INLINE void ResizeRowsWith(const FloatImage& source, FloatImage& res
   }
 }
 
-#ifdef VECTOR_MATH_AVX2
-VECTOR_MATH_AVX2 void ResizeRowsAvx2(const FloatImage& source, FloatImage& result, const std::vector<Taps>& columns,
+#ifdef VECTOR_BUILDS_AVX2
+VECTOR_BUILDS_AVX2 void ResizeRowsAvx2(const FloatImage& source, FloatImage& result, const std::vector<Taps>& columns,
                                      const std::vector<Taps>& rows, int begin, int end) {
   ResizeRowsWith<Float8>(source, result, columns, rows, begin, end);
 }
@@ -231,8 +231,8 @@ VECTOR_MATH_AVX2 void ResizeRowsAvx2(const FloatImage& source, FloatImage& resul
 
 void ResizeRows(const FloatImage& source, FloatImage& result, const std::vector<Taps>& columns,
                 const std::vector<Taps>& rows, int begin, int end) {
-#ifdef VECTOR_MATH_AVX2
-  if (ProcessorHasAvx2()) return ResizeRowsAvx2(source, result, columns, rows, begin, end);
+#ifdef VECTOR_BUILDS_AVX2
+  if (RunsAvx2Build()) return ResizeRowsAvx2(source, result, columns, rows, begin, end);
 #endif
   ResizeRowsWith<Float4>(source, result, columns, rows, begin, end);
 }

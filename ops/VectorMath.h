@@ -10,14 +10,18 @@
 #include <cstdint>
 #include <cstring>
 
+#include "image/VectorBuilds.h"
+
 typedef float Float4 __attribute__((vector_size(16)));
 typedef float Float8 __attribute__((vector_size(32)));
 
 // A loop running these on 8 floats is built twice: in a function marked
-// VECTOR_MATH_AVX2 on Float8, and in a plain one on Float4 (without AVX, 8
+// VECTOR_BUILDS_AVX2 on Float8, and in a plain one on Float4 (without AVX, 8
 // floats cost more than twice 4); the caller runs the first only when
-// ProcessorHasAvx2(). The AVX2 build has no fused multiply-adds (those need
-// their own target), so both give the same bits. Without VECTOR_MATH_AVX2 (not
+// RunsAvx2Build(), the choice image/VectorBuilds.h makes for every loop with
+// several builds (so ScopedVectorBuildLimit(VectorBuild::kPlain) forces the
+// Float4 build). The AVX2 build has no fused multiply-adds (its target leaves
+// them out), so both give the same bits. Without VECTOR_BUILDS_AVX2 (not
 // x86-64) only the Float4 build exists.
 //
 // Functions passing 8 floats by value in registers would pass them differently
@@ -26,10 +30,6 @@ typedef float Float8 __attribute__((vector_size(32)));
 // function that calls them, so no call between two builds exists.
 #if defined(__GNUC__)
 #pragma GCC diagnostic ignored "-Wpsabi"
-#endif
-#if defined(__x86_64__)
-#define VECTOR_MATH_AVX2 __attribute__((target("avx2")))
-inline bool ProcessorHasAvx2() { return __builtin_cpu_supports("avx2"); }
 #endif
 
 // Compiled into every caller, so that an AVX2 caller runs them as AVX2.

@@ -262,26 +262,26 @@ VECTOR_MATH_INLINE void Atan2Run(const float* y, const float* x, int count, Angl
   }
 }
 
-#ifdef VECTOR_MATH_AVX2
-VECTOR_MATH_AVX2 void SinCosAvx2(const float* theta, int count, float* sine, float* cosine) {
+#ifdef VECTOR_BUILDS_AVX2
+VECTOR_BUILDS_AVX2 void SinCosAvx2(const float* theta, int count, float* sine, float* cosine) {
   SinCosRun<Float8>(theta, count, sine, cosine);
 }
-VECTOR_MATH_AVX2 void Atan2Avx2(const float* y, const float* x, int count, AngleParts* out) {
+VECTOR_BUILDS_AVX2 void Atan2Avx2(const float* y, const float* x, int count, AngleParts* out) {
   Atan2Run<Float8>(y, x, count, out);
 }
 #endif
 
 // count is a multiple of 8; theta from 0 to π.
 void SinCosZeroToPi(const float* theta, int count, float* sine, float* cosine) {
-#ifdef VECTOR_MATH_AVX2
-  if (ProcessorHasAvx2()) return SinCosAvx2(theta, count, sine, cosine);
+#ifdef VECTOR_BUILDS_AVX2
+  if (RunsAvx2Build()) return SinCosAvx2(theta, count, sine, cosine);
 #endif
   SinCosRun<Float4>(theta, count, sine, cosine);
 }
 
 void Atan2(const float* y, const float* x, int count, AngleParts* out) {
-#ifdef VECTOR_MATH_AVX2
-  if (ProcessorHasAvx2()) return Atan2Avx2(y, x, count, out);
+#ifdef VECTOR_BUILDS_AVX2
+  if (RunsAvx2Build()) return Atan2Avx2(y, x, count, out);
 #endif
   Atan2Run<Float4>(y, x, count, out);
 }

@@ -6,9 +6,11 @@
 #include "image/GaussianBlurSchedule.h"
 #include "image/ParallelRows.h"
 #include "tests/common/FloatImageFixtures.h"
+#include "tests/common/VectorBuildCases.h"
 
 using testsupport::ConstantImage;
 using testsupport::NoiseImage;
+using testsupport::RunnableVectorBuilds;
 using testsupport::SamePixels;
 
 namespace {
@@ -71,17 +73,21 @@ TEST(GaussianBlurParts, BoxSumsAndPassesAreTheClampedWindowSums) {
   }
 }
 
-// The cascade is exactly its schedule run through the public steps, the
-// passes' deferred 1/16s included, at every thread limit (one thread walks
-// every stage down the image in bands; several run the stages' sweeps). The
-// sizes put band edges and box windows past the ends of short columns.
+// The cascade is exactly its schedule run through the public steps (by the
+// plain build), the passes' deferred 1/16s included, at every thread limit (one
+// thread walks every stage down the image in bands; several run the stages'
+// sweeps) and in every vector build. The sizes put band edges and box windows
+// past the ends of short columns; 37 floats and more per row leave vector
+// loops a remainder.
 TEST(GaussianBlurParts, CascadeIsItsScheduleStepByStep) {
+  const std::vector<VectorBuild> builds = RunnableVectorBuilds();
   for (const auto& [w, h] : {std::pair{37, 23}, std::pair{5, 300}, std::pair{1, 17}, std::pair{40, 1},
                              std::pair{9, 3}}) {
     const FloatImage source = NoiseImage(w, h, 9, -1.0f, 3.0f);
     for (int width : {1, 3, 5, 7, 10, 20}) {
       const int units = width * width;
       FloatImage steps(source);
+      const ScopedVectorBuildLimit plain(VectorBuild::kPlain);
       const GaussianBlurSchedule schedule = ScheduleGaussianBlur(units);
       for (int r : schedule.boxRadii) steps.BoxBlur(r);
       float pending = 1.0f;
@@ -94,11 +100,15 @@ TEST(GaussianBlurParts, CascadeIsItsScheduleStepByStep) {
           pending = 1.0f;
         }
       }
-      for (int threads : {1, 3, 0}) {
-        const ScopedParallelThreadLimit limit(threads);
-        FloatImage blurred(source);
-        blurred.GaussianBlur(units);
-        EXPECT_TRUE(SamePixels(blurred, steps)) << w << "x" << h << " w = " << width << ", " << threads << " threads";
+      for (VectorBuild build : builds) {
+        const ScopedVectorBuildLimit widest(build);
+        for (int threads : {1, 3, 0}) {
+          const ScopedParallelThreadLimit limit(threads);
+          FloatImage blurred(source);
+          blurred.GaussianBlur(units);
+          EXPECT_TRUE(SamePixels(blurred, steps)) << w << "x" << h << " w = " << width << ", " << threads
+                                                  << " threads, vector build " << int(build);
+        }
       }
     }
   }
@@ -156,19 +166,27 @@ TEST(GaussianBlurResult, ConstantStaysConstantUpToTheBorders) {
   }
 }
 
+// Neither the thread count nor the vector build changes a bit: each is
+// compared with the plain build on one thread.
 TEST(GaussianBlurResult, ThreadCountChangesNoBit) {
   const FloatImage source = NoiseImage(640, 400, 21, -2.0f, 100.0f);
   for (int width : {2, 7, 20}) {
     FloatImage single(source);
     {
-      ScopedParallelThreadLimit limit(1);
+      const ScopedVectorBuildLimit plain(VectorBuild::kPlain);
+      const ScopedParallelThreadLimit limit(1);
       single.GaussianBlur(width * width);
     }
-    for (int threads : {2, 3, 5, 0}) {
-      FloatImage several(source);
-      ScopedParallelThreadLimit limit(threads);
-      several.GaussianBlur(width * width);
-      EXPECT_TRUE(SamePixels(single, several)) << "w = " << width << ", " << threads << " threads";
+    for (VectorBuild build : RunnableVectorBuilds()) {
+      const ScopedVectorBuildLimit widest(build);
+      for (int threads : {1, 2, 3, 5, 0}) {
+        if (build == VectorBuild::kPlain && threads == 1) continue;
+        FloatImage several(source);
+        const ScopedParallelThreadLimit limit(threads);
+        several.GaussianBlur(width * width);
+        EXPECT_TRUE(SamePixels(single, several))
+            << "w = " << width << ", " << threads << " threads, vector build " << int(build);
+      }
     }
   }
 }

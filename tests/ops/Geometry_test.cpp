@@ -10,10 +10,12 @@
 #include "image/ImageLimits.h"
 #include "image/ParallelRows.h"
 #include "tests/common/FloatImageFixtures.h"
+#include "tests/common/VectorBuildCases.h"
 
 using testsupport::ConstantImage;
 using testsupport::NoiseImage;
 using testsupport::NumberedImage;
+using testsupport::RunnableVectorBuilds;
 using testsupport::SamePixels;
 
 namespace {
@@ -376,7 +378,8 @@ TEST(GeometryOnePass, MatchesTheTwoPassFormsBitForBit) {
 }
 
 // Every operation that splits its rows over threads gives the same bits with
-// one thread and with several.
+// one thread and with several, and in every vector build (the resize's rows
+// have a plain and an AVX2 build).
 TEST(GeometryThreads, ResultsDoNotDependOnTheThreadCount) {
   const FloatImage source = NoiseImage(700, 300, 11, -0.5f, 4.0f);
   const std::pair<const char*, std::function<void(FloatImage&)>> ops[] = {
@@ -394,14 +397,20 @@ TEST(GeometryThreads, ResultsDoNotDependOnTheThreadCount) {
   for (const auto& [name, apply] : ops) {
     FloatImage single(source);
     {
-      ScopedParallelThreadLimit limit(1);
+      const ScopedVectorBuildLimit plain(VectorBuild::kPlain);
+      const ScopedParallelThreadLimit limit(1);
       apply(single);
     }
-    for (int threads : {3, 6, 0}) {
-      FloatImage several(source);
-      ScopedParallelThreadLimit limit(threads);
-      apply(several);
-      EXPECT_TRUE(SamePixels(single, several)) << name << " with " << threads << " threads";
+    for (VectorBuild build : RunnableVectorBuilds()) {
+      const ScopedVectorBuildLimit widest(build);
+      for (int threads : {1, 3, 6, 0}) {
+        if (build == VectorBuild::kPlain && threads == 1) continue;
+        FloatImage several(source);
+        const ScopedParallelThreadLimit limit(threads);
+        apply(several);
+        EXPECT_TRUE(SamePixels(single, several))
+            << name << " with " << threads << " threads, vector build " << int(build);
+      }
     }
   }
 }

@@ -3,11 +3,14 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <random>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
+
+#include "tests/common/VectorBuildCases.h"
 
 namespace {
 
@@ -285,7 +288,8 @@ TEST(PanoramaProjectionTest, PixelDirectionPixelRoundTrip) {
 // axes, the seam and both poles, signed zeros included) they put every point
 // within 2e-6 of the exact position in u and v (under 0.02 pixel at 8192 wide),
 // on the same side of the seam, and turn every pixel centre of a 2048-wide
-// image into a direction within 1e-4 degrees of the exact one.
+// image into a direction within 1e-4 degrees of the exact one. Every vector
+// build of the row maps gives the plain build's bits.
 TEST(PanoramaProjectionTest, RowMapsStayWithinRoundingOfThePointMaps) {
   std::vector<Vector3> directions;
   const int spiral = 400000;
@@ -304,7 +308,17 @@ TEST(PanoramaProjectionTest, RowMapsStayWithinRoundingOfThePointMaps) {
   for (F format : {F::LightProbe, F::LatitudeLongitude, F::HorizontalCross, F::HorizontalStrip,
                    F::PictureSequence}) {
     std::vector<Vector2d> points(directions.size());
-    DirectionsToImage(format, directions.data(), int(directions.size()), points.data());
+    {
+      const ScopedVectorBuildLimit plain(VectorBuild::kPlain);
+      DirectionsToImage(format, directions.data(), int(directions.size()), points.data());
+    }
+    for (VectorBuild build : testsupport::RunnableVectorBuilds()) {
+      const ScopedVectorBuildLimit widest(build);
+      std::vector<Vector2d> again(directions.size());
+      DirectionsToImage(format, directions.data(), int(directions.size()), again.data());
+      EXPECT_EQ(std::memcmp(again.data(), points.data(), points.size() * sizeof(Vector2d)), 0)
+          << Name(format) << ", vector build " << int(build);
+    }
     double worst = 0.0;
     for (size_t i = 0; i < directions.size(); ++i) {
       const Vector2d exact = GetDirectionToImageMap(format)(directions[i]);
@@ -320,7 +334,17 @@ TEST(PanoramaProjectionTest, RowMapsStayWithinRoundingOfThePointMaps) {
     double worstDegrees = 0.0;
     for (int i = 0; i < height; i += 7) {
       const double v = (i + 0.5) / height;
-      ImageToDirections(format, u.data(), v, width, row.data());
+      {
+        const ScopedVectorBuildLimit plain(VectorBuild::kPlain);
+        ImageToDirections(format, u.data(), v, width, row.data());
+      }
+      for (VectorBuild build : testsupport::RunnableVectorBuilds()) {
+        const ScopedVectorBuildLimit widest(build);
+        std::vector<Vector3> again(width);
+        ImageToDirections(format, u.data(), v, width, again.data());
+        ASSERT_EQ(std::memcmp(again.data(), row.data(), row.size() * sizeof(Vector3)), 0)
+            << Name(format) << " row " << i << ", vector build " << int(build);
+      }
       for (int j = 0; j < width; ++j) {
         const Vector3 exact = GetImageToDirectionMap(format)(u[size_t(j)], v);
         ASSERT_EQ(row[size_t(j)].x > 1.0f, exact.x > 1.0f)
