@@ -140,17 +140,21 @@ TEST(InterruptedSave, KilledAtRandomMomentsLeavesOldNewOrANamedBackup) {
     };
     // How long one whole save takes here, and when it starts on the file itself
     // (its backup appears), so the kills fall across all of it and half of them
-    // across the copy into the file.
+    // across the copy into the file. On a loaded machine the watcher can miss
+    // the backup's short life, so the measurement is taken again until it sees it.
     pid_t child;
-    const double start = Seconds();
-    startSave(&child);
-    double backedUp = -1.0;
+    double backedUp = -1.0, duration = 0.0;
     int status = 0;
-    while (waitpid(child, &status, WNOHANG) != child)
-      if (backedUp < 0 && !BackupsOf(target, true).empty()) backedUp = Seconds() - start;
-    const double duration = Seconds() - start;
+    for (int attempt = 0; attempt < 20 && backedUp < 0; ++attempt) {
+      Overwrite(target, oldBytes);
+      const double start = Seconds();
+      startSave(&child);
+      while (waitpid(child, &status, WNOHANG) != child)
+        if (backedUp < 0 && !BackupsOf(target, true).empty()) backedUp = Seconds() - start;
+      duration = Seconds() - start;
+      ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
     ASSERT_GT(backedUp, 0.0);
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
     ASSERT_EQ(Bytes(second), newBytes);
 
     // Until 40 saves of this writer were killed before they finished.
