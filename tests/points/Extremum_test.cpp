@@ -123,6 +123,17 @@ TEST(ComputeCornerResponse, ZeroWhereTheBorderRuleHasNothingToDivideByAndNoNaN) 
     }
 }
 
+// A point near the board's corner at (20, 30) snaps onto it through the local grid.
+void ExpectLocalGridSnapsOntoTheCorner(const FloatImage& image) {
+  const int kDoc = 1;
+  PointModel model;
+  NamedPoint* p = nullptr;
+  model.AddPoint(nullptr, &kDoc, "p", 18.2f, 31.6f, &p, nullptr, false, false, false);
+  EXPECT_EQ(SnapSelectionToCorner(model, &kDoc, &image, {p}), nullptr);
+  EXPECT_NEAR(p->data[0].x, 20, 0.1);
+  EXPECT_NEAR(p->data[0].y, 30, 0.1);
+}
+
 TEST(ComputeCornerResponse, InfinitePixelsGiveZeroAndDoNotPullASnap) {
   // An infinite pixel makes every response whose kernel covers it infinite;
   // left so, it would beat the real corner in any window that reaches it.
@@ -140,14 +151,7 @@ TEST(ComputeCornerResponse, InfinitePixelsGiveZeroAndDoNotPullASnap) {
   EXPECT_EQ(notFinite, 0);
   EXPECT_EQ(response.rows[34][23].r, 0);
   EXPECT_EQ(response.rows[3][3].r, 0);
-
-  const int kDoc = 1;
-  PointModel model;
-  NamedPoint* p = nullptr;
-  model.AddPoint(nullptr, &kDoc, "p", 18.2f, 31.6f, &p, nullptr, false, false, false);
-  EXPECT_EQ(SnapSelectionToCorner(model, &kDoc, &image, {p}), nullptr);
-  EXPECT_NEAR(p->data[0].x, 20, 0.1);
-  EXPECT_NEAR(p->data[0].y, 30, 0.1);
+  ExpectLocalGridSnapsOntoTheCorner(image);
 }
 
 TEST(ComputeCornerResponse, PeaksAtThePixelBelowRightOfACorner) {
@@ -159,13 +163,11 @@ TEST(ComputeCornerResponse, PeaksAtThePixelBelowRightOfACorner) {
 
 TEST(PointSnapping, LocalGridMovesAPointOntoTheCorner) {
   const FloatImage image = Board();
+  ExpectLocalGridSnapsOntoTheCorner(image);
   const int kDoc = 1;
   PointModel model;
   NamedPoint* p = nullptr;
   model.AddPoint(nullptr, &kDoc, "p", 18.2f, 31.6f, &p, nullptr, false, false, false);
-  EXPECT_EQ(SnapSelectionToCorner(model, &kDoc, &image, {p}), nullptr);
-  EXPECT_NEAR(p->data[0].x, 20, 0.1);
-  EXPECT_NEAR(p->data[0].y, 30, 0.1);
   EXPECT_STREQ(SnapSelectionToCorner(model, nullptr, &image, {p}), "错误，没有活动文档");
 }
 
