@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <map>
+#include <utility>
 #include <unistd.h>
 
 void MakeSmoothHdr(FloatImage* image, int width, int height) {
@@ -16,6 +18,18 @@ void MakeSmoothHdr(FloatImage* image, int width, int height) {
       image->rows[y][x] = FloatPixel(float(base * (0.8 + 0.2 * u)), float(base), float(base * (1.2 - 0.3 * v)));
     }
   }
+}
+
+const FloatImage& SharedSmoothHdr(int width, int height) {
+  static std::map<std::pair<int, int>, FloatImage> images;
+  FloatImage& image = images[{width, height}];
+  if (image.IsEmpty()) MakeSmoothHdr(&image, width, height);
+  return image;
+}
+
+std::string BenchMemoryPath(const char* name) {
+  const char* dir = access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
+  return std::string(dir) + "/lumivex-bench-" + std::to_string(getpid()) + "-" + name;
 }
 
 std::string BenchScratchPath(const char* name) {

@@ -39,16 +39,11 @@ namespace {
 
 constexpr int kWidth = 8192, kHeight = 4096;
 
-std::string ShmPath(const char* name) {
-  const char* dir = access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
-  return std::string(dir) + "/lumivex-anchor-" + std::to_string(getpid()) + "-" + name;
-}
-
 struct AnchorFiles {
   FloatImage image;
-  std::string hdr = ShmPath("in.hdr"), jpg = ShmPath("in.jpg"), tif = ShmPath("in.tif"),
-              ppm = ShmPath("in.ppm"), out = ShmPath("out"), script = ShmPath("anchors.py"),
-              tiffOut = ShmPath("copy.tif");
+  std::string hdr = BenchMemoryPath("in.hdr"), jpg = BenchMemoryPath("in.jpg"), tif = BenchMemoryPath("in.tif"),
+              ppm = BenchMemoryPath("in.ppm"), out = BenchMemoryPath("out"), script = BenchMemoryPath("anchors.py"),
+              tiffOut = BenchMemoryPath("copy.tif");
   bool ok = false;
   AnchorFiles() {
     MakeSmoothHdr(&image, kWidth, kHeight);

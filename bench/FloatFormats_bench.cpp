@@ -17,19 +17,7 @@ namespace {
 
 constexpr int kWidth = 8192, kHeight = 4096;
 
-const FloatImage& HdrImage() {
-  static const FloatImage image = [] {
-    FloatImage i;
-    MakeSmoothHdr(&i, kWidth, kHeight);
-    return i;
-  }();
-  return image;
-}
-
-std::string BenchPath(const char* extension) {
-  const char* dir = std::getenv("TMPDIR");
-  return std::string(dir && *dir ? dir : "/tmp") + "/lumivex-bench-" + std::to_string(getpid()) + extension;
-}
+const FloatImage& HdrImage() { return SharedSmoothHdr(kWidth, kHeight); }
 
 int64_t FileSize(const std::string& path) {
   struct stat st;
@@ -42,7 +30,7 @@ void SetImageBytes(benchmark::State& state) {
 
 void BM_WritePFM(benchmark::State& state) {
   const FloatImage& image = HdrImage();
-  const std::string path = BenchPath(".pfm");
+  const std::string path = BenchScratchPath("image.pfm");
   for (auto _ : state)
     if (!image.WritePFM(path.c_str())) state.SkipWithError("write failed");
   SetImageBytes(state);
@@ -50,7 +38,7 @@ void BM_WritePFM(benchmark::State& state) {
 }
 
 void BM_ReadPFM(benchmark::State& state) {
-  const std::string path = BenchPath(".pfm");
+  const std::string path = BenchScratchPath("image.pfm");
   if (!HdrImage().WritePFM(path.c_str())) state.SkipWithError("write failed");
   // Into a fresh image each time, as an open is: a reused one has its pages already.
   for (auto _ : state) {
@@ -63,7 +51,7 @@ void BM_ReadPFM(benchmark::State& state) {
 
 void BM_WriteFIM(benchmark::State& state) {
   const FloatImage& image = HdrImage();
-  const std::string path = BenchPath(".fim");
+  const std::string path = BenchScratchPath("image.fim");
   for (auto _ : state)
     if (WriteFimImage(&image, path.c_str()) != 0) state.SkipWithError("write failed");
   SetImageBytes(state);
@@ -74,7 +62,7 @@ void BM_WriteFIM(benchmark::State& state) {
 }
 
 void BM_ReadFIM(benchmark::State& state) {
-  const std::string path = BenchPath(".fim");
+  const std::string path = BenchScratchPath("image.fim");
   if (WriteFimImage(&HdrImage(), path.c_str()) != 0) state.SkipWithError("write failed");
   for (auto _ : state) {
     FloatImage image;

@@ -16,14 +16,7 @@ namespace {
 
 constexpr int kSide = 8000;
 
-const FloatImage& Picture() {
-  static const FloatImage image = [] {
-    FloatImage i;
-    MakeSmoothHdr(&i, kSide, kSide);
-    return i;
-  }();
-  return image;
-}
+const FloatImage& Picture() { return SharedSmoothHdr(kSide, kSide); }
 
 void SetPictureBytes(benchmark::State& state) {
   state.SetBytesProcessed(int64_t(state.iterations()) * kSide * kSide * int64_t(sizeof(FloatPixel)));

@@ -5,32 +5,19 @@
 
 #include <cstdio>
 #include <string>
-#include <unistd.h>
 
 #include "bench/BenchImages.h"
 #include "image/FloatImage.h"
 
 namespace {
 
-const FloatImage& Scene() {
-  static FloatImage image = [] {
-    FloatImage made;
-    MakeSmoothHdr(&made, 8192, 4096);
-    return made;
-  }();
-  return image;
-}
-
-std::string ScratchPath(const char* name) {
-  const char* dir = access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
-  return std::string(dir) + "/lumivex-bench-" + std::to_string(getpid()) + "-" + name;
-}
+const FloatImage& Scene() { return SharedSmoothHdr(8192, 4096); }
 
 const int64_t kPixels = int64_t(8192) * 4096;
 
 void BM_JpegWrite(benchmark::State& state) {
   const FloatImage& image = Scene();
-  const std::string path = ScratchPath("w.jpg");
+  const std::string path = BenchMemoryPath("w.jpg");
   for (auto _ : state)
     if (!image.WriteJPEG(path.c_str(), 1.0f, 2.2f)) state.SkipWithError("write failed");
   std::remove(path.c_str());
@@ -38,7 +25,7 @@ void BM_JpegWrite(benchmark::State& state) {
 }
 
 void BM_JpegRead(benchmark::State& state) {
-  const std::string path = ScratchPath("r.jpg");
+  const std::string path = BenchMemoryPath("r.jpg");
   if (!Scene().WriteJPEG(path.c_str(), 1.0f, 2.2f)) state.SkipWithError("setup failed");
   // Into a fresh image each time, as an open is: a reused one has its pages already.
   for (auto _ : state) {
@@ -51,7 +38,7 @@ void BM_JpegRead(benchmark::State& state) {
 
 void BM_FloatTiffWrite(benchmark::State& state) {
   const FloatImage& image = Scene();
-  const std::string path = ScratchPath("w.tif");
+  const std::string path = BenchMemoryPath("w.tif");
   for (auto _ : state)
     if (!image.WriteTIFF(path.c_str())) state.SkipWithError("write failed");
   std::remove(path.c_str());
@@ -59,7 +46,7 @@ void BM_FloatTiffWrite(benchmark::State& state) {
 }
 
 void BM_FloatTiffRead(benchmark::State& state) {
-  const std::string path = ScratchPath("r.tif");
+  const std::string path = BenchMemoryPath("r.tif");
   if (!Scene().WriteTIFF(path.c_str())) state.SkipWithError("setup failed");
   for (auto _ : state) {
     FloatImage image;

@@ -10,9 +10,9 @@
 #include <cstdio>
 #include <map>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
+#include "bench/BenchImages.h"
 #include "points/PointModel.h"
 #include "points/PointsFile.h"
 
@@ -40,9 +40,7 @@ const std::string& PointsFile(int names) {
   static Files files;
   std::string& path = files.paths[names];
   if (!path.empty()) return path;
-  const char* folder = access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
-  path = std::string(folder) + "/lumivex_bench_points_" + std::to_string(getpid()) + "_" +
-         std::to_string(names) + ".m";
+  path = BenchMemoryPath(("points-" + std::to_string(names) + ".m").c_str());
   PointModel model;
   for (int i = 0; i < names; ++i) {
     NamedPoint* p = nullptr;
